@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/TypeName.hpp"
+
+namespace Engine {
+
+// The component types that data files may name, and how to make and copy each.
+class ComponentRegistry {
+public:
+    struct Entry {
+        std::string name;  // the name data files use: the class name without namespace
+        std::function<std::unique_ptr<Component>()> create;
+        // Copy-constructs from an original, or nullptr when the type cannot be copied that way.
+        std::function<std::unique_ptr<Component>(const Component&)> copy;
+    };
+
+    template <class T>
+    void Register(std::string name = {}) {
+        static_assert(std::is_base_of_v<Component, T>);
+        Entry e;
+        e.name = name.empty() ? ShortTypeName<T>() : std::move(name);
+        if constexpr (std::is_default_constructible_v<T>) e.create = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_copy_constructible_v<T>)
+            e.copy = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+        Add(std::type_index(typeid(T)), std::move(e));
+    }
+
+    const Entry* Find(std::string_view name) const;
+    const Entry* Find(const std::type_info& type) const;
+    std::vector<std::string> Names() const;
+
+private:
+    void Add(std::type_index type, Entry entry);
+
+    std::vector<std::unique_ptr<Entry>> _entries;
+    std::unordered_map<std::string, Entry*> _byName;
+    std::unordered_map<std::type_index, Entry*> _byType;
+};
+
+}  // namespace Engine

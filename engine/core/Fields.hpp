@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Object.hpp"
+
+namespace Engine {
+
+class GameObject;
+class Component;
+class Transform;
+
+// A field value that does not fit its field; `what` says what was expected.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Names for an enumeration's values in data files. Specialise with a table:
+//   template <> struct EnumNames<Skin> { static constexpr std::array names{ ... }; };
+// Without a table the values are read and written as integers.
+template <class E>
+struct EnumNames;
+
+// Resolves "path" strings of object references while a scene or template is read.
+class ReferenceResolver {
+public:
+    virtual ~ReferenceResolver() = default;
+    // The object at `path`, or nullptr. Paths are '/'-separated names from the file's top level.
+    virtual GameObject* ResolveObject(std::string_view path) = 0;
+    // A template asset (referenced as {"template": "name"}), or nullptr.
+    virtual GameObject* ResolveTemplate(std::string_view name) = 0;
+    // The file's objects are all made before any reference is resolved; assignments wait here.
+    std::vector<std::function<void()>> pending;
+};
+
+
+// One described field, with what it takes to read it from data, write it, and re-point its
+// references after a copy.
+class FieldSlot {
+public:
+    virtual ~FieldSlot() = default;
+    virtual void Read(const nlohmann::json& value, ReferenceResolver& refs) = 0;
+    virtual void Write(nlohmann::json& out) const = 0;
+    virtual void Remap(const CopyMap& map) = 0;
+    // Assigns the value of a slot of the same type (template copies of non-copyable components).
+    virtual void CopyFrom(const FieldSlot& other) = 0;
+    virtual std::unique_ptr<FieldSlot> Clone() const = 0;
+};
+
+// Walks a component's fields. Components declare each field once, in order:
+//   void DescribeFields(Engine::FieldVisitor& f) override { f("health", health); f("speed", speed); }
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void Visit(const char* name, FieldSlot& slot) = 0;
+
+    template <class T>
+    void operator()(const char* name, T& field);
+};
+
+// Reading, writing and re-pointing one type of field. Specialise for further types.
+template <class T, class = void>
+struct FieldTraits;
+
+namespace Detail {
+std::string JsonKind(const nlohmann::json& j);
+[[noreturn]] void FieldMismatch(std::string_view expected, const nlohmann::json& got);
+GameObject* RefTarget(const nlohmann::json& value, ReferenceResolver& refs, std::string& description);
+std::string RefDescription(const Object* object);
+}  // namespace Detail
+
+}  // namespace Engine
+
+#include "engine/core/FieldTraits.hpp"
+
+namespace Engine {
+
+template <class T>
+class TypedSlot final : public FieldSlot {
+public:
+    explicit TypedSlot(T& field) : _field(field) {}
+    void Read(const nlohmann::json& value, ReferenceResolver& refs) override {
+        FieldTraits<T>::Read(_field, value, refs);
+    }
+    void Write(nlohmann::json& out) const override { FieldTraits<T>::Write(_field, out); }
+    void Remap(const CopyMap& map) override { FieldTraits<T>::Remap(_field, map); }
+    void CopyFrom(const FieldSlot& other) override {
+        if (auto* o = dynamic_cast<const TypedSlot*>(&other)) _field = o->_field;
+    }
+    std::unique_ptr<FieldSlot> Clone() const override { return std::make_unique<TypedSlot>(_field); }
+
+private:
+    T& _field;
+};
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& field) {
+    TypedSlot<T> slot(field);
+    Visit(name, slot);
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#include "engine/core/Log.hpp"
+
+#include <atomic>
+#include <mutex>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace Engine {
+
+namespace {
+std::mutex g_mutex;
+LogCapture* g_capture = nullptr;
+std::atomic<LogLevel> g_consoleLevel{LogLevel::Info};
+
+spdlog::logger& Console() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto l = spdlog::stderr_color_mt("trimline");
+        l->set_pattern("%^[%l]%$ %v");
+        l->set_level(spdlog::level::info);
+        return l;
+    }();
+    return *logger;
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_capture) g_capture->_entries.push_back({level, std::string(message)});
+    }
+    if (level < g_consoleLevel.load()) return;
+    switch (level) {
+        case LogLevel::Info: Console().info("{}", message); break;
+        case LogLevel::Warning: Console().warn("{}", message); break;
+        case LogLevel::Error: Console().error("{}", message); break;
+    }
+}
+
+void Log::SetConsoleLevel(LogLevel level) { g_consoleLevel = level; }
+
+LogCapture::LogCapture() {
+    std::lock_guard lock(g_mutex);
+    _previous = g_capture;
+    g_capture = this;
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard lock(g_mutex);
+    g_capture = _previous;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    for (const auto& e : _entries)
+        if (e.level == level && e.message.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+std::size_t LogCapture::Count(LogLevel level) const {
+    std::size_t n = 0;
+    for (const auto& e : _entries) n += e.level == level ? 1 : 0;
+    return n;
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Input.hpp"
+
+namespace Engine {
+
+class Runtime;
+
+// One sound request. `source` identifies the audio source that asked (0: none), so that a looping
+// clip can be stopped again.
+struct AudioRequest {
+    enum class Kind { PlayOnce, PlayLoop, Stop };
+    Kind kind = Kind::PlayOnce;
+    std::uint64_t source = 0;
+    std::string clip;
+    float volume = 1.0f;
+};
+
+// What the engine needs from the machine it runs on. The desktop backend implements it with SDL2 and
+// OpenGL; the headless backend with a clock the caller steps and scripted input.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Real seconds since the platform started; never decreases.
+    virtual double Now() = 0;
+    // The player's input since the last call, in order.
+    virtual std::vector<InputEvent> PollInput() = 0;
+    // Draws the current state of the running scenes (nothing, headless).
+    virtual void Draw(Runtime& runtime) = 0;
+    virtual void PlayAudio(const AudioRequest& request) = 0;
+    virtual void SetMasterVolume(float volume) = 0;
+    virtual void Vibrate(float seconds, float strength) = 0;
+
+    // Window or screen size in pixels, and its dots per inch.
+    virtual glm::ivec2 ScreenSize() const = 0;
+    virtual float ScreenDpi() const = 0;
+    // Two-letter language code of the system ("en", "ru", ...).
+    virtual std::string SystemLanguage() const = 0;
+    virtual void OpenUrl(const std::string& url) = 0;
+    // Keeps the screen awake (or lets it sleep again) while the game runs.
+    virtual void SetSleepTimeoutNever(bool never) = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace Engine {
+
+// Small integer preferences kept in "preferences.json" in the private data folder. Every change is
+// written at once (to a new file, then renamed over the old one), so a crash loses nothing.
+class Preferences {
+public:
+    Preferences() = default;
+    // Reads the file in `folder`; an unreadable file is logged and kept aside, and the values start empty.
+    void Open(const std::filesystem::path& folder);
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    void SetInt(const std::string& key, int value);
+    bool HasKey(const std::string& key) const { return _values.contains(key); }
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    const std::filesystem::path& GetFile() const { return _file; }
+
+private:
+    void Save() const;
+
+    std::filesystem::path _file;
+    std::map<std::string, int> _values;
+};
+
+}  // namespace Engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+// The game's one random source (xoshiro128**): the same seed gives the same draws on every machine.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0x5EED) { SetSeed(seed); }
+    void SetSeed(std::uint64_t seed);
+
+    // Uniform in [min, max], both ends included.
+    float Range(float min, float max);
+    // Uniform in [min, max): the maximum excluded; `min` when max <= min.
+    int Range(int min, int max);
+    // Uniform in [0, 1], both ends included.
+    float Value() { return Range(0.0f, 1.0f); }
+    std::uint32_t NextUInt();
+
+private:
+    std::uint32_t _s[4]{};
+};
+
+}  // namespace Engine

@@ -1,0 +1,659 @@
+#include "engine/core/Runtime.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Fields.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneLoader.hpp"
+
+namespace Engine {
+
+namespace {
+Runtime* g_current = nullptr;
+
+// Collects the field slots of a component, for copying components that cannot be copy-constructed.
+class SlotCollector final : public FieldVisitor {
+public:
+    void Visit(const char*, FieldSlot& slot) override { slots.push_back(slot.Clone()); }
+    std::vector<std::unique_ptr<FieldSlot>> slots;
+};
+
+class RemapVisitor final : public FieldVisitor {
+public:
+    explicit RemapVisitor(const CopyMap& map) : _map(map) {}
+    void Visit(const char*, FieldSlot& slot) override { slot.Remap(_map); }
+
+private:
+    const CopyMap& _map;
+};
+}  // namespace
+
+Runtime::Runtime(Platform& platform, RuntimeOptions options)
+    : _platform(platform), _options(std::move(options)), _random(_options.seed), _resources(_options.dataFolder),
+      _routines(_time) {
+    _previousCurrent = g_current;
+    g_current = this;
+    if (!_options.privateFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(_options.privateFolder, ec);
+        if (ec)
+            Log::Error("Cannot create the private data folder {}: {}", _options.privateFolder.string(),
+                       ec.message());
+        _preferences.Open(_options.privateFolder);
+    }
+    _keptScene = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
+    _templateScene = std::make_unique<Scene>("Templates", -1, false);
+    _active = &NewScene("Untitled", -1, true);
+}
+
+Runtime::~Runtime() {
+    _routines.Clear();
+    // Objects are torn down without lifecycle calls: the game has already had its quit notification.
+    _live.clear();
+    _objects.clear();
+    if (g_current == this) g_current = _previousCurrent;
+}
+
+Runtime* Runtime::Current() { return g_current; }
+
+// ---------------------------------------------------------------- lifecycle
+
+template <class F>
+void Runtime::Guard(Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error("{} in {} on \"{}\": {}", hook, c.GetGameObject().GetName(), c.GetName(), e.what());
+    } catch (...) {
+        Log::Error("{} on \"{}\" threw an unknown error", hook, c.GetName());
+    }
+}
+
+void Runtime::AddLive(Component& c) {
+    if (c._live) return;
+    c._live = true;
+    c._liveIndex = static_cast<std::uint32_t>(_live.size());
+    _live.push_back(&c);
+    if (!c._started) _pendingStart.emplace_back(&c);
+}
+
+void Runtime::RemoveLive(Component& c) {
+    if (!c._live) return;
+    c._live = false;
+    _live[c._liveIndex] = nullptr;
+    _liveHoles = true;
+}
+
+void Runtime::CompactLive() {
+    if (!_liveHoles || _iterating > 0) return;
+    std::size_t w = 0;
+    for (Component* c : _live) {
+        if (!c) continue;
+        c->_liveIndex = static_cast<std::uint32_t>(w);
+        _live[w++] = c;
+    }
+    _live.resize(w);
+    _liveHoles = false;
+}
+
+void Runtime::Activate(GameObject& object) {
+    object._activeInHierarchy = true;
+    // Components attached during these calls are handled by OnAttached; the index loop sees them too
+    // but their flags say they are done.
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        if (!object._activeInHierarchy) return;  // a hook switched the object off again
+        Component& c = *object._components[i];
+        if (c._destroyQueued || !c.IsAlive()) continue;
+        if (!c._awoken) {
+            c._awoken = true;
+            Guard(c, "Awake", [&] { c.Awake(); });
+        }
+        if (object._activeInHierarchy && c._enabled && !c._live) {
+            AddLive(c);
+            Guard(c, "OnEnable", [&] { c.OnEnable(); });
+        }
+    }
+    const auto children = object._transform._children;  // hooks may re-parent
+    for (Transform* child : children) RefreshActive(child->GetGameObject());
+}
+
+void Runtime::Deactivate(GameObject& object) {
+    object._activeInHierarchy = false;
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        _routines.StopAllOf(c);
+        if (c._live) {
+            RemoveLive(c);
+            Guard(c, "OnDisable", [&] { c.OnDisable(); });
+        }
+    }
+    const auto children = object._transform._children;
+    for (Transform* child : children) RefreshActive(child->GetGameObject());
+}
+
+void Runtime::RefreshActive(GameObject& object) {
+    if (_activationSuspended > 0) return;
+    const Transform* parent = object._transform._parent;
+    const bool should = object._activeSelf && !object._destroyQueued &&
+                        (parent ? parent->GetGameObject()._activeInHierarchy
+                                : (object._scene && object._scene->IsRunning()));
+    if (should == object._activeInHierarchy) return;
+    if (should)
+        Activate(object);
+    else
+        Deactivate(object);
+}
+
+void Runtime::OnAttached(Component& c) {
+    GameObject& o = c.GetGameObject();
+    if (!o._activeInHierarchy) return;
+    c._awoken = true;
+    Guard(c, "Awake", [&] { c.Awake(); });
+    if (o._activeInHierarchy && c._enabled && c.IsAlive()) {
+        AddLive(c);
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void Runtime::OnComponentEnabledChanged(Component& c) {
+    GameObject& o = c.GetGameObject();
+    if (!o._activeInHierarchy || c._destroyQueued) return;
+    if (c._enabled && !c._live) {
+        if (!c._awoken) {
+            c._awoken = true;
+            Guard(c, "Awake", [&] { c.Awake(); });
+        }
+        AddLive(c);
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    } else if (!c._enabled && c._live) {
+        RemoveLive(c);
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void Runtime::RunPendingStarts() {
+    while (!_pendingStart.empty()) {
+        auto batch = std::move(_pendingStart);
+        _pendingStart.clear();
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c || c->_started || !c->_live) continue;
+            c->_started = true;
+            Guard(*c, "Start", [&] { c->Start(); });
+        }
+    }
+}
+
+template <class F>
+void Runtime::ForLive(std::uint8_t bit, F&& call) {
+    ++_iterating;
+    const std::size_t count = _live.size();  // components enabled meanwhile wait for the next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _live[i];
+        if (!c || !c->_started || !(c->_hooks & bit)) continue;
+        call(*c);
+    }
+    --_iterating;
+}
+
+// ---------------------------------------------------------------- objects
+
+Scene& Runtime::NewScene(std::string name, int buildIndex, bool running) {
+    _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex, running));
+    return *_scenes.back();
+}
+
+GameObject& Runtime::MakeObject(std::string name, Scene& scene) {
+    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *_objects.back();
+    o._scene = &scene;
+    return o;
+}
+
+void Runtime::AddRoot(GameObject& object) {
+    if (object._scene) object._scene->_roots.push_back(&object);
+}
+
+void Runtime::RemoveRoot(GameObject& object) {
+    if (!object._scene) return;
+    auto& roots = object._scene->_roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+}
+
+void Runtime::SetSceneRecursive(GameObject& object, Scene* scene) {
+    object._scene = scene;
+    for (Transform* child : object._transform._children) SetSceneRecursive(child->GetGameObject(), scene);
+}
+
+GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
+    Scene& scene = parent ? *parent->GetGameObject()._scene : *_active;
+    GameObject& o = MakeObject(std::move(name), scene);
+    if (parent) {
+        o._transform._parent = parent;
+        parent->_children.push_back(&o._transform);
+    } else {
+        AddRoot(o);
+    }
+    RefreshActive(o);
+    return o;
+}
+
+GameObject& Runtime::CreateTemplate(std::string name) {
+    GameObject& o = MakeObject(std::move(name), *_templateScene);
+    AddRoot(o);
+    return o;
+}
+
+void Runtime::OnHierarchyChanged(GameObject& object, Transform* oldParent) {
+    Transform* parent = object._transform._parent;
+    if (!oldParent) RemoveRoot(object);
+    Scene* scene = parent ? parent->GetGameObject()._scene : object._scene;
+    if (scene != object._scene) SetSceneRecursive(object, scene);
+    if (!parent) AddRoot(object);
+    RefreshActive(object);
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& object) {
+    if (object._transform._parent) {
+        Log::Warning("DontDestroyOnLoad only works for root objects; \"{}\" has a parent", object.GetName());
+        return;
+    }
+    if (object._scene == _keptScene.get() || object._scene == _templateScene.get()) return;
+    RemoveRoot(object);
+    SetSceneRecursive(object, _keptScene.get());
+    AddRoot(object);
+}
+
+std::unique_ptr<Component> Runtime::CopyComponent(const Component& original) {
+    const ComponentRegistry::Entry* entry = _registry.Find(typeid(original));
+    if (!entry) {
+        Log::Error("Cannot copy component \"{}\" of \"{}\": its type is not registered", original.GetName(),
+                   original.GetGameObject().GetName());
+        return nullptr;
+    }
+    if (entry->copy) return entry->copy(original);
+    if (!entry->create) {
+        Log::Error("Cannot copy component of \"{}\": type {} can neither be copied nor made empty",
+                   original.GetGameObject().GetName(), entry->name);
+        return nullptr;
+    }
+    auto copy = entry->create();
+    SlotCollector from, to;
+    const_cast<Component&>(original).DescribeFields(from);
+    copy->DescribeFields(to);
+    for (std::size_t i = 0; i < std::min(from.slots.size(), to.slots.size()); ++i)
+        to.slots[i]->CopyFrom(*from.slots[i]);
+    copy->_enabled = original._enabled;
+    return copy;
+}
+
+GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Scene& scene, CopyMap& map,
+                               std::vector<Component*>& copied) {
+    GameObject& o = MakeObject(original._name, scene);
+    o._tag = original._tag;
+    o._activeSelf = original._activeSelf;
+    o._transform._localPosition = original._transform._localPosition;
+    o._transform._localRotation = original._transform._localRotation;
+    o._transform._localScale = original._transform._localScale;
+    map[&original] = &o;
+    map[&original._transform] = &o._transform;
+    if (parent) {
+        o._transform._parent = parent;
+        parent->_children.push_back(&o._transform);
+    } else {
+        AddRoot(o);
+    }
+    for (const auto& c : original._components) {
+        if (!c->IsAlive()) continue;
+        auto copy = CopyComponent(*c);
+        if (!copy) continue;
+        copy->_gameObject = &o;
+        map[c.get()] = copy.get();
+        copied.push_back(copy.get());
+        o._components.push_back(std::move(copy));
+    }
+    for (Transform* child : original._transform._children)
+        CloneTree(child->GetGameObject(), &o._transform, scene, map, copied);
+    return o;
+}
+
+GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
+    Scene& scene = parent ? *parent->GetGameObject()._scene : *_active;
+    CopyMap map;
+    std::vector<Component*> copied;
+    ++_activationSuspended;
+    GameObject& root = CloneTree(original, parent, scene, map, copied);
+    root._name += "(Clone)";
+    RemapVisitor remap(map);
+    for (Component* c : copied) c->DescribeFields(remap);
+    --_activationSuspended;
+    RefreshActive(root);
+    return root;
+}
+
+GameObject& Runtime::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                 Transform* parent) {
+    // Placed before it wakes, so that Awake sees the final placement.
+    Scene& scene = parent ? *parent->GetGameObject()._scene : *_active;
+    CopyMap map;
+    std::vector<Component*> copied;
+    ++_activationSuspended;
+    GameObject& root = CloneTree(original, parent, scene, map, copied);
+    root._name += "(Clone)";
+    RemapVisitor remap(map);
+    for (Component* c : copied) c->DescribeFields(remap);
+    root._transform.SetPosition(position);
+    root._transform.SetRotation(rotation);
+    --_activationSuspended;
+    RefreshActive(root);
+    return root;
+}
+
+void Runtime::Destroy(GameObject& object) {
+    if (object._destroyQueued || !object.IsAlive()) return;
+    if (!_inFrame) {
+        DestroyNow(object);
+        CollectDead();
+        return;
+    }
+    object._destroyQueued = true;
+    _destroyObjects.emplace_back(&object);
+}
+
+void Runtime::Destroy(Component& component) {
+    if (component._destroyQueued || !component.IsAlive()) return;
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::Warning("A transform cannot be destroyed on its own; destroy \"{}\" instead",
+                     component.GetGameObject().GetName());
+        return;
+    }
+    if (!_inFrame) {
+        DestroyNow(component);
+        return;
+    }
+    component._destroyQueued = true;
+    _destroyComponents.emplace_back(&component);
+}
+
+void Runtime::DestroyNow(Component& c) {
+    GameObject& o = c.GetGameObject();
+    _routines.StopAllOf(c);
+    if (c._live) {
+        RemoveLive(c);
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    if (c._awoken) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    c.MarkDestroyed();
+    auto& list = o._components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it == list.end()) return;
+    if (_iterating > 0 || _inFrame) {
+        // Someone may still be inside a hook of this component; it is freed with its object.
+        return;
+    }
+    list.erase(it);
+}
+
+void Runtime::DestroyNow(GameObject& object) {
+    if (!object.IsAlive()) return;
+    if (object._activeInHierarchy) {
+        object._destroyQueued = true;  // keeps RefreshActive from waking it again
+        Deactivate(object);
+    }
+    // Destroy the subtree, children first being detached from this object by freeing them all at once.
+    std::vector<GameObject*> subtree{&object};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* child : subtree[i]->_transform._children) subtree.push_back(&child->GetGameObject());
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            _routines.StopAllOf(*c);
+            if (c->_live) RemoveLive(*c);
+            if (c->_awoken && c->IsAlive()) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            c->MarkDestroyed();
+        }
+        o->_transform.MarkDestroyed();
+        o->MarkDestroyed();
+    }
+    if (Transform* parent = object._transform._parent) {
+        auto& siblings = parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform), siblings.end());
+        object._transform._parent = nullptr;
+    } else {
+        RemoveRoot(object);
+    }
+    _hasDead = true;
+}
+
+void Runtime::CollectDead() {
+    if (!_hasDead || _iterating > 0) return;
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+    for (auto& o : _objects)
+        std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+    _hasDead = false;
+}
+
+void Runtime::ApplyDestroyQueue() {
+    while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.Get()) {
+                DestroyNow(*c);
+                _hasDead = true;
+            }
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        for (auto& ref : objects)
+            if (GameObject* o = ref.Get()) DestroyNow(*o);
+    }
+    CompactLive();
+    CollectDead();
+}
+
+GameObject* Runtime::Find(std::string_view name, bool includeInactive) const {
+    GameObject* found = nullptr;
+    ForEachObject(
+        [&](GameObject& o) {
+            if (o._name == name) found = &o;
+            return found == nullptr;
+        },
+        includeInactive);
+    return found;
+}
+
+void Runtime::ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive) const {
+    std::vector<GameObject*> stack;
+    auto walk = [&](const Scene& scene) {
+        if (!scene.IsRunning()) return true;
+        for (auto it = scene._roots.rbegin(); it != scene._roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->IsAlive() || o->_destroyQueued) continue;
+            if (!includeInactive && !o->_activeInHierarchy) continue;
+            if (!visit(*o)) return false;
+            const auto& children = o->_transform._children;
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
+        }
+        return true;
+    };
+    for (const auto& scene : _scenes)
+        if (!walk(*scene)) return;
+    walk(*_keptScene);
+}
+
+GameObject* Runtime::LoadTemplate(std::string_view name) {
+    const std::string key(name);
+    if (auto it = _templates.find(key); it != _templates.end() && it->second->IsAlive()) return it->second;
+    auto file = _resources.Find(name, ".json");
+    if (!file) {
+        Log::Error("TEMPLATES: no template \"{}\" ({}{}.json does not exist)", name,
+                   (_resources.Root() / "").string(), name);
+        return nullptr;
+    }
+    try {
+        GameObject& t = SceneLoader::LoadTemplate(*this, *file);
+        _templates[key] = &t;
+        return &t;
+    } catch (const SceneLoadError& e) {
+        Log::Error("TEMPLATES: {}", e.what());
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+int Runtime::AddSceneToBuild(std::string name, SceneBuilder builder) {
+    _build.push_back({std::move(name), std::move(builder)});
+    return static_cast<int>(_build.size()) - 1;
+}
+
+int Runtime::AddSceneFileToBuild(std::string name, std::string file) {
+    return AddSceneToBuild(std::move(name), [file = std::move(file)](Runtime& rt, Scene& scene) {
+        auto path = rt.GetResources().Find(file, ".json");
+        if (!path)
+            throw SceneLoadError("scene file " + (rt.GetResources().Root() / (file + ".json")).string() +
+                                 " does not exist");
+        SceneLoader::LoadScene(rt, scene, *path);
+    });
+}
+
+void Runtime::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCountInBuild()) {
+        Log::Error("Scene with build index {} cannot be loaded: the build has {} scene(s)", buildIndex,
+                   SceneCountInBuild());
+        return;
+    }
+    if (_inFrame) {
+        _pendingSceneLoad = buildIndex;
+        return;
+    }
+    PerformSceneLoad(buildIndex);
+}
+
+void Runtime::UnloadScene(Scene& scene) {
+    const auto roots = scene._roots;
+    for (GameObject* o : roots) DestroyNow(*o);
+}
+
+void Runtime::PerformSceneLoad(int buildIndex) {
+    for (auto& scene : _scenes) UnloadScene(*scene);
+    CompactLive();
+    CollectDead();
+    _scenes.clear();
+    const BuildEntry& entry = _build[static_cast<std::size_t>(buildIndex)];
+    Scene& scene = NewScene(entry.name, buildIndex, true);
+    _active = &scene;
+    // Every object of the scene exists, with its fields filled, before the first Awake.
+    ++_activationSuspended;
+    try {
+        entry.builder(*this, scene);
+    } catch (const std::exception& e) {
+        Log::Error("Scene \"{}\" could not be built: {}", entry.name, e.what());
+    }
+    --_activationSuspended;
+    const auto roots = scene._roots;
+    for (GameObject* o : roots)
+        if (o->IsAlive()) RefreshActive(*o);
+    SceneLoaded.Invoke(scene);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Runtime::AddHook(FrameHook hook, std::function<void()> work) {
+    _hooks[static_cast<int>(hook)].push_back(std::move(work));
+}
+
+void Runtime::RunHooks(FrameHook hook) {
+    for (auto& work : _hooks[static_cast<int>(hook)]) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            Log::Error("Engine hook failed: {}", e.what());
+        }
+    }
+}
+
+void Runtime::Frame() {
+    if (_quit) return;
+    _inFrame = true;
+
+    // 1. clocks and input
+    const double now = _platform.Now();
+    if (!_clockStarted) {
+        _clockStarted = true;
+        _lastNow = now;
+    }
+    const double real = std::max(0.0, now - _lastNow);
+    _lastNow = now;
+    ++_time._frameCount;
+    _time._unscaledDeltaTime = real;
+    _time._realTime += real;
+    _time._deltaTime = std::min(real, _time._maximumDeltaTime) * _time._timeScale;
+    _time._time += _time._deltaTime;
+    auto events = _platform.PollInput();
+    bool quitEvent = false;
+    for (const auto& e : events) quitEvent |= e.kind == InputEvent::Kind::Quit;
+    _input.BeginFrame(std::move(events));
+    RunHooks(FrameHook::Input);
+
+    // 2. starts
+    RunPendingStarts();
+
+    // 3. fixed steps
+    const FixedStepPlan plan =
+        PlanFixedSteps(_time._accumulator, _time._deltaTime, _time._fixedDeltaTime, _time._maxFixedSteps);
+    _time._accumulator = plan.accumulator;
+    for (int i = 0; i < plan.steps; ++i) {
+        _time._fixedTime += _time._fixedDeltaTime;
+        _time._inFixedStep = true;
+        ForLive(Component::HookFixedUpdate, [&](Component& c) { Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        RunHooks(FrameHook::AfterFixedStep);
+        _time._inFixedStep = false;
+        ApplyDestroyQueue();
+    }
+
+    // 4. update
+    RunPendingStarts();
+    ForLive(Component::HookUpdate, [&](Component& c) { Guard(c, "Update", [&] { c.Update(); }); });
+    RunHooks(FrameHook::AfterUpdate);
+
+    // 5. routines
+    _routines.ResumeFramePhase();
+
+    // 6. late update
+    ForLive(Component::HookLateUpdate, [&](Component& c) { Guard(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    RunHooks(FrameHook::AfterLateUpdate);
+
+    // 7. removals, drawing
+    ApplyDestroyQueue();
+    _platform.Draw(*this);
+
+    // 8. end of frame
+    _routines.ResumeEndOfFramePhase();
+    ApplyDestroyQueue();
+    _inFrame = false;
+    if (_pendingSceneLoad >= 0) {
+        const int index = _pendingSceneLoad;
+        _pendingSceneLoad = -1;
+        PerformSceneLoad(index);
+    }
+    if (quitEvent) Quit();
+}
+
+void Runtime::RunFrames(int count) {
+    for (int i = 0; i < count && !_quit; ++i) Frame();
+}
+
+void Runtime::Quit() {
+    if (_quit) return;
+    ++_iterating;
+    const std::size_t count = _live.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = _live[i]) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    --_iterating;
+    ApplicationQuitting.Invoke();
+    _quit = true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Platform.hpp"
+#include "engine/core/Preferences.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/core/RoutineScheduler.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+
+namespace Engine {
+
+struct RuntimeOptions {
+    std::filesystem::path dataFolder = "data";  // designer data (Resources)
+    std::filesystem::path privateFolder;        // saves and preferences; empty: nothing is written
+    std::uint64_t seed = 0x5EED;
+};
+
+// Points in the frame where engine modules (physics, tweens, UI input) run their own work.
+enum class FrameHook {
+    Input,          // after this frame's input has been read, before fixed steps
+    AfterFixedStep, // after FixedUpdate, once per fixed step: trigger contacts
+    AfterUpdate,    // after Update, before routines resume: tweens
+    AfterLateUpdate,
+};
+
+// The engine: owns the objects, the scenes, the clocks and the frame loop. One runtime is current at
+// a time (the one made last and still alive); static accessors of the game reach it through Current().
+//
+// The frame, in order (Frame()):
+//   1. clocks advance from the platform clock; input is read; Input hooks run
+//   2. Start for components enabled since the last frame
+//   3. fixed steps, as many as PlanFixedSteps gives: FixedUpdate, then AfterFixedStep hooks
+//   4. Start for components enabled during the fixed steps; Update; AfterUpdate hooks
+//   5. routines resume (game and real seconds, next frame, conditions, child routines)
+//   6. LateUpdate; AfterLateUpdate hooks
+//   7. queued destruction is applied; the platform draws
+//   8. end-of-frame routines resume; queued destruction is applied; a requested scene load happens
+// Destruction and scene loads requested inside a frame wait for the next of those points; outside a
+// frame they happen at once. An error thrown from a hook is logged and the frame goes on.
+class Runtime {
+public:
+    using SceneBuilder = std::function<void(Runtime&, Scene&)>;
+
+    explicit Runtime(Platform& platform, RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+
+    Platform& GetPlatform() { return _platform; }
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    Random& GetRandom() { return _random; }
+    Input& GetInput() { return _input; }
+    Preferences& GetPreferences() { return _preferences; }
+    Resources& GetResources() { return _resources; }
+    ComponentRegistry& GetRegistry() { return _registry; }
+    RoutineScheduler& GetRoutines() { return _routines; }
+    const std::filesystem::path& GetPrivateDataFolder() const { return _options.privateFolder; }
+
+    // --- objects ---
+    // A new empty object under `parent`, or at the root of the active scene.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of `original` and its subtree under `parent` (or at the active scene's root), keeping the
+    // original's local placement. The copy's name gets "(Clone)"; references inside the copied subtree
+    // point into the copy.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Keeps a root object (and its subtree) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // The first active object with this name in the running scenes.
+    GameObject* Find(std::string_view name, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Depth first over the running scenes, in build order, then the scene of kept objects.
+    void ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
+    std::size_t ObjectCount() const { return _objects.size(); }
+
+    // --- templates ---
+    // A template object: not running, never found by searches, copied with Instantiate.
+    GameObject& CreateTemplate(std::string name);
+    // A template from data/<name>.json, read once. nullptr (with a logged error) when it cannot be.
+    GameObject* LoadTemplate(std::string_view name);
+
+    // --- scenes ---
+    int AddSceneToBuild(std::string name, SceneBuilder builder);
+    // A scene made from the scene file data/<file>.json.
+    int AddSceneFileToBuild(std::string name, std::string file);
+    int SceneCountInBuild() const { return static_cast<int>(_build.size()); }
+    // Replaces the running scene (objects kept across loads stay).
+    void LoadScene(int buildIndex);
+    Scene& GetActiveScene() { return *_active; }
+    int GetActiveSceneIndex() const { return _active ? _active->GetBuildIndex() : -1; }
+    Event<Scene&> SceneLoaded;
+
+    // --- the frame ---
+    void Frame();
+    void RunFrames(int count);
+    void AddHook(FrameHook hook, std::function<void()> work);
+    bool InFrame() const { return _inFrame; }
+    // Sends the quit notification to every object and marks the runtime as finished.
+    void Quit();
+    bool IsQuitting() const { return _quit; }
+    Event<> ApplicationQuitting;
+
+    // --- internal, for GameObject, Component and Transform ---
+    void OnAttached(Component& c);
+    void OnComponentEnabledChanged(Component& c);
+    void OnHierarchyChanged(GameObject& object, Transform* oldParent);
+    void RefreshActive(GameObject& object);
+
+private:
+    template <class F>
+    void Guard(Component& c, const char* hook, F&& f);
+    void RunHooks(FrameHook hook);
+    void RunPendingStarts();
+    template <class F>
+    void ForLive(std::uint8_t bit, F&& call);
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
+    void CompactLive();
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void ApplyDestroyQueue();
+    void CollectDead();
+    void PerformSceneLoad(int buildIndex);
+    void UnloadScene(Scene& scene);
+    Scene& NewScene(std::string name, int buildIndex, bool running);
+    void RemoveRoot(GameObject& object);
+    void AddRoot(GameObject& object);
+    void SetSceneRecursive(GameObject& object, Scene* scene);
+    GameObject& CloneTree(const GameObject& original, Transform* parent, Scene& scene, CopyMap& map,
+                          std::vector<Component*>& copied);
+    std::unique_ptr<Component> CopyComponent(const Component& original);
+    GameObject& MakeObject(std::string name, Scene& scene);
+
+    struct BuildEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    Platform& _platform;
+    RuntimeOptions _options;
+    Time _time;
+    Random _random;
+    Input _input;
+    Preferences _preferences;
+    Resources _resources;
+    ComponentRegistry _registry;
+    RoutineScheduler _routines;
+    Runtime* _previousCurrent = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<Scene>> _scenes;  // running build scenes, in load order
+    std::unique_ptr<Scene> _keptScene;
+    std::unique_ptr<Scene> _templateScene;
+    Scene* _active = nullptr;
+    std::vector<BuildEntry> _build;
+    std::unordered_map<std::string, GameObject*> _templates;
+
+    std::vector<Component*> _live;
+    bool _liveHoles = false;
+    int _iterating = 0;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<GameObject>> _destroyObjects;
+    std::vector<Ref<Component>> _destroyComponents;
+    bool _hasDead = false;
+    int _activationSuspended = 0;
+    int _pendingSceneLoad = -1;
+    bool _inFrame = false;
+    bool _quit = false;
+    bool _clockStarted = false;
+    double _lastNow = 0.0;
+    std::vector<std::function<void()>> _hooks[4];
+};
+
+template <class T>
+T* Runtime::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject(
+        [&](GameObject& o) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                found = &o;
+            } else {
+                found = o.GetComponent<T>();
+            }
+            return found == nullptr;
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    ForEachObject(
+        [&](GameObject& o) {
+            o.GetComponents<T>(found);
+            return true;
+        },
+        includeInactive);
+    return found;
+}
+
+}  // namespace Engine

@@ -1,0 +1,268 @@
+#include "engine/core/SceneLoader.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FileUtil.hpp"
+#include "engine/core/Fields.hpp"
+#include "engine/core/Runtime.hpp"
+
+namespace Engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+// Fills one component's fields from its "fields" object.
+class FieldReader final : public FieldVisitor {
+public:
+    FieldReader(const json& fields, ReferenceResolver& refs, std::string context)
+        : _fields(fields), _refs(refs), _context(std::move(context)) {}
+
+    void Visit(const char* name, FieldSlot& slot) override {
+        _known.emplace_back(name);
+        auto it = _fields.find(name);
+        if (it == _fields.end()) return;
+        const std::size_t before = _refs.pending.size();
+        try {
+            slot.Read(*it, _refs);
+        } catch (const FieldError& e) {
+            throw SceneLoadError(_context + ", field \"" + name + "\": " + e.what());
+        }
+        // Reference assignments happen later; keep the field's name for their errors.
+        for (std::size_t i = before; i < _refs.pending.size(); ++i) {
+            _refs.pending[i] = [inner = std::move(_refs.pending[i]), where = _context + ", field \"" + name + "\""] {
+                try {
+                    inner();
+                } catch (const FieldError& e) {
+                    throw SceneLoadError(where + ": " + e.what());
+                }
+            };
+        }
+    }
+
+    void CheckAllUsed() const {
+        for (const auto& [key, value] : _fields.items()) {
+            if (std::find(_known.begin(), _known.end(), key) == _known.end())
+                throw SceneLoadError(_context + ": unknown field \"" + key + "\" (the fields are: " +
+                                     (_known.empty() ? std::string("none") : Join(_known)) + ")");
+        }
+    }
+
+private:
+    const json& _fields;
+    ReferenceResolver& _refs;
+    std::string _context;
+    std::vector<std::string> _known;
+};
+
+class Loader final : public ReferenceResolver {
+public:
+    Loader(Runtime& runtime, std::string source) : _runtime(runtime), _source(std::move(source)) {}
+
+    GameObject* ResolveObject(std::string_view path) override {
+        if (_templateRoot) {
+            if (path == "." || path.empty()) return _templateRoot;
+            Transform* t = _templateRoot->GetTransform().Find(path);
+            return t ? &t->GetGameObject() : nullptr;
+        }
+        const auto slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (GameObject* root : _roots) {
+            if (root->GetName() != first) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->GetTransform().Find(path.substr(slash + 1))) return &t->GetGameObject();
+        }
+        return nullptr;
+    }
+
+    GameObject* ResolveTemplate(std::string_view name) override { return _runtime.LoadTemplate(name); }
+
+    GameObject& ReadObject(const json& j, Transform* parent, Scene* scene, const std::string& parentPath) {
+        if (!j.is_object()) throw SceneLoadError(_source + ": " + Where(parentPath) + "an object entry must be a JSON object, not " + Detail::JsonKind(j));
+        std::string name;
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string()) throw SceneLoadError(_source + ": " + Where(parentPath) + "\"name\" must be a string");
+            name = it->get<std::string>();
+        }
+        const bool fromTemplate = j.contains("template");
+        if (name.empty() && !fromTemplate)
+            throw SceneLoadError(_source + ": " + Where(parentPath) + "an object needs a \"name\"");
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        const std::string where = _source + ": object \"" + (path.empty() ? "(template copy)" : path) + "\"";
+
+        static const std::vector<std::string> keys{"name", "tag", "active", "position", "rotation", "scale",
+                                                   "components", "children", "template"};
+        for (const auto& [key, value] : j.items())
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                throw SceneLoadError(where + ": unknown key \"" + key + "\" (the keys are: " + Join(keys) + ")");
+
+        GameObject* object = nullptr;
+        if (fromTemplate) {
+            if (!j["template"].is_string()) throw SceneLoadError(where + ": \"template\" must be a template name");
+            const std::string templateName = j["template"].get<std::string>();
+            GameObject* original = _runtime.LoadTemplate(templateName);
+            if (!original) throw SceneLoadError(where + ": template \"" + templateName + "\" cannot be loaded");
+            if (_makingTemplate && !parent)
+                throw SceneLoadError(where + ": the top object of a template cannot itself be a template copy");
+            object = &_runtime.Instantiate(*original, parent);
+            object->SetName(name.empty() ? original->GetName() : name);
+            if (j.contains("components") || j.contains("children"))
+                throw SceneLoadError(where + ": a template copy takes no \"components\" or \"children\"");
+        } else if (_makingTemplate && !parent) {
+            object = &_runtime.CreateTemplate(name);
+        } else {
+            // Root objects go to the active scene, which is the scene being built.
+            object = &_runtime.CreateObject(name, parent);
+        }
+        if (!parent) _roots.push_back(object);
+        if (_makingTemplate && !parent) _templateRoot = object;
+
+        Transform& t = object->GetTransform();
+        try {
+            if (auto it = j.find("tag"); it != j.end()) {
+                std::string tag;
+                FieldTraits<std::string>::Read(tag, *it, *this);
+                object->SetTag(tag);
+            }
+            if (auto it = j.find("active"); it != j.end()) {
+                bool active = true;
+                FieldTraits<bool>::Read(active, *it, *this);
+                object->SetActive(active);
+            }
+            if (auto it = j.find("position"); it != j.end()) {
+                glm::vec3 v;
+                FieldTraits<glm::vec3>::Read(v, *it, *this);
+                t.SetLocalPosition(v);
+            }
+            if (auto it = j.find("rotation"); it != j.end()) {
+                glm::quat q;
+                FieldTraits<glm::quat>::Read(q, *it, *this);
+                t.SetLocalRotation(q);
+            }
+            if (auto it = j.find("scale"); it != j.end()) {
+                glm::vec3 v;
+                FieldTraits<glm::vec3>::Read(v, *it, *this);
+                t.SetLocalScale(v);
+            }
+        } catch (const FieldError& e) {
+            throw SceneLoadError(where + ": " + e.what());
+        }
+
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array()) throw SceneLoadError(where + ": \"components\" must be an array");
+            for (const json& cj : *it) ReadComponent(cj, *object, where);
+        }
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array()) throw SceneLoadError(where + ": \"children\" must be an array");
+            for (const json& child : *it) ReadObject(child, &t, scene, path);
+        }
+        return *object;
+    }
+
+    void ReadComponent(const json& cj, GameObject& object, const std::string& where) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            throw SceneLoadError(where + ": each component needs a \"type\" string");
+        const std::string type = cj["type"].get<std::string>();
+        const std::string context = where + ", component " + type;
+        for (const auto& [key, value] : cj.items())
+            if (key != "type" && key != "fields" && key != "enabled")
+                throw SceneLoadError(context + ": unknown key \"" + key + "\" (the keys are: type, enabled, fields)");
+        const ComponentRegistry::Entry* entry = _runtime.GetRegistry().Find(type);
+        if (!entry || !entry->create)
+            throw SceneLoadError(context + ": no component type of that name (known types: " +
+                                 Join(_runtime.GetRegistry().Names()) + ")");
+        auto component = entry->create();
+        if (auto it = cj.find("enabled"); it != cj.end()) {
+            if (!it->is_boolean()) throw SceneLoadError(context + ": \"enabled\" must be true or false");
+            component->SetEnabled(it->get<bool>());
+        }
+        static const json empty = json::object();
+        const json* fields = &empty;
+        if (auto it = cj.find("fields"); it != cj.end()) {
+            if (!it->is_object()) throw SceneLoadError(context + ": \"fields\" must be an object");
+            fields = &*it;
+        }
+        FieldReader reader(*fields, *this, context);
+        component->DescribeFields(reader);
+        reader.CheckAllUsed();
+        object.Attach(std::move(component));
+    }
+
+    void ResolveAll() {
+        for (auto& assign : pending) assign();
+        pending.clear();
+    }
+
+    void DiscardAll() {
+        for (GameObject* root : _roots)
+            if (root->IsAlive()) _runtime.Destroy(*root);
+        _roots.clear();
+    }
+
+    bool _makingTemplate = false;
+
+private:
+    static std::string Where(const std::string& parentPath) {
+        return parentPath.empty() ? std::string() : "under \"" + parentPath + "\": ";
+    }
+
+    Runtime& _runtime;
+    std::string _source;
+    std::vector<GameObject*> _roots;
+    GameObject* _templateRoot = nullptr;
+};
+
+json ParseFile(const std::filesystem::path& file) {
+    std::string error;
+    auto text = ReadFile(file, &error);
+    if (!text) throw SceneLoadError(file.string() + ": cannot be read (" + error + ")");
+    try {
+        return json::parse(*text);
+    } catch (const json::parse_error& e) {
+        throw SceneLoadError(file.string() + ": not valid JSON (" + e.what() + ")");
+    }
+}
+
+}  // namespace
+
+void SceneLoader::LoadScene(Runtime& runtime, Scene& scene, const std::filesystem::path& file) {
+    LoadSceneJson(runtime, scene, ParseFile(file), file.string());
+}
+
+void SceneLoader::LoadSceneJson(Runtime& runtime, Scene& scene, const json& data, const std::string& source) {
+    if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
+        throw SceneLoadError(source + ": a scene file must be an object with an \"objects\" array");
+    Loader loader(runtime, source);
+    try {
+        for (const json& o : data["objects"]) loader.ReadObject(o, nullptr, &scene, std::string());
+        loader.ResolveAll();
+    } catch (...) {
+        loader.DiscardAll();
+        throw;
+    }
+}
+
+GameObject& SceneLoader::LoadTemplate(Runtime& runtime, const std::filesystem::path& file) {
+    return LoadTemplateJson(runtime, ParseFile(file), file.string());
+}
+
+GameObject& SceneLoader::LoadTemplateJson(Runtime& runtime, const json& data, const std::string& source) {
+    Loader loader(runtime, source);
+    loader._makingTemplate = true;
+    try {
+        GameObject& root = loader.ReadObject(data, nullptr, nullptr, std::string());
+        loader.ResolveAll();
+        return root;
+    } catch (...) {
+        loader.DiscardAll();
+        throw;
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+namespace Detail {
+template <class T>
+constexpr std::string_view RawTypeName() {
+#if defined(__clang__) || defined(__GNUC__)
+    std::string_view s = __PRETTY_FUNCTION__;
+    const std::string_view key = "T = ";
+    const auto start = s.find(key) + key.size();
+    const auto end = s.find_first_of(";]", start);
+    return s.substr(start, end - start);
+#else
+#error "TypeName needs __PRETTY_FUNCTION__"
+#endif
+}
+
+std::string DottedName(std::string_view cppName);
+std::string ShortName(std::string_view cppName);
+}  // namespace Detail
+
+// The namespace-qualified name of a class, with dots between the parts: "Ostrel.UI.WindowController".
+// Saved-state keys and holder objects are named this way.
+template <class T>
+const std::string& FullTypeName() {
+    static const std::string name = Detail::DottedName(Detail::RawTypeName<T>());
+    return name;
+}
+
+// The class name without its namespace: "WindowController".
+template <class T>
+const std::string& ShortTypeName() {
+    static const std::string name = Detail::ShortName(Detail::RawTypeName<T>());
+    return name;
+}
+
+}  // namespace Engine
