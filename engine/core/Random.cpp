@@ -34,9 +34,13 @@ std::uint32_t Random::NextUInt() {
     return result;
 }
 
-float Random::Range(float min, float max) {
+double Random::UnitFromBits(std::uint32_t bits) {
     // 24 bits over [0, 2^24 - 1] divided by 2^24 - 1 reaches both 0 and 1 exactly.
-    const double u = static_cast<double>(NextUInt() >> 8) / static_cast<double>((1u << 24) - 1u);
+    return static_cast<double>(bits >> 8) / static_cast<double>((1u << 24) - 1u);
+}
+
+float Random::Range(float min, float max) {
+    const double u = UnitFromBits(NextUInt());
     const double v = static_cast<double>(min) + (static_cast<double>(max) - static_cast<double>(min)) * u;
     return static_cast<float>(v);
 }

@@ -17,6 +17,8 @@ public:
     // Uniform in [0, 1], both ends included.
     float Value() { return Range(0.0f, 1.0f); }
     std::uint32_t NextUInt();
+    // The mapping of one 32-bit draw onto [0, 1]: 0 gives exactly 0, all ones exactly 1.
+    static double UnitFromBits(std::uint32_t bits);
 
 private:
     std::uint32_t _s[4]{};

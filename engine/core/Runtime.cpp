@@ -262,6 +262,7 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
     RemoveRoot(object);
     SetSceneRecursive(object, _keptScene.get());
     AddRoot(object);
+    RefreshActive(object);
 }
 
 std::unique_ptr<Component> Runtime::CopyComponent(const Component& original) {
@@ -552,9 +553,12 @@ void Runtime::PerformSceneLoad(int buildIndex) {
         Log::Error("Scene \"{}\" could not be built: {}", entry.name, e.what());
     }
     --_activationSuspended;
-    const auto roots = scene._roots;
-    for (GameObject* o : roots)
-        if (o->IsAlive()) RefreshActive(*o);
+    // Objects the builder marked as kept have moved to the kept scene; they wake with the rest.
+    for (Scene* s : {&scene, _keptScene.get()}) {
+        const auto roots = s->_roots;
+        for (GameObject* o : roots)
+            if (o->IsAlive()) RefreshActive(*o);
+    }
     SceneLoaded.Invoke(scene);
 }
 

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "TestSupport.hpp"
+
+using namespace Engine;
+using TestSupport::Recorder;
+using TestSupport::World;
+
+namespace {
+
+void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z;
+}
+
+TEST(Objects, ActiveFlagsReachTheWholeSubtree) {
+    World w;
+    std::vector<std::string> j;
+    auto& parent = w.runtime.CreateObject("parent");
+    auto& child = w.runtime.CreateObject("child", &parent.GetTransform());
+    child.AddComponent<Recorder>(&j, "c");
+    parent.SetActive(false);
+    EXPECT_TRUE(child.IsActiveSelf());
+    EXPECT_FALSE(child.IsActiveInHierarchy());
+    child.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_FALSE(child.IsActiveInHierarchy());
+    child.SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+}
+
+TEST(Objects, AwakeWaitsUntilTheObjectIsFirstActive) {
+    World w;
+    std::vector<std::string> j;
+    auto& o = w.runtime.CreateObject("o");
+    o.SetActive(false);
+    auto& r = o.AddComponent<Recorder>(&j, "r");
+    r.SetEnabled(false);
+    EXPECT_TRUE(j.empty());
+    o.SetActive(true);
+    EXPECT_EQ(j, std::vector<std::string>{"r.Awake"});  // disabled: no OnEnable, no Start
+    w.Step(0.0);
+    r.SetEnabled(true);
+    w.Step(0.02);
+    EXPECT_EQ(j, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update",
+                                         "r.LateUpdate"}));
+}
+
+TEST(Objects, LocalAndWorldPlacement) {
+    World w;
+    auto& parent = w.runtime.CreateObject("parent");
+    Transform& p = parent.GetTransform();
+    p.SetPosition({10, 0, 0});
+    p.SetEulerAngles({0, 90, 0});
+    p.SetLocalScale({2, 2, 2});
+    auto& child = w.runtime.CreateObject("child", &p);
+    Transform& c = child.GetTransform();
+    c.SetLocalPosition({0, 0, 1});
+    ExpectVec(c.GetPosition(), {12, 0, 0});  // forward of a 90° yaw is +x, scaled by 2
+    ExpectVec(c.Forward(), {1, 0, 0});
+    ExpectVec(p.InverseTransformPoint(c.GetPosition()), {0, 0, 1});
+
+    c.SetParent(nullptr, true);  // keeps the world placement
+    ExpectVec(c.GetLocalPosition(), {12, 0, 0});
+    ExpectVec(c.GetLocalScale(), {2, 2, 2});
+    c.SetParent(&p, false);  // keeps the local values
+    ExpectVec(c.GetLocalPosition(), {12, 0, 0});
+    ExpectVec(c.GetPosition(), {10, 0, -24});
+}
+
+TEST(Objects, EulerAnglesRoundTrip) {
+    const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {10, 20, 30}, {350, 180, 45}, {90, 0, 0}};
+    for (const auto& e : cases) {
+        const glm::quat q = Transform::FromEuler(e);
+        const glm::quat back = Transform::FromEuler(Transform::ToEuler(q));
+        EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+    }
+    // Applied z, then x, then y: pitching 90° turns forward straight down.
+    ExpectVec(Transform::FromEuler({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
+}
+
+TEST(Objects, WeakReferencesReadEmptyAfterDestruction) {
+    World w;
+    std::vector<std::string> j;
+    auto& parent = w.runtime.CreateObject("parent");
+    auto& child = w.runtime.CreateObject("child", &parent.GetTransform());
+    auto& r = child.AddComponent<Recorder>(&j, "c");
+    Ref<GameObject> refParent = &parent, refChild = &child;
+    Ref<Recorder> refComp = &r;
+
+    w.Step(0.0);
+    // Inside a frame the removal waits for the frame's removal point.
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        bool seenAlive = false;
+        void Update() override {
+            if (!victim) return;
+            GetRuntime().Destroy(*victim);
+            seenAlive = static_cast<bool>(victim);
+        }
+    };
+    auto& killer = w.runtime.CreateObject("killer").AddComponent<Killer>();
+    killer.victim = &parent;
+    w.Step(0.02);
+    EXPECT_TRUE(killer.seenAlive);
+    EXPECT_FALSE(refParent);
+    EXPECT_FALSE(refChild);
+    EXPECT_FALSE(refComp);
+    EXPECT_EQ(refComp.Get(), nullptr);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "c.OnDestroy"), 1);
+    EXPECT_EQ(w.runtime.Find("child", true), nullptr);
+}
+
+TEST(Objects, DestroyingAComponentLeavesItsObject) {
+    World w;
+    std::vector<std::string> j;
+    auto& o = w.runtime.CreateObject("o");
+    auto& r = o.AddComponent<Recorder>(&j, "r");
+    Ref<Recorder> ref = &r;
+    w.runtime.Destroy(r);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(o.IsAlive());
+    EXPECT_EQ(j, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST(Objects, TemplatesAreCopiedWithCloneNamesAndInnerReferences) {
+    World w;
+    w.runtime.GetRegistry().Register<Recorder>();
+    std::vector<std::string> j;
+    auto& outside = w.runtime.CreateObject("outside");
+    auto& t = w.runtime.CreateTemplate("Hair");
+    t.SetTag("Hair");
+    auto& tip = w.runtime.CreateObject("Tip", &t.GetTransform());
+    tip.GetTransform().SetLocalPosition({0, 1, 0});
+    auto& root = t.AddComponent<Recorder>(&j, "root");
+    auto& inner = tip.AddComponent<Recorder>(&j, "tip");
+    root.target = &tip;
+    root.peer = &inner;
+    inner.target = &outside;
+    root.value = 7;
+    EXPECT_TRUE(j.empty());  // templates never run
+    EXPECT_EQ(w.runtime.FindObjectOfType<Recorder>(), nullptr);
+
+    auto& holder = w.runtime.CreateObject("holder");
+    holder.GetTransform().SetPosition({0, 0, 5});
+    GameObject& copy = w.runtime.Instantiate(t, &holder.GetTransform());
+    EXPECT_EQ(copy.GetName(), "Hair(Clone)");
+    EXPECT_EQ(copy.GetTag(), "Hair");
+    auto* copyRoot = copy.GetComponent<Recorder>();
+    ASSERT_NE(copyRoot, nullptr);
+    EXPECT_NE(copyRoot, &root);
+    EXPECT_EQ(copyRoot->value, 7);
+    Transform* copyTip = copy.GetTransform().Find("Tip");
+    ASSERT_NE(copyTip, nullptr);
+    EXPECT_EQ(copyRoot->target.Get(), &copyTip->GetGameObject());           // inside: re-pointed
+    EXPECT_EQ(copyRoot->peer.Get(), copyTip->GetGameObject().GetComponent<Recorder>());
+    EXPECT_EQ(copyTip->GetGameObject().GetComponent<Recorder>()->target.Get(), &outside);  // outside: kept
+    ExpectVec(copyTip->GetPosition(), {0, 1, 5});
+    EXPECT_EQ(j, (std::vector<std::string>{"root.Awake", "root.OnEnable", "tip.Awake", "tip.OnEnable"}));
+}
+
+TEST(Objects, FindFirstActiveOfTypeAndByName) {
+    World w;
+    auto& a = w.runtime.CreateObject("a");
+    a.AddComponent<Recorder>();
+    auto& b = w.runtime.CreateObject("b");
+    auto& rb = b.AddComponent<Recorder>();
+    a.SetActive(false);
+    EXPECT_EQ(w.runtime.FindObjectOfType<Recorder>(), &rb);
+    EXPECT_EQ(w.runtime.FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(w.runtime.FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(w.runtime.Find("a"), nullptr);
+    EXPECT_EQ(w.runtime.Find("a", true), &a);
+    EXPECT_EQ(w.runtime.Find("b"), &b);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.hpp"
+#include "engine/core/SceneLoader.hpp"
+
+using namespace Engine;
+using TestSupport::Recorder;
+
+namespace {
+
+struct SceneWorld {
+    Backends::HeadlessPlatform platform;
+    Runtime runtime{platform, RuntimeOptions{TRIMLINE_TEST_FIXTURES, {}, 1}};
+    SceneWorld() { runtime.GetRegistry().Register<Recorder>(); }
+};
+
+TEST(Scenes, LoadByIndexAndKeepPersistentObjects) {
+    SceneWorld w;
+    std::vector<std::string> j;
+    const int first = w.runtime.AddSceneToBuild("First", [&](Runtime& rt, Scene&) {
+        rt.CreateObject("local").AddComponent<Recorder>(&j, "local");
+        auto& kept = rt.CreateObject("kept");
+        kept.AddComponent<Recorder>(&j, "kept");
+        rt.DontDestroyOnLoad(kept);
+    });
+    const int second = w.runtime.AddSceneToBuild("Second", [&](Runtime& rt, Scene&) {
+        // Every object of the scene exists before the first Awake runs.
+        rt.CreateObject("one").AddComponent<Recorder>(&j, "one");
+        rt.CreateObject("two").AddComponent<Recorder>(&j, "two");
+        EXPECT_EQ(std::count(j.begin(), j.end(), "one.Awake"), 0);
+    });
+    w.runtime.LoadScene(first);
+    EXPECT_EQ(w.runtime.GetActiveSceneIndex(), first);
+    Ref<GameObject> kept = w.runtime.Find("kept");
+    Ref<GameObject> local = w.runtime.Find("local");
+    j.clear();
+
+    w.runtime.LoadScene(second);
+    EXPECT_EQ(w.runtime.GetActiveSceneIndex(), second);
+    EXPECT_EQ(w.runtime.GetActiveScene().GetName(), "Second");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(local);
+    EXPECT_EQ(j, (std::vector<std::string>{"local.OnDisable", "local.OnDestroy", "one.Awake", "one.OnEnable",
+                                           "two.Awake", "two.OnEnable"}));
+    EXPECT_EQ(w.runtime.FindObjectsOfType<Recorder>().size(), 3u);
+}
+
+TEST(Scenes, LoadRequestedInsideAFrameWaitsForItsEnd) {
+    SceneWorld w;
+    const int a = w.runtime.AddSceneToBuild("A", [](Runtime& rt, Scene&) { rt.CreateObject("a"); });
+    const int b = w.runtime.AddSceneToBuild("B", [](Runtime& rt, Scene&) { rt.CreateObject("b"); });
+    w.runtime.LoadScene(a);
+    struct Loader : Component {
+        int target = 0;
+        bool sawOld = false;
+        void Update() override {
+            GetRuntime().LoadScene(target);
+            sawOld = GetRuntime().Find("a") != nullptr;
+        }
+    };
+    auto& l = w.runtime.CreateObject("loader").AddComponent<Loader>();
+    l.target = b;
+    w.platform.Step(w.runtime, 0.02);
+    EXPECT_NE(w.runtime.Find("b"), nullptr);
+    EXPECT_EQ(w.runtime.Find("a"), nullptr);
+    LogCapture log;
+    w.runtime.LoadScene(7);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "build index 7"));
+}
+
+TEST(Scenes, SceneFileBuildsObjectsFieldsReferencesAndTemplateCopies) {
+    SceneWorld w;
+    w.runtime.LoadScene(w.runtime.AddSceneFileToBuild("Small", "scenes/Small"));
+    GameObject* score = w.runtime.Find("Score");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->GetTag(), "Manager");
+    EXPECT_EQ(score->GetTransform().GetPosition(), glm::vec3(1, 2, 3));
+    auto* r = score->GetComponent<Recorder>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->label, "score");
+    EXPECT_EQ(r->value, 5);
+    ASSERT_TRUE(r->target);
+    EXPECT_EQ(r->target->GetName(), "Start");  // inactive objects can be referenced
+    EXPECT_EQ(r->peer.Get(), r);
+
+    GameObject* marker = w.runtime.Find("Marker A");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetTag(), "Marker");
+    auto* m = marker->GetComponent<Recorder>();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->target);
+    EXPECT_EQ(m->target->GetName(), "Flag");
+    EXPECT_EQ(m->target->GetTransform().GetPosition(), glm::vec3(0, 1, 10));
+}
+
+struct BrokenCase {
+    const char* json;
+    std::vector<const char*> fragments;  // all must be in the message
+};
+
+TEST(Scenes, BrokenFilesNameTheFileObjectFieldAndExpectation) {
+    const BrokenCase cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"value": "five"}}]}]})",
+         {"broken.json", "object \"A\"", "Recorder", "field \"value\"", "expected a whole number",
+          "the string \"five\""}},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "fields": {"target": "Nowhere"}}]}]}]})",
+         {"object \"A/B\"", "field \"target\"", "an object at \"Nowhere\"", "no such object"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"peer": "A"}}]}, {"name": "B"}]})",
+         {}},  // valid: a component reference to its own object
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"peer": "B"}}]}, {"name": "B"}]})",
+         {"field \"peer\"", "with a Recorder", "has none"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         {"component Nope", "no component type of that name", "Recorder"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"valeu": 1}}]}]})",
+         {"unknown field \"valeu\"", "label, value, target, peer"}},
+        {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", {"object \"A\"", "unknown key \"positon\""}},
+        {R"({"objects": [{"name": "A", "position": [0, 0]}]})",
+         {"object \"A\"", "expected an array of 3 numbers", "an array of 2"}},
+        {R"({"objects": [{"tag": "x"}]})", {"needs a \"name\""}},
+        {R"({"things": []})", {"\"objects\" array"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"target": {"template": "templates/Missing"}}}]}]})",
+         {"field \"target\"", "the template \"templates/Missing\""}},
+    };
+    for (const BrokenCase& c : cases) {
+        SceneWorld w;
+        LogCapture quiet;
+        Scene& scene = w.runtime.GetActiveScene();
+        const auto data = nlohmann::json::parse(c.json);
+        if (c.fragments.empty()) {
+            EXPECT_NO_THROW(SceneLoader::LoadSceneJson(w.runtime, scene, data, "broken.json")) << c.json;
+            continue;
+        }
+        try {
+            SceneLoader::LoadSceneJson(w.runtime, scene, data, "broken.json");
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const SceneLoadError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("broken.json"), std::string::npos) << message;
+            for (const char* f : c.fragments) EXPECT_NE(message.find(f), std::string::npos) << message << "\n  lacks: " << f;
+        }
+        // A file that fails leaves nothing of itself behind.
+        EXPECT_EQ(w.runtime.Find("A", true), nullptr) << c.json;
+    }
+}
+
+TEST(Scenes, AMissingOrInvalidSceneFileIsLoggedWithItsPath) {
+    SceneWorld w;
+    LogCapture log;
+    w.runtime.LoadScene(w.runtime.AddSceneFileToBuild("Gone", "scenes/DoesNotExist"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "DoesNotExist.json does not exist"));
+    EXPECT_EQ(w.runtime.GetActiveScene().GetName(), "Gone");
+    EXPECT_EQ(w.runtime.LoadTemplate("../escape"), nullptr);
+}
+
+}  // namespace

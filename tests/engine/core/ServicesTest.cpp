@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.hpp"
+#include "engine/core/FileUtil.hpp"
+#include "engine/core/Preferences.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/core/TypeName.hpp"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshFolder(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("trimline-test-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(Random, RangesAndSeeds) {
+    Random r(42);
+    for (int i = 0; i < 20000; ++i) {
+        const int v = r.Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);  // the maximum is excluded
+        const float f = r.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_EQ(r.Range(5, 5), 5);
+    EXPECT_EQ(r.Range(5, 2), 5);
+    EXPECT_EQ(r.Range(2.5f, 2.5f), 2.5f);
+    // Both ends of a float range are reachable.
+    EXPECT_EQ(Random::UnitFromBits(0u), 0.0);
+    EXPECT_EQ(Random::UnitFromBits(0xFFFFFFFFu), 1.0);
+    EXPECT_EQ(Random::UnitFromBits(0xFFu), 0.0);
+
+    Random a(99), b(99), c(100);
+    std::vector<int> da, db, dc;
+    for (int i = 0; i < 8; ++i) {
+        da.push_back(a.Range(0, 1000));
+        db.push_back(b.Range(0, 1000));
+        dc.push_back(c.Range(0, 1000));
+    }
+    EXPECT_EQ(da, db);
+    EXPECT_NE(da, dc);
+}
+
+TEST(Preferences, StoredAtOnceAndReadBack) {
+    const fs::path dir = FreshFolder("prefs");
+    {
+        Preferences p;
+        p.Open(dir);
+        EXPECT_EQ(p.GetInt("first_load", 1), 1);
+        p.SetInt("first_load", 0);
+        p.SetInt("PrivacyPolicyAccepted", 1);
+        EXPECT_TRUE(p.HasKey("first_load"));
+    }
+    Preferences again;
+    again.Open(dir);
+    EXPECT_EQ(again.GetInt("first_load", 1), 0);
+    EXPECT_EQ(again.GetInt("PrivacyPolicyAccepted"), 1);
+    again.DeleteKey("first_load");
+    EXPECT_FALSE(again.HasKey("first_load"));
+}
+
+TEST(Preferences, ABrokenFileIsKeptAsideNotLost) {
+    const fs::path dir = FreshFolder("prefs-broken");
+    std::ofstream(dir / "preferences.json") << "{ \"first_load\": ";
+    LogCapture log;
+    Preferences p;
+    p.Open(dir);
+    EXPECT_FALSE(p.HasKey("first_load"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences.json"));
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        aside += e.path().filename().string().starts_with("preferences.json.broken") ? 1 : 0;
+    EXPECT_EQ(aside, 1);
+}
+
+TEST(Files, AtomicWriteReplacesWholeFiles) {
+    const fs::path dir = FreshFolder("files");
+    const fs::path f = dir / "sub" / "a.txt";
+    ASSERT_TRUE(WriteFileAtomically(f, "one"));
+    ASSERT_TRUE(WriteFileAtomically(f, "two"));
+    EXPECT_EQ(*ReadFile(f), "two");
+    EXPECT_FALSE(fs::exists(f.string() + ".tmp"));
+    std::ofstream(dir / "plain-file") << "x";
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir / "plain-file" / "x", "y", &error));
+    EXPECT_NE(error.find("open"), std::string::npos) << error;
+    EXPECT_EQ(*ReadFile(dir / "plain-file"), "x");
+}
+
+TEST(Resources, NamesStayInsideTheDataFolder) {
+    const fs::path dir = FreshFolder("res");
+    std::ofstream(dir / "levels.json") << "{}";
+    Resources r(dir);
+    EXPECT_TRUE(r.Find("levels", ".json"));
+    EXPECT_FALSE(r.Find("../levels", ".json"));
+    EXPECT_FALSE(r.Find("/etc/passwd", ""));
+    EXPECT_FALSE(r.Find("missing", ".json"));
+    LogCapture log;
+    EXPECT_FALSE(r.LoadText("missing", ".json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "missing.json"));
+}
+
+}  // namespace
+
+namespace Ostrel::Managers::ScoreSystem {
+struct ScoreManager {};
+}  // namespace Ostrel::Managers::ScoreSystem
+struct BannerZoneUpdater {};
+
+TEST(TypeNames, FullNamesUseDotsShortNamesDropTheNamespace) {
+    EXPECT_EQ(FullTypeName<Ostrel::Managers::ScoreSystem::ScoreManager>(), "Ostrel.Managers.ScoreSystem.ScoreManager");
+    EXPECT_EQ(ShortTypeName<Ostrel::Managers::ScoreSystem::ScoreManager>(), "ScoreManager");
+    EXPECT_EQ(FullTypeName<BannerZoneUpdater>(), "BannerZoneUpdater");
+    EXPECT_EQ(ShortTypeName<BannerZoneUpdater>(), "BannerZoneUpdater");
+}
