@@ -94,8 +94,10 @@ private:
     bool _started = false;
     bool _live = false;  // in the runtime's list of enabled components
     bool _destroyQueued = false;
-    std::uint8_t _hooks = HookAll;
+    std::uint8_t _hooks = HookAll;  // a hook's bit is cleared once its empty default has run
+    std::uint8_t _inPhase = 0;      // which of the runtime's per-hook lists hold this component
     std::uint32_t _liveIndex = 0;
+    std::uint32_t _phaseIndex[3] = {0, 0, 0};
     std::uint32_t _routineCount = 0;
 };
 

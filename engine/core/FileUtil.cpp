@@ -88,8 +88,8 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::string_view reason)
                            .count();
     fs::path target;
     for (int i = 0; i < 1000; ++i) {
-        target = file.string() + "." + std::string(reason) + "-" + std::to_string(stamp) +
-                 (i ? "-" + std::to_string(i) : "");
+        target = i == 0 ? fmt::format("{}.{}-{}", file.string(), reason, stamp)
+                        : fmt::format("{}.{}-{}-{}", file.string(), reason, stamp, i);
         if (!fs::exists(target)) break;
     }
     std::error_code ec;

@@ -50,6 +50,7 @@ Runtime::~Runtime() {
     _routines.Clear();
     // Objects are torn down without lifecycle calls: the game has already had its quit notification.
     _live.clear();
+    for (auto& list : _phases) list.clear();
     _objects.clear();
     if (g_current == this) g_current = _previousCurrent;
 }
@@ -74,6 +75,12 @@ void Runtime::AddLive(Component& c) {
     c._live = true;
     c._liveIndex = static_cast<std::uint32_t>(_live.size());
     _live.push_back(&c);
+    for (int p = 0; p < 3; ++p) {
+        if (!(c._hooks & (1u << p))) continue;
+        c._inPhase |= static_cast<std::uint8_t>(1u << p);
+        c._phaseIndex[p] = static_cast<std::uint32_t>(_phases[p].size());
+        _phases[p].push_back(&c);
+    }
     if (!c._started) _pendingStart.emplace_back(&c);
 }
 
@@ -81,6 +88,9 @@ void Runtime::RemoveLive(Component& c) {
     if (!c._live) return;
     c._live = false;
     _live[c._liveIndex] = nullptr;
+    for (int p = 0; p < 3; ++p)
+        if (c._inPhase & (1u << p)) _phases[p][c._phaseIndex[p]] = nullptr;
+    c._inPhase = 0;
     _liveHoles = true;
 }
 
@@ -93,6 +103,16 @@ void Runtime::CompactLive() {
         _live[w++] = c;
     }
     _live.resize(w);
+    for (int p = 0; p < 3; ++p) {
+        auto& list = _phases[p];
+        w = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->_phaseIndex[p] = static_cast<std::uint32_t>(w);
+            list[w++] = c;
+        }
+        list.resize(w);
+    }
     _liveHoles = false;
 }
 
@@ -185,13 +205,21 @@ void Runtime::RunPendingStarts() {
 }
 
 template <class F>
-void Runtime::ForLive(std::uint8_t bit, F&& call) {
+void Runtime::ForPhase(int phase, F&& call) {
     ++_iterating;
-    const std::size_t count = _live.size();  // components enabled meanwhile wait for the next frame
+    auto& list = _phases[phase];
+    const auto bit = static_cast<std::uint8_t>(1u << phase);
+    const std::size_t count = list.size();  // components enabled meanwhile wait for the next frame
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _live[i];
-        if (!c || !c->_started || !(c->_hooks & bit)) continue;
+        Component* c = list[i];
+        if (!c || !c->_started) continue;
         call(*c);
+        // The empty default ran: the component does not take this hook.
+        if (!(c->_hooks & bit) && (c->_inPhase & bit) && list[i] == c) {
+            list[i] = nullptr;
+            c->_inPhase = static_cast<std::uint8_t>(c->_inPhase & ~bit);
+            _liveHoles = true;
+        }
     }
     --_iterating;
 }
@@ -611,22 +639,23 @@ void Runtime::Frame() {
     for (int i = 0; i < plan.steps; ++i) {
         _time._fixedTime += _time._fixedDeltaTime;
         _time._inFixedStep = true;
-        ForLive(Component::HookFixedUpdate, [&](Component& c) { Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForPhase(0, [&](Component& c) { Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
         RunHooks(FrameHook::AfterFixedStep);
         _time._inFixedStep = false;
         ApplyDestroyQueue();
     }
+    CompactLive();
 
     // 4. update
     RunPendingStarts();
-    ForLive(Component::HookUpdate, [&](Component& c) { Guard(c, "Update", [&] { c.Update(); }); });
+    ForPhase(1, [&](Component& c) { Guard(c, "Update", [&] { c.Update(); }); });
     RunHooks(FrameHook::AfterUpdate);
 
     // 5. routines
     _routines.ResumeFramePhase();
 
     // 6. late update
-    ForLive(Component::HookLateUpdate, [&](Component& c) { Guard(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForPhase(2, [&](Component& c) { Guard(c, "LateUpdate", [&] { c.LateUpdate(); }); });
     RunHooks(FrameHook::AfterLateUpdate);
 
     // 7. removals, drawing

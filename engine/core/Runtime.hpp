@@ -137,7 +137,7 @@ private:
     void RunHooks(FrameHook hook);
     void RunPendingStarts();
     template <class F>
-    void ForLive(std::uint8_t bit, F&& call);
+    void ForPhase(int phase, F&& call);
     void AddLive(Component& c);
     void RemoveLive(Component& c);
     void CompactLive();
@@ -182,7 +182,11 @@ private:
     std::vector<BuildEntry> _build;
     std::unordered_map<std::string, GameObject*> _templates;
 
+    // Enabled components on active objects, and for each per-frame hook the ones that still take it
+    // (FixedUpdate, Update, LateUpdate): a component whose hook is the empty default drops out of that
+    // list after its first call, so idle components cost the loop nothing.
     std::vector<Component*> _live;
+    std::vector<Component*> _phases[3];
     bool _liveHoles = false;
     int _iterating = 0;
     std::vector<Ref<Component>> _pendingStart;
