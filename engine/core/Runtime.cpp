@@ -530,6 +530,15 @@ GameObject* Runtime::LoadTemplate(std::string_view name) {
     }
 }
 
+std::shared_ptr<const void> Runtime::FindAsset(std::type_index type, const std::string& name) const {
+    auto it = _assets.find(std::string(type.name()) + '|' + name);
+    return it == _assets.end() ? nullptr : it->second;
+}
+
+void Runtime::StoreAsset(std::type_index type, const std::string& name, std::shared_ptr<const void> data) {
+    _assets[std::string(type.name()) + '|' + name] = std::move(data);
+}
+
 // ---------------------------------------------------------------- scenes
 
 int Runtime::AddSceneToBuild(std::string name, SceneBuilder builder) {

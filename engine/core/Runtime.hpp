@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -104,6 +105,10 @@ public:
     // A template from data/<name>.json, read once. nullptr (with a logged error) when it cannot be.
     GameObject* LoadTemplate(std::string_view name);
 
+    // --- data assets (see Asset.hpp) ---
+    std::shared_ptr<const void> FindAsset(std::type_index type, const std::string& name) const;
+    void StoreAsset(std::type_index type, const std::string& name, std::shared_ptr<const void> data);
+
     // --- scenes ---
     int AddSceneToBuild(std::string name, SceneBuilder builder);
     // A scene made from the scene file data/<file>.json.
@@ -181,6 +186,7 @@ private:
     Scene* _active = nullptr;
     std::vector<BuildEntry> _build;
     std::unordered_map<std::string, GameObject*> _templates;
+    std::unordered_map<std::string, std::shared_ptr<const void>> _assets;  // keyed by type and name
 
     // Enabled components on active objects, and for each per-frame hook the ones that still take it
     // (FixedUpdate, Update, LateUpdate): a component whose hook is the empty default drops out of that
