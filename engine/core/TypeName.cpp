@@ -1,5 +1,10 @@
 #include "engine/core/TypeName.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace Engine::Detail {
 
 std::string DottedName(std::string_view cppName) {
@@ -35,3 +40,14 @@ std::string ShortName(std::string_view cppName) {
 }
 
 }  // namespace Engine::Detail
+
+namespace Engine {
+
+std::string RuntimeTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return Detail::DottedName(status == 0 && name ? std::string_view(name.get()) : std::string_view(type.name()));
+}
+
+}  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -22,6 +23,9 @@ constexpr std::string_view RawTypeName() {
 std::string DottedName(std::string_view cppName);
 std::string ShortName(std::string_view cppName);
 }  // namespace Detail
+
+// The dotted full name of an object's run-time class (for a base class reference, the derived class).
+std::string RuntimeTypeName(const std::type_info& type);
 
 // The namespace-qualified name of a class, with dots between the parts: "Ostrel.UI.WindowController".
 // Saved-state keys and holder objects are named this way.

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Engine {
+
+class ComponentRegistry;
+
+// Makes Animator, ParticleEffect, MeshRenderer and AudioSource known to data files and template copies.
+void RegisterMediaComponents(ComponentRegistry& registry);
+
+}  // namespace Engine
