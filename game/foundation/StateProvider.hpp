@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/TypeName.hpp"
+#include "game/foundation/IState.hpp"
+#include "game/foundation/SaveData.hpp"
+#include "game/foundation/SingletonMono.hpp"
+
+namespace Ostrel::SaveServices {
+
+// The registry of saved records, as the owners see it.
+class IStateProvider {
+public:
+    virtual ~IStateProvider() = default;
+
+    // The record stored for the owner class `owner`; false when there is none.
+    template <class TState>
+    bool TryGetState(const std::type_info& owner, std::shared_ptr<TState>& state) {
+        state = nullptr;
+        std::shared_ptr<IState> stored;
+        const std::string key = Engine::RuntimeTypeName(owner);
+        if (!TryGetStoredState(key, stored) || !stored) return false;
+        state = std::dynamic_pointer_cast<TState>(stored);
+        if (!state)
+            Engine::Log::Error("SAVE: the record stored for {} is not a {}", key, Engine::ShortTypeName<TState>());
+        return static_cast<bool>(state);
+    }
+    template <class TState>
+    void RegisterState(const std::type_info& owner, std::shared_ptr<TState> state) {
+        RegisterStoredState(Engine::RuntimeTypeName(owner), std::move(state));
+    }
+    // Writes every record to the file. The flag has no effect; owners pass false.
+    virtual bool Save(bool sendToServer) = 0;
+
+protected:
+    virtual bool TryGetStoredState(const std::string& key, std::shared_ptr<IState>& state) = 0;
+    virtual void RegisterStoredState(const std::string& key, std::shared_ptr<IState> state) = 0;
+};
+
+// The scene's registry of every saved record: loads the file at the first look-up and writes it on
+// request.
+class StateProvider : public Ostrel::SingletonMono<StateProvider>, public IStateProvider {
+public:
+    StateProvider() = default;
+    StateProvider(const StateProvider& other) : SingletonMono(other) {}
+
+    bool Save(bool sendToServer) override;
+    // Deletes the file; the records in memory stay.
+    void DeleteSaves();
+    const SaveData* GetSaveData() const { return _saveData ? &*_saveData : nullptr; }
+
+protected:
+    bool TryGetStoredState(const std::string& key, std::shared_ptr<IState>& state) override;
+    void RegisterStoredState(const std::string& key, std::shared_ptr<IState> state) override;
+
+private:
+    bool TryLoadSave(SaveData& saveData);
+    SaveData CreateEmptySaveData();
+    void EnsureLoaded();
+
+    std::optional<SaveData> _saveData;
+};
+
+}  // namespace Ostrel::SaveServices
