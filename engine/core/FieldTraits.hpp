@@ -104,16 +104,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         FieldTraits<U>::Read(raw, v, refs);
         field = static_cast<E>(raw);
     }
-    static void Write(const E& field, nlohmann::json& out) {
-        if constexpr (NamedEnum<E>) {
-            const auto i = static_cast<std::size_t>(field);
-            if (i < EnumNames<E>::names.size()) {
-                out = std::string(EnumNames<E>::names[i]);
-                return;
-            }
-        }
-        out = static_cast<U>(field);
-    }
+    // Written as the integer code: that is what stored files keep, whatever names data files use.
+    static void Write(const E& field, nlohmann::json& out) { out = static_cast<U>(field); }
     static void Remap(E&, const CopyMap&) {}
 };
 
