@@ -80,7 +80,8 @@ public:
     using List = std::vector<DelegateType>;
 
     Event() = default;
-    Event(const Event&) = delete;
+    // A copy (of a component copied from a template) starts with no subscribers, as a new object would.
+    Event(const Event&) {}
     Event& operator=(const Event&) = delete;
 
     void Subscribe(DelegateType d) {

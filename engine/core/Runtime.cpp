@@ -606,9 +606,11 @@ void Runtime::AddHook(FrameHook hook, std::function<void()> work) {
 }
 
 void Runtime::RunHooks(FrameHook hook) {
-    for (auto& work : _hooks[static_cast<int>(hook)]) {
+    // By index over a deque: a hook may add another hook while it runs.
+    auto& list = _hooks[static_cast<int>(hook)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
         try {
-            work();
+            list[i]();
         } catch (const std::exception& e) {
             Log::Error("Engine hook failed: {}", e.what());
         }

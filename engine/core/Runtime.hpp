@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -205,7 +206,7 @@ private:
     bool _quit = false;
     bool _clockStarted = false;
     double _lastNow = 0.0;
-    std::vector<std::function<void()>> _hooks[4];
+    std::deque<std::function<void()>> _hooks[4];
 };
 
 template <class T>
