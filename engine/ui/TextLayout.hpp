@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/TextRun.hpp"
+#include "engine/ui/UiGeometry.hpp"
+
+namespace Engine {
+
+// How wide text is. The layout asks only through this, so that the desktop backend can lay text out
+// with its real font metrics and the headless one with the fixed rule below, and hit-testing agrees
+// with what is drawn. Sizes are in the units of the label (canvas units).
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // Width of a piece of UTF-8 text (no line breaks in it) at a font size.
+    virtual float Width(std::string_view utf8, float fontSize, std::string_view font) const = 0;
+    // Distance from one line to the next.
+    virtual float LineHeight(float fontSize, std::string_view font) const = 0;
+};
+
+// The fixed rule: every character advances advanceFactor × fontSize, characters of the wide East
+// Asian ranges (Hangul, CJK, kana, full-width forms) twice that; lines are lineFactor × fontSize apart.
+// Characters are counted as UTF-8 code points; a byte that is not valid UTF-8 counts as one.
+class MonospaceTextMeasurer final : public TextMeasurer {
+public:
+    explicit MonospaceTextMeasurer(float advanceFactor = 0.5f, float lineFactor = 1.2f)
+        : _advance(advanceFactor), _line(lineFactor) {}
+    float Width(std::string_view utf8, float fontSize, std::string_view font) const override;
+    float LineHeight(float fontSize, std::string_view font) const override;
+
+private:
+    float _advance;
+    float _line;
+};
+
+// Length in bytes of the UTF-8 sequence starting at text[i] (1 for a byte that does not start a valid
+// sequence), and its code point.
+std::size_t Utf8Next(std::string_view text, std::size_t i, char32_t& codePoint);
+
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+struct TextLayoutSettings {
+    glm::vec2 box{0.0f};  // the label's rectangle size
+    float fontSize = 36.0f;
+    std::string_view font;
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    bool wordWrap = true;
+};
+
+// Text laid out in a box: lines from the top, each a row of spans, each span a piece of one run.
+// Coordinates are from the box's lower-left corner, y up; text that does not fit overflows the box
+// (above and below for middle alignment).
+class TextLayout {
+public:
+    struct Span {
+        std::uint32_t run = 0;    // index into the runs
+        std::uint32_t begin = 0;  // byte range in that run's text
+        std::uint32_t end = 0;
+        std::uint32_t line = 0;
+        float x = 0.0f;
+        float width = 0.0f;
+    };
+    struct Line {
+        float y = 0.0f;  // bottom
+        float height = 0.0f;
+        float width = 0.0f;  // without trailing blanks
+        std::uint32_t firstSpan = 0;
+        std::uint32_t spanCount = 0;
+    };
+
+    // Lays `runs` out. Lines break at '\n' and, with word wrap, before a word that would pass the box's
+    // right edge; a word wider than the box is broken between characters. Blanks at a wrap are dropped.
+    void Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
+               const TextMeasurer& measure);
+
+    const std::vector<Line>& Lines() const { return _lines; }
+    const std::vector<Span>& Spans() const { return _spans; }
+    UiRect SpanRect(const Span& s) const;
+    // The span under a point of the box, or nullptr.
+    const Span* SpanAt(glm::vec2 point) const;
+    // The whole text's extent.
+    UiRect Bounds() const { return _bounds; }
+
+private:
+    std::vector<Line> _lines;
+    std::vector<Span> _spans;
+    UiRect _bounds;
+};
+
+}  // namespace Engine
