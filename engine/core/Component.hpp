@@ -69,6 +69,10 @@ protected:
     virtual void OnDisable() {}
     // Called once, when the component (or its object) is destroyed, if Awake ran.
     virtual void OnDestroy() {}
+    // Called when the object's world placement may have changed: its own or an ancestor's transform was
+    // moved, turned, scaled or re-parented. It runs inside that transform call, so it only notes the
+    // change (colliders mark themselves for the next physics step).
+    virtual void OnTransformChanged() { _hooks &= ~HookTransformChanged; }
     // A 3D / 2D trigger contact started with `other` (given to both the trigger and the collider side).
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
@@ -80,12 +84,15 @@ private:
     friend class Runtime;
     friend class RoutineScheduler;
     friend class ComponentLifecycle;
+    friend class Transform;     // tells components of placement changes
+    friend class PhysicsWorld;  // delivers trigger contacts
 
     enum : std::uint8_t {
         HookFixedUpdate = 1,
         HookUpdate = 2,
         HookLateUpdate = 4,
-        HookAll = HookFixedUpdate | HookUpdate | HookLateUpdate,
+        HookTransformChanged = 8,
+        HookAll = HookFixedUpdate | HookUpdate | HookLateUpdate | HookTransformChanged,
     };
 
     GameObject* _gameObject = nullptr;

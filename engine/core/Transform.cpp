@@ -29,11 +29,8 @@ glm::vec3 Transform::GetPosition() const {
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    if (!_parent) {
-        _localPosition = world;
-        return;
-    }
-    _localPosition = glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+    _localPosition = _parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+    Changed();
 }
 
 glm::quat Transform::GetRotation() const {
@@ -45,6 +42,7 @@ glm::quat Transform::GetRotation() const {
 void Transform::SetRotation(const glm::quat& world) {
     const glm::quat w = glm::normalize(world);
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->GetRotation()) * w) : w;
+    Changed();
 }
 
 glm::vec3 Transform::GetLossyScale() const {
@@ -137,8 +135,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                                 ps.z != 0 ? worldScale.z / ps.z : 0);
     }
+    Changed();
     GameObject& o = GetGameObject();
     o.GetRuntime().OnHierarchyChanged(o, old);
+}
+
+void Transform::Changed() {
+    if (!_gameObject) return;
+    // Indexed loops: a component may be added meanwhile.
+    const auto& components = _gameObject->_components;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (c._hooks & HookTransformChanged) c.OnTransformChanged();
+    }
+    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->Changed();
 }
 
 std::size_t Transform::GetSiblingIndex() const {

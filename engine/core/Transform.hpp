@@ -22,11 +22,23 @@ public:
     const glm::vec3& GetLocalPosition() const { return _localPosition; }
     const glm::quat& GetLocalRotation() const { return _localRotation; }
     const glm::vec3& GetLocalScale() const { return _localScale; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
-    void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        Changed();
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        _localRotation = glm::normalize(r);
+        Changed();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        Changed();
+    }
     glm::vec3 GetLocalEulerAngles() const { return ToEuler(_localRotation); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = FromEuler(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) {
+        _localRotation = FromEuler(degrees);
+        Changed();
+    }
 
     glm::vec3 GetPosition() const;
     void SetPosition(const glm::vec3& world);
@@ -74,6 +86,8 @@ private:
     friend class GameObject;
     friend class Runtime;
     void DetachFromParent();
+    // Tells the components of this object and of its subtree that their world placement may have changed.
+    void Changed();
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
