@@ -8,6 +8,7 @@
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "game/GameSetup.hpp"
 
 namespace {
 
@@ -27,8 +28,9 @@ int RunHeadless(const Options& o) {
     ro.privateFolder = o.privateDir;
     ro.seed = o.seed;
     Engine::Runtime runtime(platform, ro);
-    const int game = runtime.AddSceneFileToBuild("Game", "scenes/Game");
-    runtime.LoadScene(game);
+    Ostrel::RegisterGameTypes(runtime.GetRegistry());
+    if (!Ostrel::AddBuildScenes(runtime)) return 1;
+    runtime.LoadScene(0);
     for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i) platform.Step(runtime, o.frameSeconds);
     runtime.Quit();
     std::printf("headless: ran %d frames (%.2f s of game time), %zu objects in the scene\n",

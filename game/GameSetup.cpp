@@ -1,0 +1,82 @@
+#include "game/GameSetup.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/media/MediaComponents.hpp"
+#include "engine/paths/PathComponents.hpp"
+#include "engine/physics/PhysicsComponents.hpp"
+#include "engine/ui/UiComponents.hpp"
+#include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ShopManager.hpp"
+#include "game/flow/AudioController.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/GameSettingsManager.hpp"
+#include "game/flow/LevelManager.hpp"
+#include "game/flow/LoadingManager.hpp"
+#include "game/flow/TutorialManager.hpp"
+#include "game/flow/VibrationManager.hpp"
+#include "game/foundation/FoundationComponents.hpp"
+#include "game/foundation/StateProvider.hpp"
+#include "game/foundation/StateTypes.hpp"
+#include "game/player/RaceWindow.hpp"
+#include "game/road/GamePathController.hpp"
+#include "game/ui/LoadingItemController.hpp"
+#include "game/ui/LoadingWindow.hpp"
+
+namespace Ostrel {
+
+void RegisterGameTypes(Engine::ComponentRegistry& registry) {
+    Engine::RegisterUiComponents(registry);
+    Engine::RegisterMediaComponents(registry);
+    Engine::RegisterPhysicsComponents(registry);
+    Engine::RegisterPathComponents(registry);
+    RegisterFoundationComponents(registry);
+
+    registry.Register<SaveServices::StateProvider>();
+    registry.Register<Managers::GameManager>();
+    registry.Register<Managers::LoadingManager>();
+    registry.Register<LevelManager>();
+    registry.Register<TutorialManager>();
+    registry.Register<Managers::GameSettingsSystem::GameSettingsManager>();
+    registry.Register<Managers::AudioSystem::AudioController>();
+    registry.Register<Managers::VibrationSystem::VibrationManager>();
+    registry.Register<Managers::ShopSystem::ShopManager>();
+    registry.Register<Managers::CurrencySystem::CurrencyManager>();
+    registry.Register<Road::GamePathController>();
+    registry.Register<Game::Race::RaceWindow>();
+    registry.Register<UI::Loading::LoadingWindow>();
+    registry.Register<UI::Loading::LoadingItemController>();
+
+    using SaveServices::StateTypes;
+    StateTypes::Register<LevelManager, LevelState>();
+    StateTypes::Register<TutorialManager, TutorialState>();
+    StateTypes::Register<Managers::GameSettingsSystem::GameSettingsManager,
+                         Managers::GameSettingsSystem::GameSettingsState>();
+    StateTypes::Register<Managers::ShopSystem::ShopManager, Managers::ShopSystem::ShopState>();
+    StateTypes::Register<Managers::CurrencySystem::CurrencyManager, Managers::CurrencySystem::CurrencyManagerState>();
+}
+
+bool AddBuildScenes(Engine::Runtime& runtime) {
+    const auto text = runtime.GetResources().LoadText("build", ".json");
+    if (!text) return false;
+    const std::string file = (runtime.GetResources().Root() / "build.json").string();
+    try {
+        const auto j = nlohmann::json::parse(*text);
+        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+            throw std::runtime_error("expected {\"scenes\": [\"scenes/Name\", ...]}");
+        for (const auto& s : j["scenes"]) {
+            if (!s.is_string()) throw std::runtime_error("each scene is a file name string");
+            const std::string name = s.get<std::string>();
+            runtime.AddSceneFileToBuild(name.substr(name.find_last_of('/') + 1), name);
+        }
+        if (runtime.SceneCountInBuild() == 0) throw std::runtime_error("the build lists no scene");
+        return true;
+    } catch (const std::exception& e) {
+        Engine::Log::Error("BUILD: {} cannot be used: {}", file, e.what());
+        return false;
+    }
+}
+
+}  // namespace Ostrel

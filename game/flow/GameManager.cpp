@@ -1,0 +1,82 @@
+#include "game/flow/GameManager.hpp"
+
+#include "engine/core/Runtime.hpp"
+#include "game/flow/AudioController.hpp"
+#include "game/flow/LevelManager.hpp"
+#include "game/flow/LoadingManager.hpp"
+#include "game/foundation/DataManager.hpp"
+#include "game/player/RaceWindow.hpp"
+
+namespace Ostrel::Managers {
+
+using AudioSystem::AudioController;
+using AudioSystem::UISounds;
+
+namespace {
+void Play(UISounds sound) {
+    if (AudioController* audio = AudioController::Instance()) audio->PlaySound(sound);
+}
+}  // namespace
+
+void GameManager::DescribeFields(Engine::FieldVisitor& f) {
+    f("mainCanvas", mainCanvas);
+    f("loadingManager", loadingManager);
+    f("raceWindow", raceWindow);
+    f("levelManager", levelManager);
+}
+
+void GameManager::Awake() {
+    GetRuntime().GetPlatform().SetSleepTimeoutNever(true);
+    if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &GameManager::OnLevelLoaded);
+    ResetHealth();
+}
+
+void GameManager::OnDestroy() {
+    if (loadingManager) loadingManager->LoadLevelEvent.Unsubscribe(this, &GameManager::OnLevelLoaded);
+}
+
+int GameManager::GetCurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
+
+void GameManager::StartGame() {
+    StartGameEvent.Invoke();
+    Play(UISounds::StartShot);
+    ResetHealth();
+}
+
+void GameManager::GameWin() {
+    GameWinEvent.Invoke();
+    Play(UISounds::Winner);
+}
+
+void GameManager::GameOver() {
+    GameOverEvent.Invoke();
+    Play(UISounds::Defeat);
+}
+
+void GameManager::RaceRoadStared() { RaceRoadStartedEvent.Invoke(); }
+
+void GameManager::RaceRoadEnd() {
+    const float fill = raceWindow ? raceWindow->GetProgress() : 0.0f;
+    RaceRoadEndEvent.Invoke(fill);
+    if (raceWindow) raceWindow->HideWindow();
+}
+
+void GameManager::MainPathProgress(float progress) { MainPathProgressEvent.Invoke(progress); }
+
+void GameManager::HeroDamage(int damage) {
+    _currentHealth -= damage;
+    HeroDamageEvent.Invoke();
+    if (_currentHealth <= 0) GameOver();
+}
+
+void GameManager::ObstacleComing() { ObstacleComingEvent.Invoke(); }
+
+void GameManager::OnLevelLoaded() { LevelLoadedEvent.Invoke(); }
+
+void GameManager::ResetHealth() {
+    const Data::DataManager* data = Data::DataManager::Instance();
+    const Data::CommonData* common = data ? data->GetCommonData() : nullptr;
+    _currentHealth = common ? common->heroHealth : 3;
+}
+
+}  // namespace Ostrel::Managers

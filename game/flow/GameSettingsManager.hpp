@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Routine.hpp"
+#include "game/flow/GameSettingsState.hpp"
+#include "game/foundation/StateManager.hpp"
+
+namespace Ostrel::Managers {
+class LoadingManager;
+}
+
+namespace Ostrel::Managers::GameSettingsSystem {
+
+// The sound and vibration switches (saved), pause, and the slow motion before the race.
+class GameSettingsManager : public SaveServices::StateManager<GameSettingsState> {
+public:
+    GameSettingsManager() = default;
+    GameSettingsManager(const GameSettingsManager& other) = default;
+
+    Engine::Ref<LoadingManager> loadingManager;
+    bool isPurchasesEnabled = false;
+
+    bool Sounds() const { return State && State->Sound; }
+    bool Vibrations() const { return State && State->Vibration; }
+    bool IsPurchaseEnabled() const { return _isPurchaseEnabled; }
+    bool IsGamePaused() const { return _isGamePaused; }
+
+    // Each switch is saved at once.
+    void SoundsActive(bool active);
+    void VibrationsActive(bool active);
+    void Pause();
+    void UnPause();
+    // Sets the time scale to `slowMotionTimeScale` for `slowMotionDuration` seconds of real time, then
+    // back to 1, then calls `callback` (if given). Returns at once.
+    void SlowMotion(float slowMotionDuration, float slowMotionTimeScale, std::function<void()> callback);
+
+    void DescribeFields(Engine::FieldVisitor& f) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void CreateNewState() override;
+
+private:
+    Engine::Routine SlowMotionRoutine(float duration, float timeScale, std::function<void()> callback);
+
+    bool _isGamePaused = false;
+    bool _isPurchaseEnabled = false;
+};
+
+}  // namespace Ostrel::Managers::GameSettingsSystem

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "FlowTestSupport.hpp"
+#include "engine/core/FileUtil.hpp"
+#include "game/foundation/GameKeys.hpp"
+
+namespace {
+
+using FlowTest::FlowWorld;
+
+TEST(GameManager, HealthDamageAndDefeat) {
+    for (int health : {1, 3}) {
+        FlowWorld w("health");
+        w.heroHealth = health;
+        w.Start();
+        std::vector<std::string> events;
+        w.game->HeroDamageEvent += [&] { events.push_back("damage"); };
+        w.game->GameOverEvent += [&] { events.push_back("over"); };
+        for (int i = 0; i < health; ++i) w.game->HeroDamage(1);
+        std::vector<std::string> expected(static_cast<std::size_t>(health), "damage");
+        expected.push_back("over");  // the defeat test comes after the damage event
+        EXPECT_EQ(events, expected) << health;
+        EXPECT_EQ(w.Clips().back(), "defeat");
+        w.game->StartGame();  // a new attempt restores full health
+        EXPECT_EQ(w.game->GetCurrentHealth(), health);
+    }
+}
+
+TEST(GameManager, StartAndWinPlayTheirSoundsAndRaceEndPassesTheFill) {
+    FlowWorld w("sounds");
+    w.Start();
+    w.game->StartGame();
+    w.game->GameWin();
+    EXPECT_EQ(w.Clips(), (std::vector<std::string>{"start", "winner"}));
+
+    w.race->ShowWindow();
+    w.race->progressBar->SetFillAmount(0.35f);
+    float seen = -1.0f;
+    bool shownDuringHandlers = false;
+    w.game->RaceRoadEndEvent += [&](float fill) {
+        seen = fill;
+        shownDuringHandlers = w.race->IsActiveWindow();
+    };
+    w.game->RaceRoadEnd();
+    EXPECT_FLOAT_EQ(seen, 0.35f);
+    EXPECT_TRUE(shownDuringHandlers);
+    EXPECT_FALSE(w.race->IsActiveWindow());
+}
+
+TEST(Loading, EachLoadRaisesAtOnceAndFinishesAfterItsOwnTime) {
+    FlowWorld w("twoloads");
+    w.Start();
+    int loads = 0, levelLoaded = 0;
+    std::vector<double> finishes;
+    w.loading->LoadLevelEvent += [&] { ++loads; };
+    w.game->LevelLoadedEvent += [&] { ++levelLoaded; };
+    w.loading->LoadFinishEvent += [&] { finishes.push_back(w.runtime->GetTime().GameTime()); };
+    w.runtime->GetPreferences().SetInt(Ostrel::Data::GameKeys::FIRST_LOAD, 0);
+    w.Step(0.0);
+    w.loading->LoadLevel();  // the run's first load: 2 s
+    w.loading->LoadLevel();  // then a load between levels: 1 s
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(levelLoaded, 2);
+    w.RunFor(2.5);
+    ASSERT_EQ(finishes.size(), 2u);
+    EXPECT_NEAR(finishes[0], 1.0, 0.02);
+    EXPECT_NEAR(finishes[1], 2.0, 0.02);
+}
+
+TEST(Loading, TheThreeLoadingTimesAcrossRuns) {
+    FlowWorld w("durations");
+    w.Start();
+    EXPECT_FLOAT_EQ(w.loading->GetLoadingDuration(), 3.0f);  // first start after installation
+    w.loading->LoadLevel();
+    EXPECT_FLOAT_EQ(w.loading->GetLoadingDuration(), 3.0f);  // still: that load has not finished
+    // The advert launcher clears the flag when a load finishes.
+    w.runtime->GetPreferences().SetInt(Ostrel::Data::GameKeys::FIRST_LOAD, 0);
+    EXPECT_FLOAT_EQ(w.loading->GetLoadingDuration(), 1.0f);  // between levels
+    w.Restart();
+    EXPECT_FLOAT_EQ(w.loading->GetLoadingDuration(), 2.0f);  // a later run's first load
+}
+
+TEST(Loading, TheWindowSweepsItsItemAndResetsWhenHidden) {
+    FlowWorld w("window");
+    w.Start();
+    w.runtime->GetPreferences().SetInt(Ostrel::Data::GameKeys::FIRST_LOAD, 0);
+    w.Step(0.0);
+    w.loading->LoadLevel();  // 2 s
+    EXPECT_TRUE(w.loadingWindow->IsActiveWindow());
+    w.RunFor(1.0);
+    EXPECT_NEAR(w.loadingWindow->progressItem->GetLocalPosition().x, 100.0f, 2.0f);
+    w.RunFor(1.0);
+    EXPECT_NEAR(w.loadingWindow->GetProgress(), 1.0f, 0.02f);
+    EXPECT_NEAR(w.loadingWindow->progressItem->GetLocalPosition().x, 200.0f, 4.0f);
+    w.RunFor(0.1);
+    EXPECT_FALSE(w.loadingWindow->IsActiveWindow());
+    EXPECT_EQ(w.loadingWindow->progressItem->GetLocalPosition(), glm::vec3(-100, 5, 0));
+}
+
+TEST(Levels, VictoryAdvancesTheLevelAndTheLastLevelReplays) {
+    FlowWorld w("levels");
+    w.Start();
+    w.loading->LoadLevel();
+    EXPECT_FLOAT_EQ(w.road->GetRoadSectors().at(0).SectorLenght, 10.0f);
+    w.game->GameWin();
+    EXPECT_EQ(w.game->GetCurrentLevel(), 2);
+    w.loading->LoadLevel();
+    EXPECT_FLOAT_EQ(w.road->GetRoadSectors().at(0).SectorLenght, 20.0f);
+    w.game->GameWin();
+    w.game->GameWin();
+    EXPECT_EQ(w.game->GetCurrentLevel(), 4);
+    w.loading->LoadLevel();
+    EXPECT_FLOAT_EQ(w.road->GetRoadSectors().at(0).SectorLenght, 30.0f);  // past the last: the last
+}
+
+TEST(Settings, SlowMotionRunsOnRealTime) {
+    FlowWorld w("slowmo");
+    w.Start();
+    w.Step(0.0);
+    bool ended = false;
+    const double game0 = w.runtime->GetTime().GameTime();
+    w.settings->SlowMotion(1.5f, 0.2f, [&] { ended = true; });
+    EXPECT_FLOAT_EQ(w.runtime->GetTime().TimeScale(), 0.2f);
+    w.RunFor(1.49);
+    EXPECT_FALSE(ended);
+    w.RunFor(0.03);
+    EXPECT_TRUE(ended);
+    EXPECT_FLOAT_EQ(w.runtime->GetTime().TimeScale(), 1.0f);
+    EXPECT_NEAR(w.runtime->GetTime().GameTime() - game0, 0.3, 0.01);
+}
+
+TEST(Settings, EveryLoadEndsPauseAndSlowMotion) {
+    FlowWorld w("unpause");
+    w.Start();
+    w.Step(0.0);
+    w.settings->Pause();
+    EXPECT_TRUE(w.settings->IsGamePaused());
+    w.loading->LoadLevel();
+    EXPECT_FALSE(w.settings->IsGamePaused());
+    EXPECT_FLOAT_EQ(w.runtime->GetTime().TimeScale(), 1.0f);
+}
+
+TEST(Settings, SwitchesAreSavedAtOnceAndSilenceSoundAndVibration) {
+    FlowWorld w("switches");
+    w.Start();
+    w.settings->SoundsActive(false);
+    w.settings->VibrationsActive(false);
+    const std::string file = Engine::ReadFile(w.folder / "SavesJson.json").value_or("");
+    EXPECT_NE(file.find("\"Vibration\": false,\n      \"Sound\": false"), std::string::npos) << file;
+
+    w.platform.ClearRecords();
+    w.audio->PlaySound(Ostrel::Managers::AudioSystem::UISounds::Click);
+    w.audio->PlaySoundLoop(Ostrel::Managers::AudioSystem::UISounds::RouletteLoop);  // the picker still rolls
+    ASSERT_EQ(w.platform.AudioLog().size(), 1u);
+    EXPECT_EQ(w.platform.AudioLog()[0].clip, "roulette");
+    w.vibration->TriggerLightImpact();
+    w.vibration->TriggerHeavyImpact();
+    EXPECT_TRUE(w.platform.Vibrations().empty());
+
+    w.Restart();  // kept across runs
+    EXPECT_FALSE(w.settings->Sounds());
+    EXPECT_FALSE(w.settings->Vibrations());
+    w.settings->VibrationsActive(true);  // read at every trigger
+    w.vibration->TriggerLightImpact();
+    EXPECT_EQ(w.platform.Vibrations().size(), 1u);
+}
+
+TEST(Settings, ASoundWithoutATableEntryPlaysNothing) {
+    FlowWorld w("nosound");
+    w.Start();
+    w.platform.ClearRecords();
+    w.audio->PlaySound(Ostrel::Managers::AudioSystem::UISounds::Coins);
+    w.audio->PlaySound(Ostrel::Managers::AudioSystem::UISounds::Click);
+    EXPECT_EQ(w.Clips(), std::vector<std::string>{"click"});
+}
+
+}  // namespace
