@@ -97,7 +97,7 @@ public:
         const std::string where = _source + ": object \"" + (path.empty() ? "(template copy)" : path) + "\"";
 
         static const std::vector<std::string> keys{"name", "tag", "active", "position", "rotation", "scale",
-                                                   "components", "children", "template"};
+                                                   "components", "children", "template", "overrides"};
         for (const auto& [key, value] : j.items())
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
                 throw SceneLoadError(where + ": unknown key \"" + key + "\" (the keys are: " + Join(keys) + ")");
@@ -114,6 +114,9 @@ public:
             object->SetName(name.empty() ? original->GetName() : name);
             if (j.contains("components") || j.contains("children"))
                 throw SceneLoadError(where + ": a template copy takes no \"components\" or \"children\"");
+            if (auto it = j.find("overrides"); it != j.end()) ReadOverrides(*it, *object, where);
+        } else if (j.contains("overrides")) {
+            throw SceneLoadError(where + ": \"overrides\" belong to template copies");
         } else if (_makingTemplate && !parent) {
             object = &_runtime.CreateTemplate(name);
         } else {
@@ -192,6 +195,38 @@ public:
         component->DescribeFields(reader);
         reader.CheckAllUsed();
         object.Attach(std::move(component));
+    }
+
+    // Scene values for components of a template copy: [{"object": "Vertical", "type": "X", "fields": {...}}],
+    // "object" a path inside the copy (its root when left out). References are the scene's paths.
+    void ReadOverrides(const json& list, GameObject& copy, const std::string& where) {
+        if (!list.is_array()) throw SceneLoadError(where + ": \"overrides\" must be an array");
+        for (const json& o : list) {
+            if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields") ||
+                !o["fields"].is_object())
+                throw SceneLoadError(where + ": each override needs a \"type\" and a \"fields\" object");
+            GameObject* target = &copy;
+            if (auto it = o.find("object"); it != o.end()) {
+                if (!it->is_string()) throw SceneLoadError(where + ": an override's \"object\" must be a path");
+                Transform* t = copy.GetTransform().Find(it->get<std::string>());
+                if (!t) throw SceneLoadError(where + ": the template copy has no object \"" + it->get<std::string>() + "\"");
+                target = &t->GetGameObject();
+            }
+            const std::string type = o["type"].get<std::string>();
+            Component* component = nullptr;
+            for (const auto& c : target->GetComponentList()) {
+                const ComponentRegistry::Entry* e = _runtime.GetRegistry().Find(typeid(*c));
+                if (e && e->name == type) {
+                    component = c.get();
+                    break;
+                }
+            }
+            const std::string context = where + ", override of " + type;
+            if (!component) throw SceneLoadError(context + ": the copy's object \"" + target->GetName() + "\" has no such component");
+            FieldReader reader(o["fields"], *this, context);
+            component->DescribeFields(reader);
+            reader.CheckAllUsed();
+        }
     }
 
     void ResolveAll() {

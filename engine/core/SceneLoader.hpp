@@ -27,7 +27,9 @@ public:
 //                       "fields": { "speed": 4, "path": "Road/MainPath" } } ],
 //     "children": [ ... ] }
 //
-// or, to place a copy of a template: { "template": "prefabs/Hair", "name": "...", "position": [...] }.
+// or, to place a copy of a template: { "template": "prefabs/Hair", "name": "...", "position": [...],
+//   "overrides": [ { "object": "Vertical", "type": "PlayerMoveController", "fields": { ... } } ] },
+// the overrides setting scene values (references to scene objects too) on the copy's components.
 // A scene file is { "objects": [ ... ] }; a template file is one object. References are paths of names
 // from the file's top level ("Canvas/Windows/Start"; in a template, paths start below its root, and
 // "." is the root itself).

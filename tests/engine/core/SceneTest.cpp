@@ -95,6 +95,28 @@ TEST(Scenes, SceneFileBuildsObjectsFieldsReferencesAndTemplateCopies) {
     EXPECT_EQ(m->target->GetTransform().GetPosition(), glm::vec3(0, 1, 10));
 }
 
+TEST(Scenes, TemplateCopiesTakeSceneValuesThroughOverrides) {
+    SceneWorld w;
+    const auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Target"},
+        {"template": "templates/Marker", "name": "M", "overrides": [
+            {"type": "Recorder", "fields": {"value": 9, "target": "Target"}}]}]})");
+    SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "o.json");
+    auto* m = w.runtime.Find("M")->GetComponent<Recorder>();
+    EXPECT_EQ(m->value, 9);
+    EXPECT_EQ(m->label, "marker");  // not overridden: the template's
+    EXPECT_EQ(m->target.Get(), w.runtime.Find("Target"));
+
+    for (const char* bad : {R"({"objects": [{"template": "templates/Marker", "overrides": [{"type": "Nope", "fields": {}}]}]})",
+                            R"({"objects": [{"template": "templates/Marker", "overrides": [{"object": "Gone", "type": "Recorder", "fields": {}}]}]})",
+                            R"({"objects": [{"name": "A", "overrides": []}]})"}) {
+        SceneWorld v;
+        EXPECT_THROW(SceneLoader::LoadSceneJson(v.runtime, v.runtime.GetActiveScene(), nlohmann::json::parse(bad), "o.json"),
+                     SceneLoadError)
+            << bad;
+    }
+}
+
 struct BrokenCase {
     const char* json;
     std::vector<const char*> fragments;  // all must be in the message
