@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ScoreManager.hpp"
 #include "game/economy/ShopManager.hpp"
 #include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
@@ -21,7 +22,17 @@
 #include "game/foundation/StateProvider.hpp"
 #include "game/foundation/StateTypes.hpp"
 #include "game/player/RaceWindow.hpp"
+#include "game/road/FinalPathController.hpp"
+#include "game/player/PlayerMoveController.hpp"
+#include "game/player/SmoothFollow.hpp"
 #include "game/road/GamePathController.hpp"
+#include "game/road/GamePathCreationPoints.hpp"
+#include "game/road/MainPathController.hpp"
+#include "game/road/RoadBuilder.hpp"
+#include "game/road/GateController.hpp"
+#include "game/road/GateCreator.hpp"
+#include "game/road/GateTrigger.hpp"
+#include "game/road/PathObjectsCreator.hpp"
 #include "game/ui/LoadingItemController.hpp"
 #include "game/ui/LoadingWindow.hpp"
 
@@ -45,6 +56,17 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<Managers::ShopSystem::ShopManager>();
     registry.Register<Managers::CurrencySystem::CurrencyManager>();
     registry.Register<Road::GamePathController>();
+    registry.Register<Road::MainPathController>();
+    registry.Register<Road::RoadBuilder>();
+    registry.Register<Road::GamePathCreationPoints>();
+    registry.Register<Game::Player::PlayerMoveController>();
+    registry.Register<Game::Player::SmoothFollow>();
+    registry.Register<Road::PathObjectsCreator>();
+    registry.Register<Road::FinalPathController>();
+    registry.Register<Road::GateCreator>();
+    registry.Register<Road::GateController>();
+    registry.Register<Road::GateTrigger>();
+    registry.Register<Managers::ScoreSystem::ScoreManager>();
     registry.Register<Game::Race::RaceWindow>();
     registry.Register<UI::Loading::LoadingWindow>();
     registry.Register<UI::Loading::LoadingItemController>();

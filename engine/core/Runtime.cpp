@@ -382,7 +382,9 @@ void Runtime::Destroy(GameObject& object) {
     if (object._destroyQueued || !object.IsAlive()) return;
     if (!_inFrame) {
         DestroyNow(object);
-        CollectDead();
+        // Freed in batches: collecting after every single destruction would make clearing a level
+        // cost the square of its object count.
+        if (_deadCount > 64 && _deadCount * 2 > _objects.size()) CollectDead();
         return;
     }
     object._destroyQueued = true;
@@ -443,6 +445,7 @@ void Runtime::DestroyNow(GameObject& object) {
         o->_transform.MarkDestroyed();
         o->MarkDestroyed();
     }
+    _deadCount += subtree.size();
     if (Transform* parent = object._transform._parent) {
         auto& siblings = parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform), siblings.end());
@@ -456,6 +459,7 @@ void Runtime::DestroyNow(GameObject& object) {
 void Runtime::CollectDead() {
     if (!_hasDead || _iterating > 0) return;
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+    _deadCount = 0;
     for (auto& o : _objects)
         std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
     _hasDead = false;
@@ -619,6 +623,7 @@ void Runtime::RunHooks(FrameHook hook) {
 
 void Runtime::Frame() {
     if (_quit) return;
+    CollectDead();  // whatever was destroyed between frames
     _inFrame = true;
 
     // 1. clocks and input

@@ -98,7 +98,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     // Depth first over the running scenes, in build order, then the scene of kept objects.
     void ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
-    std::size_t ObjectCount() const { return _objects.size(); }
+    // Live objects, templates included.
+    std::size_t ObjectCount() const { return _objects.size() - _deadCount; }
 
     // --- templates ---
     // A template object: not running, never found by searches, copied with Instantiate.
@@ -200,6 +201,7 @@ private:
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     bool _hasDead = false;
+    std::size_t _deadCount = 0;  // destroyed, not yet freed
     int _activationSuspended = 0;
     int _pendingSceneLoad = -1;
     bool _inFrame = false;

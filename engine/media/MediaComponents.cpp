@@ -5,6 +5,7 @@
 #include "engine/media/AudioSource.hpp"
 #include "engine/media/MeshRenderer.hpp"
 #include "engine/media/ParticleEffect.hpp"
+#include "engine/media/TextMesh.hpp"
 
 namespace Engine {
 
@@ -13,6 +14,7 @@ void RegisterMediaComponents(ComponentRegistry& registry) {
     registry.Register<ParticleEffect>();
     registry.Register<MeshRenderer>();
     registry.Register<AudioSource>();
+    registry.Register<TextMesh>();
 }
 
 }  // namespace Engine

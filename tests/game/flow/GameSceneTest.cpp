@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/LoadingManager.hpp"
+#include "engine/paths/PathCreator.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/foundation/DataManager.hpp"
 
@@ -87,6 +88,34 @@ TEST(GameScene, TheLoadingScreenHidesEachHairTheItemSweeps) {
     EXPECT_TRUE(hairVisible(5));
     s.platform.RunFor(*s.runtime, 2.0);  // done: the window hid and every hair shows again
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(hairVisible(i)) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameScene, ALoadBuildsTheLevelsRoadFinalPathAndPlayer) {
+    GameScene s("road");
+    s.Start();
+    auto* loading = s.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>();
+    ASSERT_NE(loading, nullptr);
+    loading->LoadLevel();
+    auto* data = Ostrel::Data::DataManager::Instance();
+    float length = 0.0f;
+    for (const auto& sector : data->GetLevel(1).RoadSectors) length += sector.SectorLenght;
+
+    auto* mainPath = s.runtime->Find("MainPath")->GetComponent<Engine::PathCreator>();
+    EXPECT_NEAR(mainPath->GetLength(), length, 1e-3f);
+    EXPECT_NEAR(s.runtime->Find("Skin")->GetTransform().GetLocalScale().y, length * 10.0f, 1e-3f);
+    auto* finalPath = s.runtime->Find("Final Path")->GetComponent<Engine::PathCreator>();
+    EXPECT_NEAR(glm::distance(finalPath->GetPointAtDistance(0.0f), glm::vec3(0, 0, length)), 0.0f, 1e-3f);
+    auto* player = s.runtime->Find("Player");
+    EXPECT_NEAR(glm::distance(player->GetTransform().GetPosition(), glm::vec3(0, 0, 2)), 0.0f, 1e-4f);
+
+    const std::size_t placed = s.runtime->Find("PathObjects")->GetTransform().GetChildCount();
+    EXPECT_GT(placed, 10u);
+    loading->LoadLevel();  // the same level again: only the second load's objects remain
+    EXPECT_EQ(s.runtime->Find("PathObjects")->GetTransform().GetChildCount(), placed);
 }
 
 }  // namespace

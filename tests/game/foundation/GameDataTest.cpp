@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "game/foundation/DataManager.hpp"
+#include "game/GameSetup.hpp"
 #include "game/foundation/FoundationComponents.hpp"
 
 namespace {
@@ -168,7 +169,7 @@ int TotalLength(const LevelData& level) {
 TEST(GameData, TheShippedDataSetLoadsValidatesAndIsComplete) {
     Backends::HeadlessPlatform platform;
     Engine::Runtime runtime(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 1});
-    Ostrel::RegisterFoundationComponents(runtime.GetRegistry());
+    Ostrel::RegisterGameTypes(runtime.GetRegistry());
     const auto scene =
         json::parse(R"({"objects": [{"name": "DataManager", "components": [{"type": "DataManager",
         "fields": {"hairPrefab": {"template": "templates/Hair"},
