@@ -83,6 +83,44 @@ public:
 
     GameObject* ResolveTemplate(std::string_view name) override { return _runtime.LoadTemplate(name); }
 
+    // A list of objects; an entry {"include": "scenes/parts/Victory"} stands for the objects of that
+    // file, read in its place (its references are paths of the whole scene).
+    void ReadEntries(const json& list, Transform* parent, Scene* scene, const std::string& parentPath) {
+        for (const json& entry : list) {
+            auto inc = entry.is_object() ? entry.find("include") : entry.end();
+            if (!entry.is_object() || inc == entry.end()) {
+                ReadObject(entry, parent, scene, parentPath);
+                continue;
+            }
+            const std::string where = _source + ": " + Where(parentPath);
+            if (entry.size() != 1 || !inc->is_string())
+                throw SceneLoadError(where + "an include entry is {\"include\": \"file name\"} alone");
+            const std::string name = inc->get<std::string>();
+            if (_includeDepth >= 8) throw SceneLoadError(where + "includes nest too deep at \"" + name + "\"");
+            auto file = _runtime.GetResources().Find(name, ".json");
+            if (!file)
+                throw SceneLoadError(where + "the included file " + (_runtime.GetResources().Root() / (name + ".json")).string() +
+                                     " does not exist");
+            std::string error;
+            auto text = ReadFile(*file, &error);
+            if (!text) throw SceneLoadError(file->string() + ": cannot be read (" + error + ")");
+            json included;
+            try {
+                included = json::parse(*text);
+            } catch (const json::parse_error& e) {
+                throw SceneLoadError(file->string() + ": not valid JSON (" + e.what() + ")");
+            }
+            if (!included.is_object() || !included.contains("objects") || !included["objects"].is_array())
+                throw SceneLoadError(file->string() + ": an included file is an object with an \"objects\" array");
+            const std::string outer = _source;
+            _source = file->string();
+            ++_includeDepth;
+            ReadEntries(included["objects"], parent, scene, parentPath);
+            --_includeDepth;
+            _source = outer;
+        }
+    }
+
     GameObject& ReadObject(const json& j, Transform* parent, Scene* scene, const std::string& parentPath) {
         if (!j.is_object()) throw SceneLoadError(_source + ": " + Where(parentPath) + "an object entry must be a JSON object, not " + Detail::JsonKind(j));
         std::string name;
@@ -163,7 +201,7 @@ public:
         }
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) throw SceneLoadError(where + ": \"children\" must be an array");
-            for (const json& child : *it) ReadObject(child, &t, scene, path);
+            ReadEntries(*it, &t, scene, path);
         }
         return *object;
     }
@@ -249,6 +287,7 @@ private:
 
     Runtime& _runtime;
     std::string _source;
+    int _includeDepth = 0;
     std::vector<GameObject*> _roots;
     GameObject* _templateRoot = nullptr;
 };
@@ -275,7 +314,7 @@ void SceneLoader::LoadSceneJson(Runtime& runtime, Scene& scene, const json& data
         throw SceneLoadError(source + ": a scene file must be an object with an \"objects\" array");
     Loader loader(runtime, source);
     try {
-        for (const json& o : data["objects"]) loader.ReadObject(o, nullptr, &scene, std::string());
+        loader.ReadEntries(data["objects"], nullptr, &scene, std::string());
         loader.ResolveAll();
     } catch (...) {
         loader.DiscardAll();

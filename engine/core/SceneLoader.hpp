@@ -30,6 +30,8 @@ public:
 // or, to place a copy of a template: { "template": "prefabs/Hair", "name": "...", "position": [...],
 //   "overrides": [ { "object": "Vertical", "type": "PlayerMoveController", "fields": { ... } } ] },
 // the overrides setting scene values (references to scene objects too) on the copy's components.
+// In any list of objects, {"include": "scenes/parts/Victory"} stands for the objects of that file
+// ({"objects": [...]}), so a large scene can be kept in parts; paths stay those of the whole scene.
 // A scene file is { "objects": [ ... ] }; a template file is one object. References are paths of names
 // from the file's top level ("Canvas/Windows/Start"; in a template, paths start below its root, and
 // "." is the root itself).

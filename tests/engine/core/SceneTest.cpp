@@ -117,6 +117,25 @@ TEST(Scenes, TemplateCopiesTakeSceneValuesThroughOverrides) {
     }
 }
 
+TEST(Scenes, IncludedPartsAreReadInPlaceWithTheWholeScenesPaths) {
+    SceneWorld w;
+    const auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Canvas", "children": [{"include": "scenes/parts/Window"}, {"name": "Other"}]}]})");
+    SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "main.json");
+    Transform* window = w.runtime.Find("Canvas")->GetTransform().Find("Window");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetGameObject().GetComponent<Recorder>()->target.Get(), w.runtime.Find("Other"));
+
+    SceneWorld v;
+    try {
+        SceneLoader::LoadSceneJson(v.runtime, v.runtime.GetActiveScene(),
+                                   nlohmann::json::parse(R"({"objects": [{"include": "scenes/parts/Missing"}]})"), "main.json");
+        ADD_FAILURE();
+    } catch (const SceneLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("parts/Missing.json does not exist"), std::string::npos) << e.what();
+    }
+}
+
 struct BrokenCase {
     const char* json;
     std::vector<const char*> fragments;  // all must be in the message
