@@ -8,7 +8,10 @@
 #include "engine/paths/PathComponents.hpp"
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "game/ads/InterstitialLauncher.hpp"
+#include "game/economy/ComboBonusController.hpp"
 #include "game/economy/CurrencyManager.hpp"
+#include "game/economy/CurrencyPanel.hpp"
 #include "game/economy/ScoreManager.hpp"
 #include "game/economy/ShopManager.hpp"
 #include "game/flow/AudioController.hpp"
@@ -16,11 +19,17 @@
 #include "game/flow/GameSettingsManager.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/LoadingManager.hpp"
+#include "game/flow/MainScene.hpp"
 #include "game/flow/TutorialManager.hpp"
 #include "game/flow/VibrationManager.hpp"
 #include "game/foundation/FoundationComponents.hpp"
 #include "game/foundation/StateProvider.hpp"
 #include "game/foundation/StateTypes.hpp"
+#include "game/player/ContactTriggers.hpp"
+#include "game/player/FinalHeadController.hpp"
+#include "game/player/FireworksController.hpp"
+#include "game/player/HairController.hpp"
+#include "game/player/ObstacleController.hpp"
 #include "game/player/RaceWindow.hpp"
 #include "game/road/FinalPathController.hpp"
 #include "game/player/PlayerMoveController.hpp"
@@ -33,8 +42,16 @@
 #include "game/road/GateCreator.hpp"
 #include "game/road/GateTrigger.hpp"
 #include "game/road/PathObjectsCreator.hpp"
+#include "game/ui/AdditionalRewardController.hpp"
 #include "game/ui/LoadingItemController.hpp"
+#include "game/ui/InGameWindow.hpp"
 #include "game/ui/LoadingWindow.hpp"
+#include "game/ui/StartWindowController.hpp"
+#include "game/ui/TutorialWindow.hpp"
+#include "game/ui/LoseWindow.hpp"
+#include "game/ui/RouletteController.hpp"
+#include "game/ui/RouletteMultiplierController.hpp"
+#include "game/ui/VictoryWindowController.hpp"
 
 namespace Ostrel {
 
@@ -67,9 +84,29 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<Road::GateController>();
     registry.Register<Road::GateTrigger>();
     registry.Register<Managers::ScoreSystem::ScoreManager>();
+    registry.Register<Managers::ScoreSystem::ComboBonusController>();
+    registry.Register<Managers::CurrencySystem::CurrencyPanel>();
+    registry.Register<Game::Player::HairController>();
+    registry.Register<Game::Player::HairTrigger>();
+    registry.Register<Game::Player::HairMissTrigger>();
+    registry.Register<Game::Player::ObstacleController>();
+    registry.Register<Game::Player::ObstacleTrigger>();
+    registry.Register<Game::Player::ObstacleComingTrigger>();
     registry.Register<Game::Race::RaceWindow>();
+    registry.Register<Game::Race::FinalHeadController>();
+    registry.Register<Game::Race::FireworksController>();
+    registry.Register<Managers::MainScene>();
+    registry.Register<UI::StartWindow::StartWindowController>();
+    registry.Register<UI::InGameWindow::InGameWindow>();
+    registry.Register<UI::Tutorial::TutorialWindow>();
     registry.Register<UI::Loading::LoadingWindow>();
     registry.Register<UI::Loading::LoadingItemController>();
+    registry.Register<UI::Victory::VictoryWindowController>();
+    registry.Register<UI::Victory::AdditionalRewardController>();
+    registry.Register<UI::Victory::AdditionalReward::RouletteController>();
+    registry.Register<UI::Victory::AdditionalReward::RouletteMultiplierController>();
+    registry.Register<UI::LoseWindow>();
+    registry.Register<::Ads::InterstitialLauncher>();
 
     using SaveServices::StateTypes;
     StateTypes::Register<LevelManager, LevelState>();

@@ -1,19 +1,49 @@
 #pragma once
 
+#include "engine/core/Event.hpp"
 #include "game/flow/TutorialState.hpp"
 #include "game/foundation/StateManager.hpp"
 
-// Owns the saved mark that the first level's tutorial has been completed.
+namespace Ostrel::Managers {
+class GameManager;
+class LoadingManager;
+}  // namespace Ostrel::Managers
+namespace Ostrel::UI::Tutorial {
+class TutorialWindow;
+}
+
+// Runs the guided first level until the player has won once: decides whether the tutorial starts,
+// keeps the saved passed-mark and announces when the tutorial level is won.
 class TutorialManager : public Ostrel::SaveServices::StateManager<TutorialState> {
 public:
     TutorialManager() = default;
     TutorialManager(const TutorialManager& other) = default;
 
-    bool IsPassed() const { return State && State->IsPassed; }
+    Engine::Ref<Ostrel::Managers::LoadingManager> loadingManager;
+    Engine::Ref<Ostrel::UI::Tutorial::TutorialWindow> tutorialWindow;
+    // The master switch: when off the tutorial never runs (a victory still marks it passed).
+    bool tutorialEnable = true;
+
+    // Raised once, at the victory that passes the tutorial.
+    Engine::Event<> TutorialPassedEvent;
+
+    bool IsTutorialIsPassed() const { return State && State->IsPassed; }
+
+    // Shows the tutorial window now and at every later level load, unless the tutorial is switched off
+    // or passed. True when it started.
+    bool TryStartTutorial();
+
+    void DescribeFields(Engine::FieldVisitor& f) override;
 
 protected:
-    void CreateNewState() override {
-        State = std::make_shared<TutorialState>();
-        State->IsPassed = false;
-    }
+    void Start() override;
+    void OnDestroy() override;
+    void CreateNewState() override;
+
+private:
+    void TutorialWindowInitialize();
+    // The mark reaches the save file with the next save of any record.
+    void OnGameWin();
+
+    Engine::Ref<Ostrel::Managers::GameManager> _gameManager;
 };

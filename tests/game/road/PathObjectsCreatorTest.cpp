@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -416,8 +417,13 @@ TEST(PathObjectsCreator, ShippedTemplatesStandOnTheSkinBetweenTheToolsHeights) {
         EXPECT_NEAR(glm::length(frame * glm::vec3(0, 0, 1) - glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
 
         std::vector<Engine::MeshRenderer*> meshes;
-        for (Engine::Transform* child : o.GetTransform().GetChildren())
-            child->GetGameObject().GetComponents(meshes);
+        std::function<void(const Engine::Transform&)> gather = [&](const Engine::Transform& t) {
+            for (Engine::Transform* child : t.GetChildren()) {
+                child->GetGameObject().GetComponents(meshes);
+                gather(*child);
+            }
+        };
+        gather(o.GetTransform());
         ASSERT_FALSE(meshes.empty()) << kind;
         for (const Engine::MeshRenderer* mesh : meshes) {
             EXPECT_EQ(mesh->mesh, look->mesh) << kind;

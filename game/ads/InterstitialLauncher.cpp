@@ -1,0 +1,40 @@
+#include "game/ads/InterstitialLauncher.hpp"
+
+#include "engine/core/Fields.hpp"
+#include "game/ads/AdsStaticData.hpp"
+#include "game/flow/LoadingManager.hpp"
+
+namespace Ads {
+
+void InterstitialLauncher::DescribeFields(Engine::FieldVisitor& f) {
+    f("loadingManager", loadingManager);
+}
+
+void InterstitialLauncher::Awake() {
+    if (loadingManager)
+        loadingManager->LoadFinishEvent.Subscribe(this, &InterstitialLauncher::ShowInterstitial);
+}
+
+void InterstitialLauncher::OnDestroy() {
+    if (loadingManager)
+        loadingManager->LoadFinishEvent.Unsubscribe(this, &InterstitialLauncher::ShowInterstitial);
+}
+
+void InterstitialLauncher::ShowInterstitial() {
+    if (!AdsStaticData::FirstLoad()) {
+        if (!_startAdsShown) {
+            Offer(InterstitialType::InterstitialStart);
+        } else if (_interstitialRequired) {
+            Offer(InterstitialType::Interstitial);
+            _interstitialRequired = false;
+        }
+    }
+    AdsStaticData::SetFirstLoad(false);
+    _startAdsShown = true;
+}
+
+void InterstitialLauncher::Offer([[maybe_unused]] InterstitialType type) {
+    // Nothing in the game shows interstitials yet (there is no ad controller), so the offer lapses.
+}
+
+}  // namespace Ads

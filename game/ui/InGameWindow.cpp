@@ -1,0 +1,106 @@
+#include "game/ui/InGameWindow.hpp"
+
+#include <string>
+
+#include "engine/core/Fields.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/tween/TweenManager.hpp"
+#include "engine/ui/UiTweens.hpp"
+#include "game/economy/ComboBonusController.hpp"
+#include "game/economy/CurrencyPanel.hpp"
+#include "game/economy/ScoreManager.hpp"
+#include "game/flow/GameManager.hpp"
+
+namespace Ostrel::UI::InGameWindow {
+
+using Managers::GameManager;
+using Managers::ScoreSystem::ScoreManager;
+
+void InGameWindow::DescribeFields(Engine::FieldVisitor& f) {
+    f("comboBonusController", comboBonusController);
+    f("levelText", levelText);
+    f("scoreTotalText", scoreTotalText);
+    f("scoreCurrentText", scoreCurrentText);
+    f("fillImage", fillImage);
+    f("damageImage", damageImage);
+    f("damagePanelColor", damagePanelColor);
+}
+
+void InGameWindow::Awake() { _scoreManager = ScoreManager::Instance(); }
+
+void InGameWindow::Start() {
+    if (!_scoreManager) _scoreManager = ScoreManager::Instance();
+    _gameManager = GameManager::Instance();
+    Subscribe(true);
+    HideWindow();
+}
+
+void InGameWindow::OnDestroy() { Subscribe(false); }
+
+void InGameWindow::Subscribe(bool on) {
+    if (GameManager* game = _gameManager.Get()) {
+        if (on) {
+            game->StartGameEvent.Subscribe(this, &InGameWindow::OnStartGame);
+            game->LevelLoadedEvent.Subscribe(this, &InGameWindow::HideWindow);
+            game->MainPathProgressEvent.Subscribe(this, &InGameWindow::OnMainPathProgress);
+            game->HeroDamageEvent.Subscribe(this, &InGameWindow::OnHeroDamage);
+        } else {
+            game->StartGameEvent.Unsubscribe(this, &InGameWindow::OnStartGame);
+            game->LevelLoadedEvent.Unsubscribe(this, &InGameWindow::HideWindow);
+            game->MainPathProgressEvent.Unsubscribe(this, &InGameWindow::OnMainPathProgress);
+            game->HeroDamageEvent.Unsubscribe(this, &InGameWindow::OnHeroDamage);
+        }
+    }
+    if (ScoreManager* score = _scoreManager.Get()) {
+        if (on) {
+            score->CurrentScoreUpdatedEvent.Subscribe(this, &InGameWindow::UpdateCurrentScore);
+            score->TotalScoreUpdatedEvent.Subscribe(this, &InGameWindow::UpdateTotalScore);
+            score->ComboUpdatedEvent.Subscribe(this, &InGameWindow::UpdateCombo);
+        } else {
+            score->CurrentScoreUpdatedEvent.Unsubscribe(this, &InGameWindow::UpdateCurrentScore);
+            score->TotalScoreUpdatedEvent.Unsubscribe(this, &InGameWindow::UpdateTotalScore);
+            score->ComboUpdatedEvent.Unsubscribe(this, &InGameWindow::UpdateCombo);
+        }
+    }
+}
+
+void InGameWindow::OnStartGame() {
+    ShowWindow();
+    UpdateLevelText();
+    if (!_scoreManager) return;
+    if (scoreTotalText) scoreTotalText->Init(_scoreManager->GetScoreTotalValue());
+    if (scoreCurrentText) scoreCurrentText->Init(_scoreManager->GetScoreCurrentValue());
+}
+
+void InGameWindow::UpdateLevelText() {
+    if (levelText && _scoreManager) levelText->SetText(std::to_string(_scoreManager->GetCurrentLevel()));
+}
+
+void InGameWindow::UpdateCombo() {
+    if (!comboBonusController || !_scoreManager) return;
+    const int combo = _scoreManager->GetCombo();
+    comboBonusController->SetBonusText(combo, combo >= 2);
+}
+
+void InGameWindow::UpdateTotalScore() {
+    if (scoreTotalText && _scoreManager) scoreTotalText->Repaint(_scoreManager->GetScoreTotalValue());
+}
+
+void InGameWindow::UpdateCurrentScore() {
+    if (scoreCurrentText && _scoreManager) scoreCurrentText->Repaint(_scoreManager->GetScoreCurrentValue());
+}
+
+void InGameWindow::OnMainPathProgress(float progress) {
+    if (fillImage) fillImage->SetFillAmount(progress);
+}
+
+// A hit during a running flash starts it again from damagePanelColor.
+void InGameWindow::OnHeroDamage() {
+    if (!damageImage) return;
+    Engine::TweenManager& tweens = Engine::TweenManager::Of(GetRuntime());
+    tweens.KillTarget(*damageImage);
+    damageImage->SetColor(damagePanelColor);
+    Engine::FadeTo(tweens, *damageImage, DamageFlashAlpha, DamageFlashHalf).SetLoops(2, Engine::LoopType::Yoyo);
+}
+
+}  // namespace Ostrel::UI::InGameWindow

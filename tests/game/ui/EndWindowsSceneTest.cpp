@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/FileUtil.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/SceneLoader.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "game/GameSetup.hpp"
+#include "game/ads/AdsStaticData.hpp"
+#include "game/ads/InterstitialLauncher.hpp"
+#include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ScoreManager.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/LoadingManager.hpp"
+#include "game/ui/AdditionalRewardController.hpp"
+#include "game/ui/LoseWindow.hpp"
+#include "game/ui/RouletteController.hpp"
+#include "game/ui/VictoryWindowController.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+using Ads::InterstitialLauncher;
+using Ostrel::Managers::GameManager;
+using Ostrel::UI::LoseWindow;
+using Ostrel::UI::Victory::AdditionalRewardController;
+using Ostrel::UI::Victory::VictoryWindowController;
+
+// The shipped game scene with the two end-window parts in its canvas (under the loading screen) and
+// the advert launcher among its services, as the scene file wires them.
+json GameSceneWithEndWindows() {
+    json scene = json::parse(*Engine::ReadFile(fs::path(TRIMLINE_DATA_DIR) / "scenes" / "Game.json"));
+    const auto named = [](json& list, const std::string& name) -> json& {
+        for (json& o : list)
+            if (o.value("name", "") == name)
+                return o;
+        throw std::runtime_error("no object " + name);
+    };
+    json& canvas = named(scene["objects"], "Canvas")["children"];
+    const bool wired = std::any_of(canvas.begin(), canvas.end(), [](const json& o) {
+        return o.value("include", "") == "scenes/parts/VictoryWindow";
+    });
+    if (!wired) {
+        auto at = std::find_if(canvas.begin(), canvas.end(),
+                               [](const json& o) { return o.value("name", "") == "LoadingWindow"; });
+        at = canvas.insert(at, json{{"include", "scenes/parts/LoseWindow"}});
+        canvas.insert(at, json{{"include", "scenes/parts/VictoryWindow"}});
+    }
+    json& services = named(scene["objects"], "Services")["components"];
+    const bool launcher = std::any_of(services.begin(), services.end(), [](const json& c) {
+        return c.value("type", "") == "InterstitialLauncher";
+    });
+    if (!launcher)
+        services.push_back({{"type", "InterstitialLauncher"}, {"fields", {{"loadingManager", "Services"}}}});
+    return scene;
+}
+
+struct SceneWorld {
+    fs::path folder;
+    Backends::HeadlessPlatform platform;
+    std::unique_ptr<Engine::Runtime> runtime;
+    GameManager* game = nullptr;
+    VictoryWindowController* victory = nullptr;
+    LoseWindow* lose = nullptr;
+
+    explicit SceneWorld(const std::string& name) {
+        folder = fs::temp_directory_path() / ("trimline-endscene-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+    }
+    ~SceneWorld() {
+        runtime.reset();
+        fs::remove_all(folder);
+    }
+    void Start() {
+        Ostrel::Managers::LoadingManager::BeginNewRun();
+        InterstitialLauncher::BeginNewRun();
+        Ads::AdsStaticData::BeginNewRun();
+        runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
+        Ostrel::RegisterGameTypes(runtime->GetRegistry());
+        runtime->AddSceneToBuild(
+            "Game", [scene = GameSceneWithEndWindows()](Engine::Runtime& rt, Engine::Scene& s) {
+                Engine::SceneLoader::LoadSceneJson(rt, s, scene, "Game.json with the end windows");
+            });
+        runtime->LoadScene(0);
+        platform.Step(*runtime, 0.0);
+        game = GameManager::Instance();
+        victory = runtime->FindObjectOfType<VictoryWindowController>(true);
+        lose = runtime->FindObjectOfType<LoseWindow>(true);
+    }
+    void Run(double seconds) { platform.RunFor(*runtime, seconds, 0.02); }
+    void Tap(const Engine::GameObject& object) {
+        const glm::vec2 at = object.GetComponent<Engine::RectTransform>()->GetScreenRect().Center();
+        platform.PointerDown(at);
+        platform.Step(*runtime, 0.02);
+        platform.PointerUp(at);
+        platform.Step(*runtime, 0.02);
+    }
+    Engine::GameObject& Object(const std::string& path) const {
+        return runtime->Find("Canvas", true)->GetTransform().Find(path)->GetGameObject();
+    }
+    void PlayFirstLoad() {
+        runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->LoadLevel();
+        Run(3.1);
+    }
+};
+
+TEST(EndWindowsScene, LoadsCleanWithBothWindowsHiddenAndTheCoinsReadAfterTheExchange) {
+    SceneWorld w("clean");
+    Engine::LogCapture log;
+    w.Start();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
+        << (log.Entries().empty() ? "" : log.Entries().front().message);
+    ASSERT_NE(w.victory, nullptr);
+    ASSERT_NE(w.lose, nullptr);
+    EXPECT_FALSE(w.victory->GetGameObject().IsActiveSelf());
+    EXPECT_FALSE(w.lose->GetGameObject().IsActiveSelf());
+    EXPECT_GT(w.victory->showDelaySec, Ostrel::Managers::ScoreSystem::ScoreManager::exchangeDelay);
+}
+
+TEST(EndWindowsScene, EveryLabelFitsItsBoxOnOneLineInsideTheCanvas) {
+    SceneWorld w("layout");
+    w.Start();
+    const Engine::UiRect canvas = w.runtime->Find("Canvas")->GetComponent<Engine::Canvas>()->GetRect();
+    for (const Engine::Component* window :
+         {static_cast<Engine::Component*>(w.victory), static_cast<Engine::Component*>(w.lose)}) {
+        std::vector<Engine::TextLabel*> labels;
+        std::vector<Engine::RectTransform*> rects;
+        std::function<void(const Engine::GameObject&)> walk = [&](const Engine::GameObject& o) {
+            o.GetComponents(labels);
+            o.GetComponents(rects);
+            for (const Engine::Transform* child : o.GetTransform().GetChildren())
+                walk(child->GetGameObject());
+        };
+        walk(window->GetGameObject());
+        EXPECT_FALSE(labels.empty());
+        for (const Engine::RectTransform* r : rects) {
+            const Engine::UiRect box = r->GetCanvasRect();
+            EXPECT_TRUE(canvas.Contains(box.min) && canvas.Contains(box.Max())) << r->GetName();
+        }
+        for (const Engine::TextLabel* label : labels) {
+            const Engine::TextLayout& layout = label->GetLayout();
+            const Engine::UiRect box =
+                label->GetGameObject().GetComponent<Engine::RectTransform>()->GetRect();
+            EXPECT_EQ(layout.Lines().size(), 1u) << label->GetText();
+            EXPECT_LE(layout.Bounds().Width(), box.Width()) << label->GetText();
+            EXPECT_GE(label->GetFontSize(), 48.0f) << label->GetText();
+        }
+    }
+}
+
+TEST(EndWindowsScene, TheDeclineAndRetryButtonsTakeThePointer) {
+    SceneWorld w("buttons");
+    w.Start();
+    w.PlayFirstLoad();
+    w.game->GameWin();
+    w.Run(w.victory->showDelaySec + 2.1);
+    w.Tap(w.Object("VictoryWindow/Content/AdditionalReward/Miss"));
+    EXPECT_FALSE(w.victory->IsActiveWindow());
+    EXPECT_EQ(w.game->GetCurrentLevel(), 2);
+    EXPECT_TRUE(InterstitialLauncher::IsInterstitialRequired());
+    w.Run(1.1);
+
+    w.game->HeroDamage(w.game->GetCurrentHealth());
+    EXPECT_TRUE(w.lose->IsActiveWindow());
+    w.Run(0.1);
+    w.Tap(w.Object("LoseWindow/Continue"));
+    EXPECT_FALSE(w.lose->IsActiveWindow());
+    EXPECT_EQ(w.game->GetCurrentLevel(), 2);
+    EXPECT_TRUE(InterstitialLauncher::IsInterstitialRequired());
+}
+
+TEST(EndWindowsScene, ThePickerRunsOverCellsAlongItsWholeWay) {
+    SceneWorld w("roulette");
+    w.Start();
+    // The shipped data switches adverts off; the roulette is laid out for when they are on.
+    for (auto& element : w.victory->adsElements)
+        element->SetActive(true);
+    w.game->GameWin();
+    w.runtime->FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>()->AddCurrency(10, false);
+    w.Run(w.victory->showDelaySec + 0.05);
+    auto* reward = w.runtime->FindObjectOfType<AdditionalRewardController>();
+    std::set<int> offers;
+    for (int i = 0; i < 200; ++i) {
+        w.Run(0.02);
+        offers.insert(reward->GetRewardCount());
+    }
+    EXPECT_EQ(offers, (std::set<int>{20, 30, 50}));
+}
+
+}  // namespace

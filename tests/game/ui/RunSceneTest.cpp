@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/FileUtil.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/SceneLoader.hpp"
+#include "engine/media/MeshRenderer.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "game/GameSetup.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/flow/LoadingManager.hpp"
+#include "game/player/FinalHeadController.hpp"
+#include "game/player/FireworksController.hpp"
+#include "game/player/PlayerMoveController.hpp"
+#include "game/player/RaceWindow.hpp"
+#include "game/ui/InGameWindow.hpp"
+#include "game/ui/StartWindowController.hpp"
+#include "game/ui/TutorialWindow.hpp"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+using Ostrel::Game::Player::PathMoveState;
+using Ostrel::Managers::GameManager;
+
+json& Named(json& list, const std::string& name) {
+    for (json& o : list)
+        if (o.value("name", "") == name) return o;
+    throw std::runtime_error("no object " + name);
+}
+
+// The shipped game scene with the run's parts wired in as the scene file wires them: the windows in
+// the canvas above the joystick (the race window in place of the old one), the head on the final
+// path, the fireworks in front of the camera, the tutorial's references and the scene start script.
+json GameSceneWithRunParts() {
+    json scene = json::parse(*Engine::ReadFile(fs::path(TRIMLINE_DATA_DIR) / "scenes" / "Game.json"));
+    json& objects = scene["objects"];
+    json& canvas = Named(objects, "Canvas")["children"];
+    const auto include = [](const char* part) { return json{{"include", std::string("scenes/parts/") + part}}; };
+    if (std::find(canvas.begin(), canvas.end(), include("StartWindow")) != canvas.end()) return scene;
+
+    auto race = std::find_if(canvas.begin(), canvas.end(), [](const json& o) { return o.value("name", "") == "RaceWindow"; });
+    race = canvas.erase(race);
+    canvas.insert(race, {include("InGameWindow"), include("RaceWindow"), include("TutorialWindow"), include("StartWindow")});
+    Named(Named(objects, "Road")["children"], "Final Path")["children"].push_back(include("FinalHead"));
+    Named(objects, "Main Camera")["children"].push_back(include("Fireworks"));
+    for (json& c : Named(objects, "Services")["components"])
+        if (c["type"] == "TutorialManager")
+            c["fields"] = {{"loadingManager", "Services"}, {"tutorialWindow", "Canvas/TutorialWindow"}, {"tutorialEnable", true}};
+    objects.push_back(include("MainScene"));
+    return scene;
+}
+
+struct RunScene {
+    fs::path folder;
+    Backends::HeadlessPlatform platform;
+    std::unique_ptr<Engine::Runtime> runtime;
+    GameManager* game = nullptr;
+    int starts = 0;
+
+    explicit RunScene(const std::string& name) {
+        folder = fs::temp_directory_path() / ("trimline-runscene-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+    }
+    ~RunScene() {
+        runtime.reset();
+        fs::remove_all(folder);
+    }
+    // A save in which the tutorial was passed.
+    void TutorialPassedBefore() {
+        fs::create_directories(folder);
+        std::ofstream(folder / "SavesJson.json")
+            << R"({"States": {"TutorialManager": {"$type": "TutorialState, Trimline", "IsPassed": true}}})";
+    }
+    void Start() {
+        Ostrel::Managers::LoadingManager::BeginNewRun();
+        runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 5});
+        Ostrel::RegisterGameTypes(runtime->GetRegistry());
+        runtime->AddSceneToBuild("Game", [scene = GameSceneWithRunParts()](Engine::Runtime& rt, Engine::Scene& s) {
+            Engine::SceneLoader::LoadSceneJson(rt, s, scene, "Game.json with the run's parts");
+        });
+        runtime->LoadScene(0);
+        platform.Step(*runtime, 0.0);
+        game = GameManager::Instance();
+        game->StartGameEvent += [this] { ++starts; };
+        platform.RunFor(*runtime, 3.1, 0.02);  // the first load's screen
+    }
+    template <class T>
+    T* Find() const {
+        return runtime->FindObjectOfType<T>(true);
+    }
+    Engine::GameObject& Object(const std::string& path) const {
+        return runtime->Find("Canvas", true)->GetTransform().Find(path)->GetGameObject();
+    }
+    glm::vec2 CentreOf(const std::string& path) const {
+        return Object(path).GetComponent<Engine::RectTransform>()->GetScreenRect().Center();
+    }
+    // A finger down and up at a window point, a frame each.
+    void Tap(glm::vec2 at) {
+        platform.PointerDown(at);
+        platform.Step(*runtime, 0.02);
+        platform.PointerUp(at);
+        platform.Step(*runtime, 0.02);
+    }
+    // What a touch at the point reaches.
+    std::string HitAt(glm::vec2 at) const {
+        Engine::GameObject* hit = Engine::UiSystem::Of(*runtime).Raycast(at);
+        return hit ? hit->GetName() : "";
+    }
+};
+
+const glm::vec2 kScreenPoints[] = {{270, 480}, {60, 900}, {480, 80}, {270, 250}, {100, 500}};
+
+TEST(RunScene, AFreshInstallRunsTheTutorialAndItsFirstTouchStartsTheGame) {
+    RunScene s("tutorial");
+    Engine::LogCapture log;
+    s.Start();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << (log.Entries().empty() ? "" : log.Entries().front().message);
+    auto* tutorial = s.Find<Ostrel::UI::Tutorial::TutorialWindow>();
+    auto* start = s.Find<Ostrel::UI::StartWindow::StartWindowController>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->IsActiveWindow());
+    EXPECT_TRUE(tutorial->holdDownGroup->IsActiveSelf());
+    EXPECT_FALSE(start->IsActiveWindow());
+    for (glm::vec2 at : kScreenPoints) EXPECT_EQ(s.HitAt(at), "Joystick") << at.x << "," << at.y;
+
+    s.Tap({270, 480});
+    EXPECT_EQ(s.starts, 1);
+    EXPECT_EQ(s.Find<Ostrel::Game::Player::PlayerMoveController>()->GetMoveState(), PathMoveState::MainState);
+    EXPECT_TRUE(s.Find<Ostrel::UI::InGameWindow::InGameWindow>()->IsActiveWindow());
+    for (glm::vec2 at : kScreenPoints) EXPECT_EQ(s.HitAt(at), "Joystick") << at.x << "," << at.y;
+}
+
+TEST(RunScene, TheStartWindowWaitsForATouchAnywhereButOnItsButtons) {
+    RunScene s("start");
+    s.TutorialPassedBefore();
+    s.Start();
+    auto* start = s.Find<Ostrel::UI::StartWindow::StartWindowController>();
+    ASSERT_TRUE(start->IsActiveWindow());
+    EXPECT_EQ(start->levelText->GetText(), "1");
+    EXPECT_FALSE(s.Find<Ostrel::UI::Tutorial::TutorialWindow>()->IsActiveWindow());
+    EXPECT_EQ(s.HitAt(s.CentreOf("StartWindow/Shop")), "Shop");
+    EXPECT_EQ(s.HitAt({270, 480}), "Joystick");
+
+    s.Tap({270, 480});
+    EXPECT_EQ(s.starts, 1);
+    EXPECT_FALSE(start->IsActiveWindow());
+    s.Tap({270, 480});
+    EXPECT_EQ(s.starts, 1);
+}
+
+TEST(RunScene, TheRaceCountsTapsOnItsButtonAndElsewhereAndTheHeadFadesInAfter) {
+    RunScene s("race");
+    s.TutorialPassedBefore();
+    s.Start();
+    s.Tap({270, 480});
+    auto* race = s.Find<Ostrel::Game::Race::RaceWindow>();
+    auto* head = s.Find<Ostrel::Game::Race::FinalHeadController>();
+    ASSERT_NE(head, nullptr);
+    EXPECT_FLOAT_EQ(head->GetAlpha(), 0.0f);
+    s.game->RaceRoadStared();
+    s.runtime->GetTime().SetTimeScale(0.2f);
+    EXPECT_EQ(s.HitAt(s.CentreOf("RaceWindow/Tap")), "Tap");
+    for (int i = 0; i < 3; ++i) s.Tap(s.CentreOf("RaceWindow/Tap"));
+    s.Tap({270, 900});  // above the bar, on the joystick area
+    // Four taps of 0.1, less 0.25 per real second over the 8 frames of 0.02 s.
+    EXPECT_NEAR(race->GetProgress(), 0.4f - 0.04f, 0.026f);
+    float bonus = -1.0f;
+    s.game->RaceRoadEndEvent += [&](float b) { bonus = b; };
+    s.runtime->GetTime().SetTimeScale(1.0f);
+    s.game->RaceRoadEnd();
+    EXPECT_GT(bonus, 0.3f);
+    EXPECT_FALSE(race->IsActiveWindow());
+    s.platform.RunFor(*s.runtime, 1.0, 0.02);
+    EXPECT_FLOAT_EQ(head->GetAlpha(), 1.0f);
+
+    s.game->GameWin();
+    s.runtime->FindObjectOfType<Ostrel::Game::Race::FireworksController>(true)->ShowFireworks(0.0f);
+    s.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->LoadLevel();
+    EXPECT_FLOAT_EQ(head->GetAlpha(), 0.0f);
+    auto* start = s.Find<Ostrel::UI::StartWindow::StartWindowController>();
+    EXPECT_TRUE(start->IsActiveWindow());
+    EXPECT_EQ(start->levelText->GetText(), "2");
+}
+
+}  // namespace
