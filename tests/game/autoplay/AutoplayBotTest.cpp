@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Runtime.hpp"
+#include "game/GameSetup.hpp"
+#include "game/autoplay/AutoplayBot.hpp"
+#include "game/flow/LoadingManager.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sink final : Ostrel::Autoplay::PointerSink {
+    Backends::HeadlessPlatform* platform = nullptr;
+    void PointerDown(glm::vec2 at) override { platform->PointerDown(at); }
+    void PointerUp(glm::vec2 at) override { platform->PointerUp(at); }
+};
+
+std::vector<Ostrel::Autoplay::LevelReport> Play(float skill, int levels, std::uint64_t seed) {
+    const fs::path folder = fs::temp_directory_path() / ("trimline-bot-" + std::to_string(::getpid()) + "-" +
+                                                        std::to_string(static_cast<int>(skill * 100)));
+    fs::remove_all(folder);
+    Ostrel::Managers::LoadingManager::BeginNewRun();
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, seed});
+    Ostrel::RegisterGameTypes(runtime.GetRegistry());
+    EXPECT_TRUE(Ostrel::AddBuildScenes(runtime));
+    runtime.LoadScene(0);
+    Sink sink;
+    sink.platform = &platform;
+    Ostrel::Autoplay::BotSettings settings;
+    settings.seed = seed;
+    settings.skill = skill;
+    settings.levels = levels;
+    Ostrel::Autoplay::AutoplayBot bot(runtime, sink, settings);
+    std::vector<Ostrel::Autoplay::LevelReport> reports;
+    bot.onLevelEnd = [&](const Ostrel::Autoplay::LevelReport& r) { reports.push_back(r); };
+    for (int frame = 0; frame < 60 * 60 * 10 && !bot.Finished(); ++frame) {
+        bot.BeforeFrame();
+        platform.Step(runtime, 1.0 / 60.0);
+    }
+    fs::remove_all(folder);
+    return reports;
+}
+
+TEST(AutoplayBot, AGoodPlayerWinsAndShavesABadOneLoses) {
+    const auto good = Play(1.0f, 2, 3);
+    ASSERT_EQ(good.size(), 2u);
+    EXPECT_TRUE(good[0].won) << good[0].Line();
+    EXPECT_EQ(good[0].level, 1);
+    EXPECT_EQ(good[1].level, 2);
+    EXPECT_GT(good[0].hairsShaved, 0) << good[0].Line();
+    EXPECT_GE(good[0].gatesPassed, 1) << good[0].Line();
+    EXPECT_GT(good[0].coins, 0) << good[0].Line();
+
+    const auto bad = Play(0.0f, 1, 3);
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_FALSE(bad[0].won) << bad[0].Line();
+    EXPECT_GE(bad[0].obstaclesHit, 1) << bad[0].Line();
+}
+
+}  // namespace
