@@ -1,37 +1,72 @@
 // Trimline: command line and start-up.
 
 #include <CLI/CLI.hpp>
-
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SceneLoader.hpp"
+#include "app/Autoplay.hpp"
 #include "game/GameSetup.hpp"
+
+#if TRIMLINE_HAS_DESKTOP
+#include "backends/desktop/DesktopPlatform.hpp"
+#endif
 
 namespace {
 
 struct Options {
-    bool headless = true;
+    bool headless = false;
     int frames = 600;
+    bool framesGiven = false;
     double frameSeconds = 1.0 / 60.0;
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string privateDir;
+    std::string scene;
+    int width = 540;
+    int height = 960;
+    std::string fonts;
+    std::string script;
+    std::string screenshot;
+    std::optional<double> quitAfter;
+    bool timing = false;
+    bool noVsync = false;
 };
 
-int RunHeadless(const Options& o) {
-    Backends::HeadlessPlatform platform;
+// The build's scenes from the data, or only the scene file given on the command line.
+bool AddScenes(Engine::Runtime& runtime, const Options& o) {
+    if (o.scene.empty())
+        return Ostrel::AddBuildScenes(runtime);
+    const std::filesystem::path file = std::filesystem::absolute(o.scene);
+    runtime.AddSceneToBuild(file.stem().string(), [file](Engine::Runtime& rt, Engine::Scene& scene) {
+        Engine::SceneLoader::LoadScene(rt, scene, file);
+    });
+    return true;
+}
+
+Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
     ro.privateFolder = o.privateDir;
     ro.seed = o.seed;
-    Engine::Runtime runtime(platform, ro);
+    return ro;
+}
+
+int RunHeadless(const Options& o) {
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform, RuntimeOptionsOf(o));
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
-    if (!Ostrel::AddBuildScenes(runtime)) return 1;
+    if (!AddScenes(runtime, o))
+        return 1;
     runtime.LoadScene(0);
-    for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i) platform.Step(runtime, o.frameSeconds);
+    for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
+        platform.Step(runtime, o.frameSeconds);
     runtime.Quit();
     std::printf("headless: ran %d frames (%.2f s of game time), %zu objects in the scene\n",
                 static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -39,20 +74,105 @@ int RunHeadless(const Options& o) {
     return 0;
 }
 
+#if TRIMLINE_HAS_DESKTOP
+int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
+    Backends::DesktopOptions desktop;
+    desktop.windowSize = {o.width, o.height};
+    desktop.fonts = o.fonts;
+    desktop.script = o.script;
+    desktop.screenshot = o.screenshot;
+    desktop.quitAfterSeconds = o.quitAfter;
+    if (o.framesGiven)
+        desktop.quitAfterFrames = o.frames;
+    desktop.timing = o.timing;
+    desktop.vsync = !o.noVsync;
+    desktop.startedAt = started;
+    std::string error;
+    auto platform = Backends::DesktopPlatform::Create(desktop, error);
+    if (!platform) {
+        Engine::Log::Error("WINDOW: {}", error);
+        return 1;
+    }
+    int status = 0;
+    {
+        Engine::Runtime runtime(*platform, RuntimeOptionsOf(o));
+        platform->Attach(runtime);
+        Ostrel::RegisterGameTypes(runtime.GetRegistry());
+        if (!AddScenes(runtime, o))
+            return 1;
+        runtime.LoadScene(0);
+        status = platform->Run(runtime);
+        runtime.Quit();
+        std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
+                    static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
+                    runtime.ObjectCount());
+    }
+    return status;
+}
+
+bool DisplayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App app{"Trimline: shave the hairs, jump the bumps."};
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();
-    app.add_flag("--headless", o.headless, "Run without a window (the only mode so far)");
-    app.add_option("--frames", o.frames, "Frames to run headless")->check(CLI::PositiveNumber);
-    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")->check(CLI::PositiveNumber);
+    app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
+    auto* frames =
+        app.add_option("--frames", o.frames, "Frames to run headless; in the window, quit after them")
+            ->check(CLI::PositiveNumber);
+    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")
+        ->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--data", o.dataDir, "Designer data folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
+    app.add_option("--scene", o.scene, "Run this scene file instead of the build's scenes")
+        ->check(CLI::ExistingFile);
+    app.add_option("--width", o.width, "Window width (default 540)")->check(CLI::Range(64, 16384));
+    app.add_option("--height", o.height, "Window height (default 960)")->check(CLI::Range(64, 16384));
+    app.add_option("--fonts", o.fonts,
+                   "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)");
+    app.add_option("--script", o.script, "Play the scripted input of this file")->check(CLI::ExistingFile);
+    app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file");
+    app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
+    app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
+    AutoplayOptions autoplay;
+    bool autoplayOn = false;
+    app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
+    app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(CLI::PositiveNumber);
+    app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
+    if (autoplayOn) {
+        autoplay.seed = o.seed;
+        autoplay.frameSeconds = o.frameSeconds;
+        autoplay.dataDir = o.dataDir;
+        autoplay.privateDir = o.privateDir;
+        Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
+        return RunAutoplay(autoplay);
+    }
+    o.framesGiven = frames->count() > 0;
     Engine::Log::Info("Trimline: data from {}, saves in {}", o.dataDir, o.privateDir);
+#if TRIMLINE_HAS_DESKTOP
+    if (!o.headless) {
+        if (DisplayAvailable())
+            return RunWindow(o, started);
+        Engine::Log::Info("Trimline: no display (DISPLAY and WAYLAND_DISPLAY are not set); running headless");
+    }
+#else
+    (void)started;
+#endif
     return RunHeadless(o);
 }

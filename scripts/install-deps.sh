@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev
   libglm-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core fonts-droid-fallback
+  xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

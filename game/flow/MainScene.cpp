@@ -14,8 +14,10 @@ void MainScene::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void MainScene::Start() {
-    if (loadingManager) loadingManager->LoadLevel();
-    if (startWindowController) startWindowController->HideWindow();
+    if (loadingManager)
+        loadingManager->LoadLevel();
+    if (startWindowController)
+        startWindowController->HideWindow();
     if (tutorialManager && tutorialManager->TryStartTutorial())
         tutorialManager->TutorialPassedEvent.Subscribe(this, &MainScene::OnTutorialPassed);
     else
@@ -23,17 +25,21 @@ void MainScene::Start() {
 }
 
 void MainScene::OnDestroy() {
-    if (tutorialManager) tutorialManager->TutorialPassedEvent.Unsubscribe(this, &MainScene::OnTutorialPassed);
+    if (tutorialManager)
+        tutorialManager->TutorialPassedEvent.Unsubscribe(this, &MainScene::OnTutorialPassed);
 }
 
 void MainScene::DefaultStartWindow() {
-    if (!startWindowController) return;
+    if (!startWindowController)
+        return;
     startWindowController->Init();
-    if (!startWindowController->IsActiveWindow()) startWindowController->ShowWindow();
+    if (!startWindowController->IsActiveWindow())
+        startWindowController->ShowWindow();
 }
 
 void MainScene::OnTutorialPassed() {
-    if (startWindowController) startWindowController->Init();
+    if (startWindowController)
+        startWindowController->Init();
 }
 
 }  // namespace Ostrel::Managers

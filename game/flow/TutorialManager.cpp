@@ -20,32 +20,39 @@ void TutorialManager::CreateNewState() {
 
 void TutorialManager::Start() {
     _gameManager = GameManager::Instance();
-    if (_gameManager) _gameManager->GameWinEvent.Subscribe(this, &TutorialManager::OnGameWin);
+    if (_gameManager)
+        _gameManager->GameWinEvent.Subscribe(this, &TutorialManager::OnGameWin);
 }
 
 void TutorialManager::OnDestroy() {
-    if (_gameManager) _gameManager->GameWinEvent.Unsubscribe(this, &TutorialManager::OnGameWin);
+    if (_gameManager)
+        _gameManager->GameWinEvent.Unsubscribe(this, &TutorialManager::OnGameWin);
     if (loadingManager)
         loadingManager->LoadLevelEvent.Unsubscribe(this, &TutorialManager::TutorialWindowInitialize);
 }
 
 bool TutorialManager::TryStartTutorial() {
-    if (!tutorialEnable || IsTutorialIsPassed()) return false;
+    if (!tutorialEnable || IsTutorialIsPassed())
+        return false;
     TutorialWindowInitialize();
-    if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &TutorialManager::TutorialWindowInitialize);
+    if (loadingManager)
+        loadingManager->LoadLevelEvent.Subscribe(this, &TutorialManager::TutorialWindowInitialize);
     return true;
 }
 
 void TutorialManager::TutorialWindowInitialize() {
-    if (!tutorialWindow) return;
+    if (!tutorialWindow)
+        return;
     tutorialWindow->Init();
     tutorialWindow->ShowWindow();
 }
 
 void TutorialManager::OnGameWin() {
-    if (_gameManager) _gameManager->GameWinEvent.Unsubscribe(this, &TutorialManager::OnGameWin);
+    if (_gameManager)
+        _gameManager->GameWinEvent.Unsubscribe(this, &TutorialManager::OnGameWin);
     if (loadingManager)
         loadingManager->LoadLevelEvent.Unsubscribe(this, &TutorialManager::TutorialWindowInitialize);
-    if (State) State->IsPassed = true;
+    if (State)
+        State->IsPassed = true;
     TutorialPassedEvent.Invoke();
 }

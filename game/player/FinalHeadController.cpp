@@ -36,20 +36,26 @@ void FinalHeadController::OnLevelLoaded() {
     SetAlpha(0.0f);
 }
 
-void FinalHeadController::OnRaceRoadEnd(float /*bonus*/) { FadeIn(); }
+void FinalHeadController::OnRaceRoadEnd(float /*bonus*/) {
+    FadeIn();
+}
 
 void FinalHeadController::FadeIn() {
     const float alpha = GetAlpha();
-    if (!mat || alpha >= 1.0f || fadeInSpeed <= 0.0f) return;
+    if (!mat || alpha >= 1.0f || fadeInSpeed <= 0.0f)
+        return;
     Engine::TweenManager& tweens = Engine::TweenManager::Of(GetRuntime());
     tweens.KillTarget(*this);
-    tweens.To<float>([this] { return GetAlpha(); }, [this](float a) { SetAlpha(a); }, 1.0f, (1.0f - alpha) / fadeInSpeed)
+    tweens
+        .To<float>([this] { return GetAlpha(); }, [this](float a) { SetAlpha(a); }, 1.0f,
+                   (1.0f - alpha) / fadeInSpeed)
         .SetEase(Engine::Ease::Linear)
         .SetTarget(*this);
 }
 
 void FinalHeadController::SetAlpha(float alpha) {
-    if (!mat) return;
+    if (!mat)
+        return;
     glm::vec4 color = mat->GetMaterialColor();
     color.a = alpha;
     mat->SetMaterialColor(color);

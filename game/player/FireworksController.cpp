@@ -15,18 +15,24 @@ void FireworksController::DescribeFields(Engine::FieldVisitor& f) {
 
 void FireworksController::ShowFireworks(float durationSecond) {
     for (auto& effect : sparks)
-        if (effect) effect->Play();
+        if (effect)
+            effect->Play();
     for (auto& effect : rayFlashes)
-        if (effect) effect->Play();
-    if (durationSecond != 0.0f) StartRoutine(HideFireworksWithDel(durationSecond));
-    if (AudioController* audio = AudioController::Instance()) audio->PlaySound(UISounds::Fireworks);
+        if (effect)
+            effect->Play();
+    if (durationSecond != 0.0f)
+        StartRoutine(HideFireworksWithDel(durationSecond));
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySound(UISounds::Fireworks);
 }
 
 void FireworksController::HideFireworks() {
     for (auto& effect : sparks)
-        if (effect) effect->Stop();
+        if (effect)
+            effect->Stop();
     for (auto& effect : rayFlashes)
-        if (effect) effect->Stop();
+        if (effect)
+            effect->Stop();
 }
 
 Engine::Routine FireworksController::HideFireworksWithDel(float durationSecond) {

@@ -21,21 +21,27 @@ void RaceWindow::DescribeFields(Engine::FieldVisitor& f) {
 
 void RaceWindow::Start() {
     _gameManager = GameManager::Instance();
-    if (_gameManager) _gameManager->RaceRoadStartedEvent.Subscribe(this, &RaceWindow::ShowWindow);
+    if (_gameManager)
+        _gameManager->RaceRoadStartedEvent.Subscribe(this, &RaceWindow::ShowWindow);
     if (const Data::DataManager* data = Data::DataManager::Instance())
         if (const Data::RoadConfig* road = data->GetRoadConfig()) {
             tapPower = road->GetTapPower();
             tapResist = road->GetTapResist();
         }
-    if (tapButton) tapButton->OnClick.AddListener(this, &RaceWindow::OnTapButton);
-    if (tapArea) tapArea->OnPointerDownEvent.Subscribe(this, &RaceWindow::OnTapArea);
+    if (tapButton)
+        tapButton->OnClick.AddListener(this, &RaceWindow::OnTapButton);
+    if (tapArea)
+        tapArea->OnPointerDownEvent.Subscribe(this, &RaceWindow::OnTapArea);
     HideWindow();
 }
 
 void RaceWindow::OnDestroy() {
-    if (_gameManager) _gameManager->RaceRoadStartedEvent.Unsubscribe(this, &RaceWindow::ShowWindow);
-    if (tapButton) tapButton->OnClick.RemoveListener(this, &RaceWindow::OnTapButton);
-    if (tapArea) tapArea->OnPointerDownEvent.Unsubscribe(this, &RaceWindow::OnTapArea);
+    if (_gameManager)
+        _gameManager->RaceRoadStartedEvent.Unsubscribe(this, &RaceWindow::ShowWindow);
+    if (tapButton)
+        tapButton->OnClick.RemoveListener(this, &RaceWindow::OnTapButton);
+    if (tapArea)
+        tapArea->OnPointerDownEvent.Unsubscribe(this, &RaceWindow::OnTapArea);
 }
 
 void RaceWindow::ShowWindow() {
@@ -43,22 +49,28 @@ void RaceWindow::ShowWindow() {
     SetFill(0.0f);
 }
 
-void RaceWindow::OnTapButton() { SetFill(GetProgress() + tapPower); }
+void RaceWindow::OnTapButton() {
+    SetFill(GetProgress() + tapPower);
+}
 
 // The joystick area stays subscribed while the window is hidden; only touches of the race count.
 void RaceWindow::OnTapArea() {
-    if (IsActiveWindow()) OnTapButton();
+    if (IsActiveWindow())
+        OnTapButton();
 }
 
 void RaceWindow::FixedUpdate() {
-    if (!IsActiveWindow()) return;
+    if (!IsActiveWindow())
+        return;
     const float timeScale = GetRuntime().GetTime().TimeScale();
-    if (timeScale <= 0.0f) return;
+    if (timeScale <= 0.0f)
+        return;
     SetFill(GetProgress() - tapResist / timeScale);
 }
 
 void RaceWindow::SetFill(float fill) {
-    if (progressBar) progressBar->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+    if (progressBar)
+        progressBar->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
 }
 
 }  // namespace Ostrel::Game::Race

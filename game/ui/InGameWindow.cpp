@@ -26,16 +26,21 @@ void InGameWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("damagePanelColor", damagePanelColor);
 }
 
-void InGameWindow::Awake() { _scoreManager = ScoreManager::Instance(); }
+void InGameWindow::Awake() {
+    _scoreManager = ScoreManager::Instance();
+}
 
 void InGameWindow::Start() {
-    if (!_scoreManager) _scoreManager = ScoreManager::Instance();
+    if (!_scoreManager)
+        _scoreManager = ScoreManager::Instance();
     _gameManager = GameManager::Instance();
     Subscribe(true);
     HideWindow();
 }
 
-void InGameWindow::OnDestroy() { Subscribe(false); }
+void InGameWindow::OnDestroy() {
+    Subscribe(false);
+}
 
 void InGameWindow::Subscribe(bool on) {
     if (GameManager* game = _gameManager.Get()) {
@@ -67,40 +72,50 @@ void InGameWindow::Subscribe(bool on) {
 void InGameWindow::OnStartGame() {
     ShowWindow();
     UpdateLevelText();
-    if (!_scoreManager) return;
-    if (scoreTotalText) scoreTotalText->Init(_scoreManager->GetScoreTotalValue());
-    if (scoreCurrentText) scoreCurrentText->Init(_scoreManager->GetScoreCurrentValue());
+    if (!_scoreManager)
+        return;
+    if (scoreTotalText)
+        scoreTotalText->Init(_scoreManager->GetScoreTotalValue());
+    if (scoreCurrentText)
+        scoreCurrentText->Init(_scoreManager->GetScoreCurrentValue());
 }
 
 void InGameWindow::UpdateLevelText() {
-    if (levelText && _scoreManager) levelText->SetText(std::to_string(_scoreManager->GetCurrentLevel()));
+    if (levelText && _scoreManager)
+        levelText->SetText(std::to_string(_scoreManager->GetCurrentLevel()));
 }
 
 void InGameWindow::UpdateCombo() {
-    if (!comboBonusController || !_scoreManager) return;
+    if (!comboBonusController || !_scoreManager)
+        return;
     const int combo = _scoreManager->GetCombo();
     comboBonusController->SetBonusText(combo, combo >= 2);
 }
 
 void InGameWindow::UpdateTotalScore() {
-    if (scoreTotalText && _scoreManager) scoreTotalText->Repaint(_scoreManager->GetScoreTotalValue());
+    if (scoreTotalText && _scoreManager)
+        scoreTotalText->Repaint(_scoreManager->GetScoreTotalValue());
 }
 
 void InGameWindow::UpdateCurrentScore() {
-    if (scoreCurrentText && _scoreManager) scoreCurrentText->Repaint(_scoreManager->GetScoreCurrentValue());
+    if (scoreCurrentText && _scoreManager)
+        scoreCurrentText->Repaint(_scoreManager->GetScoreCurrentValue());
 }
 
 void InGameWindow::OnMainPathProgress(float progress) {
-    if (fillImage) fillImage->SetFillAmount(progress);
+    if (fillImage)
+        fillImage->SetFillAmount(progress);
 }
 
 // A hit during a running flash starts it again from damagePanelColor.
 void InGameWindow::OnHeroDamage() {
-    if (!damageImage) return;
+    if (!damageImage)
+        return;
     Engine::TweenManager& tweens = Engine::TweenManager::Of(GetRuntime());
     tweens.KillTarget(*damageImage);
     damageImage->SetColor(damagePanelColor);
-    Engine::FadeTo(tweens, *damageImage, DamageFlashAlpha, DamageFlashHalf).SetLoops(2, Engine::LoopType::Yoyo);
+    Engine::FadeTo(tweens, *damageImage, DamageFlashAlpha, DamageFlashHalf)
+        .SetLoops(2, Engine::LoopType::Yoyo);
 }
 
 }  // namespace Ostrel::UI::InGameWindow

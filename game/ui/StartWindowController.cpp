@@ -18,7 +18,8 @@ using Managers::AudioSystem::UISounds;
 
 namespace {
 void PlayClick() {
-    if (AudioController* audio = AudioController::Instance()) audio->PlaySound(UISounds::Click);
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySound(UISounds::Click);
 }
 }  // namespace
 
@@ -36,48 +37,62 @@ void StartWindowController::DescribeFields(Engine::FieldVisitor& f) {
 void StartWindowController::Init() {
     Subscribe();
     if (noAdsButton)
-        noAdsButton->GetGameObject().SetActive(gameSettingsManager && gameSettingsManager->IsPurchaseEnabled());
+        noAdsButton->GetGameObject().SetActive(gameSettingsManager &&
+                                               gameSettingsManager->IsPurchaseEnabled());
 }
 
 void StartWindowController::Subscribe() {
-    if (shopButton) shopButton->OnClick.AddListener(this, &StartWindowController::OnShopButtonClick);
-    if (noAdsButton) noAdsButton->OnClick.AddListener(this, &StartWindowController::OnAdsButtonClick);
-    if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &StartWindowController::ShowWindow);
+    if (shopButton)
+        shopButton->OnClick.AddListener(this, &StartWindowController::OnShopButtonClick);
+    if (noAdsButton)
+        noAdsButton->OnClick.AddListener(this, &StartWindowController::OnAdsButtonClick);
+    if (loadingManager)
+        loadingManager->LoadLevelEvent.Subscribe(this, &StartWindowController::ShowWindow);
     AttachPanelClick();
 }
 
 void StartWindowController::OnDestroy() {
-    if (loadingManager) loadingManager->LoadLevelEvent.Unsubscribe(this, &StartWindowController::ShowWindow);
-    if (joystick) joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
+    if (loadingManager)
+        loadingManager->LoadLevelEvent.Unsubscribe(this, &StartWindowController::ShowWindow);
+    if (joystick)
+        joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
 }
 
 void StartWindowController::ShowWindow() {
     WindowController::ShowWindow();
     AttachPanelClick();
-    if (levelText && levelManager) levelText->SetText(std::to_string(levelManager->CurrentLevel()));
+    if (levelText && levelManager)
+        levelText->SetText(std::to_string(levelManager->CurrentLevel()));
 }
 
 void StartWindowController::AttachPanelClick() {
-    if (!joystick) return;
+    if (!joystick)
+        return;
     joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
     joystick->OnPointerDownEvent.Subscribe(this, &StartWindowController::OnPanelClick);
 }
 
 void StartWindowController::OnPanelClick() {
-    if (joystick) joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
+    if (joystick)
+        joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
     PlayClick();
-    if (GameManager* game = GameManager::Instance()) game->StartGame();
+    if (GameManager* game = GameManager::Instance())
+        game->StartGame();
     HideWindow();
 }
 
 // No purchase stands behind the button yet.
-void StartWindowController::OnAdsButtonClick() { PlayClick(); }
+void StartWindowController::OnAdsButtonClick() {
+    PlayClick();
+}
 
 // The level is loaded afresh (which shows this window again) and the shop opens over it.
 void StartWindowController::OnShopButtonClick() {
     PlayClick();
-    if (loadingManager) loadingManager->LoadLevel();
-    if (shopWindow) shopWindow->ShowWindow();
+    if (loadingManager)
+        loadingManager->LoadLevel();
+    if (shopWindow)
+        shopWindow->ShowWindow();
 }
 
 }  // namespace Ostrel::UI::StartWindow

@@ -20,7 +20,8 @@ void TutorialWindow::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void TutorialWindow::SetGroup(const Engine::Ref<Engine::GameObject>& group, bool on) {
-    if (group) group->SetActive(on);
+    if (group)
+        group->SetActive(on);
 }
 
 void TutorialWindow::Init() {
@@ -28,7 +29,8 @@ void TutorialWindow::Init() {
         game->ObstacleComingEvent.Subscribe(this, &TutorialWindow::OnObstacleComing);
         game->RaceRoadStartedEvent.Subscribe(this, &TutorialWindow::OnRaceRoadStarted);
     }
-    if (joystick) joystick->OnPointerDownEvent.Subscribe(this, &TutorialWindow::OnPanelClick);
+    if (joystick)
+        joystick->OnPointerDownEvent.Subscribe(this, &TutorialWindow::OnPanelClick);
 }
 
 void TutorialWindow::ShowWindow() {
@@ -40,31 +42,40 @@ void TutorialWindow::ShowWindow() {
 
 void TutorialWindow::OnPanelClick() {
     SetGroup(holdDownGroup, false);
-    if (AudioController* audio = AudioController::Instance()) audio->PlaySound(UISounds::Click);
-    if (GameManager* game = GameManager::Instance()) game->StartGame();
-    if (joystick) joystick->OnPointerDownEvent.Unsubscribe(this, &TutorialWindow::OnPanelClick);
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySound(UISounds::Click);
+    if (GameManager* game = GameManager::Instance())
+        game->StartGame();
+    if (joystick)
+        joystick->OnPointerDownEvent.Unsubscribe(this, &TutorialWindow::OnPanelClick);
 }
 
 void TutorialWindow::OnObstacleComing() {
     if (GameManager* game = GameManager::Instance())
         game->ObstacleComingEvent.Unsubscribe(this, &TutorialWindow::OnObstacleComing);
-    if (!joystick || !joystick->IsPressed()) return;
-    if (playerMoveController) playerMoveController->StopMove();
+    if (!joystick || !joystick->IsPressed())
+        return;
+    if (playerMoveController)
+        playerMoveController->StopMove();
     SetGroup(releaseUpGroup, true);
     joystick->OnPointerUpEvent.Subscribe(this, &TutorialWindow::OnReleaseUp);
 }
 
 void TutorialWindow::OnReleaseUp() {
-    if (playerMoveController) playerMoveController->StartMove();
+    if (playerMoveController)
+        playerMoveController->StartMove();
     SetGroup(releaseUpGroup, false);
-    if (joystick) joystick->OnPointerUpEvent.Unsubscribe(this, &TutorialWindow::OnReleaseUp);
+    if (joystick)
+        joystick->OnPointerUpEvent.Unsubscribe(this, &TutorialWindow::OnReleaseUp);
 }
 
 void TutorialWindow::OnRaceRoadStarted() {
     GameManager* game = GameManager::Instance();
-    if (game) game->RaceRoadStartedEvent.Unsubscribe(this, &TutorialWindow::OnRaceRoadStarted);
+    if (game)
+        game->RaceRoadStartedEvent.Unsubscribe(this, &TutorialWindow::OnRaceRoadStarted);
     SetGroup(tapQuicklyGroup, true);
-    if (game) game->RaceRoadEndEvent.Subscribe(this, &TutorialWindow::OnRaceRoadEnd);
+    if (game)
+        game->RaceRoadEndEvent.Subscribe(this, &TutorialWindow::OnRaceRoadEnd);
 }
 
 void TutorialWindow::OnRaceRoadEnd(float /*bonus*/) {

@@ -20,7 +20,8 @@ struct TutorialWorld : RunWorld {
     // Which hints are on: hold down, release, tap quickly.
     std::string Hints() const {
         std::string on;
-        for (auto* group : {holdDown, releaseUp, tapQuickly}) on += group->IsActiveSelf() ? '1' : '0';
+        for (auto* group : {holdDown, releaseUp, tapQuickly})
+            on += group->IsActiveSelf() ? '1' : '0';
         return on;
     }
     std::string SaveFile() const { return Engine::ReadFile(folder / "SavesJson.json").value_or(""); }

@@ -36,7 +36,8 @@ TEST(Race, TapsFillByTapPowerUpToOneAndTheBarNeverDrainsBelowZero) {
     EXPECT_FLOAT_EQ(w.race->GetProgress(), w.race->tapPower);
     w.Touch();  // the joystick area under the window counts as well
     EXPECT_FLOAT_EQ(w.race->GetProgress(), 2 * w.race->tapPower);
-    for (int i = 0; i < 20; ++i) w.tapButton->OnClick.Invoke();
+    for (int i = 0; i < 20; ++i)
+        w.tapButton->OnClick.Invoke();
     EXPECT_FLOAT_EQ(w.race->GetProgress(), 1.0f);
 
     float bonus = -1.0f;

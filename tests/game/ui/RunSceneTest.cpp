@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FileUtil.hpp"
@@ -38,7 +37,8 @@ using Ostrel::Managers::GameManager;
 
 json& Named(json& list, const std::string& name) {
     for (json& o : list)
-        if (o.value("name", "") == name) return o;
+        if (o.value("name", "") == name)
+            return o;
     throw std::runtime_error("no object " + name);
 }
 
@@ -49,17 +49,24 @@ json GameSceneWithRunParts() {
     json scene = json::parse(*Engine::ReadFile(fs::path(TRIMLINE_DATA_DIR) / "scenes" / "Game.json"));
     json& objects = scene["objects"];
     json& canvas = Named(objects, "Canvas")["children"];
-    const auto include = [](const char* part) { return json{{"include", std::string("scenes/parts/") + part}}; };
-    if (std::find(canvas.begin(), canvas.end(), include("StartWindow")) != canvas.end()) return scene;
+    const auto include = [](const char* part) {
+        return json{{"include", std::string("scenes/parts/") + part}};
+    };
+    if (std::find(canvas.begin(), canvas.end(), include("StartWindow")) != canvas.end())
+        return scene;
 
-    auto race = std::find_if(canvas.begin(), canvas.end(), [](const json& o) { return o.value("name", "") == "RaceWindow"; });
+    auto race = std::find_if(canvas.begin(), canvas.end(),
+                             [](const json& o) { return o.value("name", "") == "RaceWindow"; });
     race = canvas.erase(race);
-    canvas.insert(race, {include("InGameWindow"), include("RaceWindow"), include("TutorialWindow"), include("StartWindow")});
+    canvas.insert(race, {include("InGameWindow"), include("RaceWindow"), include("TutorialWindow"),
+                         include("StartWindow")});
     Named(Named(objects, "Road")["children"], "Final Path")["children"].push_back(include("FinalHead"));
     Named(objects, "Main Camera")["children"].push_back(include("Fireworks"));
     for (json& c : Named(objects, "Services")["components"])
         if (c["type"] == "TutorialManager")
-            c["fields"] = {{"loadingManager", "Services"}, {"tutorialWindow", "Canvas/TutorialWindow"}, {"tutorialEnable", true}};
+            c["fields"] = {{"loadingManager", "Services"},
+                           {"tutorialWindow", "Canvas/TutorialWindow"},
+                           {"tutorialEnable", true}};
     objects.push_back(include("MainScene"));
     return scene;
 }
@@ -87,11 +94,13 @@ struct RunScene {
     }
     void Start() {
         Ostrel::Managers::LoadingManager::BeginNewRun();
-        runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 5});
+        runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 5});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
-        runtime->AddSceneToBuild("Game", [scene = GameSceneWithRunParts()](Engine::Runtime& rt, Engine::Scene& s) {
-            Engine::SceneLoader::LoadSceneJson(rt, s, scene, "Game.json with the run's parts");
-        });
+        runtime->AddSceneToBuild(
+            "Game", [scene = GameSceneWithRunParts()](Engine::Runtime& rt, Engine::Scene& s) {
+                Engine::SceneLoader::LoadSceneJson(rt, s, scene, "Game.json with the run's parts");
+            });
         runtime->LoadScene(0);
         platform.Step(*runtime, 0.0);
         game = GameManager::Instance();
@@ -128,20 +137,23 @@ TEST(RunScene, AFreshInstallRunsTheTutorialAndItsFirstTouchStartsTheGame) {
     RunScene s("tutorial");
     Engine::LogCapture log;
     s.Start();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << (log.Entries().empty() ? "" : log.Entries().front().message);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
+        << (log.Entries().empty() ? "" : log.Entries().front().message);
     auto* tutorial = s.Find<Ostrel::UI::Tutorial::TutorialWindow>();
     auto* start = s.Find<Ostrel::UI::StartWindow::StartWindowController>();
     ASSERT_NE(tutorial, nullptr);
     EXPECT_TRUE(tutorial->IsActiveWindow());
     EXPECT_TRUE(tutorial->holdDownGroup->IsActiveSelf());
     EXPECT_FALSE(start->IsActiveWindow());
-    for (glm::vec2 at : kScreenPoints) EXPECT_EQ(s.HitAt(at), "Joystick") << at.x << "," << at.y;
+    for (glm::vec2 at : kScreenPoints)
+        EXPECT_EQ(s.HitAt(at), "Joystick") << at.x << "," << at.y;
 
     s.Tap({270, 480});
     EXPECT_EQ(s.starts, 1);
     EXPECT_EQ(s.Find<Ostrel::Game::Player::PlayerMoveController>()->GetMoveState(), PathMoveState::MainState);
     EXPECT_TRUE(s.Find<Ostrel::UI::InGameWindow::InGameWindow>()->IsActiveWindow());
-    for (glm::vec2 at : kScreenPoints) EXPECT_EQ(s.HitAt(at), "Joystick") << at.x << "," << at.y;
+    for (glm::vec2 at : kScreenPoints)
+        EXPECT_EQ(s.HitAt(at), "Joystick") << at.x << "," << at.y;
 }
 
 TEST(RunScene, TheStartWindowWaitsForATouchAnywhereButOnItsButtons) {
@@ -174,7 +186,8 @@ TEST(RunScene, TheRaceCountsTapsOnItsButtonAndElsewhereAndTheHeadFadesInAfter) {
     s.game->RaceRoadStared();
     s.runtime->GetTime().SetTimeScale(0.2f);
     EXPECT_EQ(s.HitAt(s.CentreOf("RaceWindow/Tap")), "Tap");
-    for (int i = 0; i < 3; ++i) s.Tap(s.CentreOf("RaceWindow/Tap"));
+    for (int i = 0; i < 3; ++i)
+        s.Tap(s.CentreOf("RaceWindow/Tap"));
     s.Tap({270, 900});  // above the bar, on the joystick area
     // Four taps of 0.1, less 0.25 per real second over the 8 frames of 0.02 s.
     EXPECT_NEAR(race->GetProgress(), 0.4f - 0.04f, 0.026f);

@@ -32,7 +32,7 @@ using namespace Ostrel;
 struct RunWorld : FlowTest::FlowWorld {
     bool tutorialEnable = true;
     int startWindowShows = 0;
-    bool reshowStartWindow = false;  // shows the start window again the first time it is hidden
+    bool reshowStartWindow = false;                // shows the start window again the first time it is hidden
     std::shared_ptr<Data::RoadConfig> roadConfig;  // none: the race window's own values
 
     Managers::ScoreSystem::ScoreManager* score = nullptr;
@@ -62,7 +62,8 @@ struct RunWorld : FlowTest::FlowWorld {
     // Builds the scene and runs its first frame (every Start, then the scene start script).
     void Begin() {
         Managers::LoadingManager::BeginNewRun();
-        runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) {
             Build(rt);
@@ -105,7 +106,8 @@ struct RunWorld : FlowTest::FlowWorld {
         auto& startObject = rt.CreateObject("StartWindow", &canvas);
         startWindow = &startObject.AddComponent<UI::StartWindow::StartWindowController>();
         noAdsButton = &rt.CreateObject("NoAds", &startObject.GetTransform()).AddComponent<Engine::Button>();
-        startLevelText = &rt.CreateObject("Level", &startObject.GetTransform()).AddComponent<Engine::RichText>();
+        startLevelText =
+            &rt.CreateObject("Level", &startObject.GetTransform()).AddComponent<Engine::RichText>();
         startWindow->noAdsButton = noAdsButton;
         startWindow->levelText = startLevelText;
         startWindow->gameSettingsManager = settings;
@@ -114,13 +116,15 @@ struct RunWorld : FlowTest::FlowWorld {
         startWindow->joystick = joystick;
         startWindow->WindowShowEvent += [this] { ++startWindowShows; };
         startWindow->WindowHideEvent += [this] {
-            if (!std::exchange(reshowStartWindow, false)) return;
+            if (!std::exchange(reshowStartWindow, false))
+                return;
             startWindow->ShowWindow();
         };
 
         auto& inGameObject = rt.CreateObject("InGameWindow", &canvas);
         inGame = &inGameObject.AddComponent<UI::InGameWindow::InGameWindow>();
-        progressFill = &rt.CreateObject("Progress", &inGameObject.GetTransform()).AddComponent<Engine::Image>();
+        progressFill =
+            &rt.CreateObject("Progress", &inGameObject.GetTransform()).AddComponent<Engine::Image>();
         progressFill->SetType(Engine::ImageType::Filled);
         progressFill->SetFillAmount(0.0f);
         damage = &rt.CreateObject("Damage", &inGameObject.GetTransform()).AddComponent<Engine::Image>();
@@ -135,7 +139,8 @@ struct RunWorld : FlowTest::FlowWorld {
         inGame->damagePanelColor = {1.0f, 0.1f, 0.1f, 0.2f};
         inGame->comboBonusController = combo;
         inGame->scoreTotalText = totalPanel;
-        inGame->levelText = &rt.CreateObject("Level", &inGameObject.GetTransform()).AddComponent<Engine::RichText>();
+        inGame->levelText =
+            &rt.CreateObject("Level", &inGameObject.GetTransform()).AddComponent<Engine::RichText>();
 
         auto& playerObject = rt.CreateObject("Player");
         player = &playerObject.AddComponent<Game::Player::PlayerMoveController>();
@@ -161,7 +166,8 @@ struct RunWorld : FlowTest::FlowWorld {
 
         auto& fireworksObject = rt.CreateObject("Fireworks");
         fireworks = &fireworksObject.AddComponent<Game::Race::FireworksController>();
-        spark = &rt.CreateObject("Spark", &fireworksObject.GetTransform()).AddComponent<Engine::ParticleEffect>();
+        spark =
+            &rt.CreateObject("Spark", &fireworksObject.GetTransform()).AddComponent<Engine::ParticleEffect>();
         ray = &rt.CreateObject("Ray", &fireworksObject.GetTransform()).AddComponent<Engine::ParticleEffect>();
         spark->looping = ray->looping = true;
         spark->playOnAwake = true;  // the scene starts without fireworks whatever the effects' settings
@@ -183,7 +189,8 @@ struct RunWorld : FlowTest::FlowWorld {
     }
     int Count(const std::string& clip) const {
         int n = 0;
-        for (const auto& c : Clips()) n += c == clip;
+        for (const auto& c : Clips())
+            n += c == clip;
         return n;
     }
     // A race whose bar stands at `fill` when the slow motion ends.

@@ -1,0 +1,76 @@
+#include "app/Autoplay.hpp"
+
+#include <cstdio>
+
+#include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Runtime.hpp"
+#include "game/GameSetup.hpp"
+#include "game/autoplay/AutoplayBot.hpp"
+#include "game/flow/GameManager.hpp"
+
+namespace {
+
+class PlatformPointer final : public Ostrel::Autoplay::PointerSink {
+public:
+    explicit PlatformPointer(Backends::HeadlessPlatform& platform) : _platform(platform) {}
+    void PointerDown(glm::vec2 at) override { _platform.PointerDown(at); }
+    void PointerUp(glm::vec2 at) override { _platform.PointerUp(at); }
+
+private:
+    Backends::HeadlessPlatform& _platform;
+};
+
+// No level, tutorial included, takes this long at the shipped speeds; past it the bot is stuck.
+constexpr double kMaxGameSecondsPerLevel = 900.0;
+
+}  // namespace
+
+int RunAutoplay(const AutoplayOptions& o) {
+    Backends::HeadlessPlatform platform;
+    Engine::RuntimeOptions ro;
+    ro.dataFolder = o.dataDir;
+    ro.privateFolder = o.privateDir;
+    ro.seed = o.seed;
+    Engine::Runtime runtime(platform, ro);
+    Ostrel::RegisterGameTypes(runtime.GetRegistry());
+    if (!Ostrel::AddBuildScenes(runtime)) return 1;
+    runtime.LoadScene(0);
+
+    PlatformPointer pointer(platform);
+    Ostrel::Autoplay::BotSettings settings;
+    settings.seed = o.seed;
+    settings.skill = o.skill;
+    settings.tapsPerSecond = o.tapsPerSecond;
+    settings.levels = o.levels;
+    Ostrel::Autoplay::AutoplayBot bot(runtime, pointer, settings);
+    int victories = 0;
+    long long coins = 0;
+    bot.onLevelEnd = [&](const Ostrel::Autoplay::LevelReport& r) {
+        victories += r.won ? 1 : 0;
+        coins += r.coins;
+        std::printf("%s\n", r.Line().c_str());
+        std::fflush(stdout);
+    };
+
+    double lastEnd = 0.0;
+    int lastReported = 0;
+    while (!bot.Finished() && !runtime.IsQuitting()) {
+        bot.BeforeFrame();
+        platform.Step(runtime, o.frameSeconds);
+        if (bot.LevelsReported() != lastReported) {
+            lastReported = bot.LevelsReported();
+            lastEnd = runtime.GetTime().RealTime();
+        }
+        if (runtime.GetTime().RealTime() - lastEnd > kMaxGameSecondsPerLevel) {
+            Engine::Log::Error("AUTOPLAY: no level ended within {} s; the bot is stuck at level {}", kMaxGameSecondsPerLevel,
+                               Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0);
+            return 2;
+        }
+    }
+    runtime.Quit();
+    const int level = Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0;
+    std::printf("autoplay: %d levels played, %d won, %lld coins earned, next level %d\n", bot.LevelsReported(), victories,
+                coins, level);
+    return 0;
+}

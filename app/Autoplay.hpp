@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// `trimline --headless --autoplay`: the bot plays the game scene from its start through a number of
+// levels and prints one line per level.
+struct AutoplayOptions {
+    int levels = 5;
+    std::uint64_t seed = 1;
+    float skill = 0.9f;
+    float tapsPerSecond = 8.0f;
+    double frameSeconds = 1.0 / 60.0;
+    std::string dataDir;
+    std::string privateDir;
+};
+
+// 0 when every level was played; 2 when the bot got stuck (no level ended within its time).
+int RunAutoplay(const AutoplayOptions& options);

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/AudioMixer.hpp"
+#include "backends/desktop/InputScript.hpp"
+#include "backends/desktop/PointerTranslator.hpp"
+#include "backends/desktop/SdlHaptics.hpp"
+#include "engine/core/Platform.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+struct SDL_Window;
+
+namespace Backends {
+
+class FontSet;
+class FontTextMeasurer;
+class GlyphAtlas;
+class SceneRenderer;
+class UiRenderer;
+
+struct DesktopOptions {
+    glm::ivec2 windowSize{540, 960};  // in SDL window coordinates; the drawable may be larger (high dpi)
+    std::string title = "Trimline";
+    // ':'-separated font files in order of preference; empty: $TRIMLINE_FONTS, else FontSet::DefaultPaths.
+    std::string fonts;
+    std::filesystem::path script;      // scripted input (see InputScript); empty: none
+    std::filesystem::path screenshot;  // the last frame, saved as .png or .bmp; empty: none
+    std::optional<double> quitAfterSeconds;
+    std::optional<long long> quitAfterFrames;
+    bool timing = false;  // prints the start-up and frame times at the end
+    // Waits for the display (or paces frames at 60 a second where it cannot); false: frames as fast as
+    // they come, for measuring.
+    bool vsync = true;
+    // When the program started, for the start-up time.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+};
+
+// The platform on a desktop: an SDL2 window with an OpenGL 3.3 core context, mouse or touch as the one
+// pointer, Escape as the back key, SDL2_mixer for sound, SDL2_ttf for text, SDL haptics for vibration.
+// Draw renders the running scenes and then the UI over them, and shows the frame.
+//
+// Use: Create, make the runtime on it, Attach the runtime (before its first scene loads, so that the
+// UI lays text out with the real fonts), load a scene, Run.
+class DesktopPlatform final : public Engine::Platform {
+public:
+    // The window and everything it needs; nullptr with `error` saying what is missing when it cannot be
+    // opened (no display, no OpenGL 3.3, no font).
+    static std::unique_ptr<DesktopPlatform> Create(const DesktopOptions& options, std::string& error);
+    ~DesktopPlatform() override;
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    void Attach(Engine::Runtime& runtime);
+    // Runs frames until the window is closed, the game quits, or the options' time or frame limit is
+    // reached (the screenshot is taken of that last frame). Returns 0, or 1 when the screenshot could
+    // not be written.
+    int Run(Engine::Runtime& runtime);
+
+    // --- Platform ---
+    double Now() override;
+    std::vector<Engine::InputEvent> PollInput() override;
+    void Draw(Engine::Runtime& runtime) override;
+    void PlayAudio(const Engine::AudioRequest& request) override { _audio->Play(request); }
+    void SetMasterVolume(float volume) override { _audio->SetMasterVolume(volume); }
+    void Vibrate(float seconds, float strength) override { _haptics->Vibrate(seconds, strength); }
+    glm::ivec2 ScreenSize() const override { return _drawable; }
+    float ScreenDpi() const override { return _dpi; }
+    std::string SystemLanguage() const override { return _language; }
+    void OpenUrl(const std::string& url) override;
+    void SetSleepTimeoutNever(bool never) override;
+
+private:
+    explicit DesktopPlatform(DesktopOptions options);
+    bool Open(std::string& error);
+    void UpdateView();
+    void FeedScript();
+    bool Capture();
+    void PrintTiming() const;
+
+    static constexpr int kCappedFramesPerSecond = 60;
+
+    DesktopOptions _options;
+    double _frameCap = 0.0;  // seconds a frame takes at least; 0 when vertical sync paces the frames
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    bool _sdlStarted = false;
+    glm::ivec2 _windowSize{1};
+    glm::ivec2 _drawable{1};
+    float _dpi = 96.0f;
+    std::string _language = "en";
+    std::uint64_t _clockStart = 0;
+    double _clockFrequency = 1.0;
+    double _loopStart = 0.0;
+
+    PointerTranslator _pointer;
+    std::optional<InputScript> _script;
+    std::shared_ptr<FontSet> _fonts;
+    std::shared_ptr<FontTextMeasurer> _measurer;
+    std::unique_ptr<GlyphAtlas> _atlas;
+    std::unique_ptr<SceneRenderer> _scene;
+    std::unique_ptr<UiRenderer> _ui;
+    std::vector<Engine::UiDrawItem> _uiItems;
+    std::unique_ptr<AudioMixer> _audio = std::make_unique<AudioMixer>();
+    std::unique_ptr<SdlHaptics> _haptics = std::make_unique<SdlHaptics>();
+
+    bool _captureThisFrame = false;
+    bool _captureFailed = false;
+    long long _framesDrawn = 0;
+    double _firstFrameMs = 0.0;
+    std::vector<double> _frameSeconds;
+};
+
+}  // namespace Backends

@@ -1,0 +1,135 @@
+#include "backends/desktop/FontSet.hpp"
+
+#include "engine/core/Log.hpp"
+
+namespace Backends {
+
+std::vector<std::string> FontSet::DefaultPaths() {
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+            "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"};
+}
+
+std::vector<std::string> FontSet::SplitPaths(std::string_view list) {
+    std::vector<std::string> paths;
+    while (!list.empty()) {
+        const auto colon = list.find(':');
+        const std::string_view part = list.substr(0, colon);
+        if (!part.empty())
+            paths.emplace_back(part);
+        if (colon == std::string_view::npos)
+            break;
+        list.remove_prefix(colon + 1);
+    }
+    return paths;
+}
+
+std::shared_ptr<FontSet> FontSet::Open(const std::vector<std::string>& paths, std::string& error) {
+    if (TTF_Init() != 0) {
+        error = std::string("SDL_ttf cannot start: ") + TTF_GetError();
+        return nullptr;
+    }
+    std::shared_ptr<FontSet> set(new FontSet());
+    std::string tried;
+    for (const std::string& path : paths) {
+        tried += (tried.empty() ? "" : ", ") + path;
+        TTF_Font* measure = TTF_OpenFont(path.c_str(), kMeasureSize);
+        if (!measure) {
+            Engine::Log::Info("FONTS: {} not used: {}", path, TTF_GetError());
+            continue;
+        }
+        // Unhinted outlines keep advances proportional to the size.
+        TTF_SetFontHinting(measure, TTF_HINTING_NONE);
+        set->_faces.push_back({path, measure, nullptr, 0});
+    }
+    if (set->_faces.empty()) {
+        error = "no font could be opened (tried " + (tried.empty() ? std::string("no path") : tried) +
+                "); install fonts-dejavu-core and fonts-droid-fallback, or name font files with --fonts "
+                "\"a.ttf:b.ttf\" or TRIMLINE_FONTS";
+        return nullptr;
+    }
+    TTF_Font* first = set->_faces.front().measure;
+    const auto size = static_cast<float>(kMeasureSize);
+    set->_lineHeight = static_cast<float>(TTF_FontLineSkip(first)) / size;
+    set->_ascent = static_cast<float>(TTF_FontAscent(first)) / size;
+    set->_descent = static_cast<float>(TTF_FontDescent(first)) / size;
+    return set;
+}
+
+FontSet::~FontSet() {
+    for (Face& f : _faces) {
+        if (f.render)
+            TTF_CloseFont(f.render);
+        TTF_CloseFont(f.measure);
+    }
+    TTF_Quit();
+}
+
+int FontSet::FontFor(char32_t codePoint) const {
+    if (auto it = _fontOf.find(codePoint); it != _fontOf.end())
+        return it->second;
+    int found = 0;
+    for (std::size_t i = 0; i < _faces.size(); ++i) {
+        if (TTF_GlyphIsProvided32(_faces[i].measure, static_cast<Uint32>(codePoint))) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    _fontOf.emplace(codePoint, found);
+    return found;
+}
+
+bool FontSet::HasGlyph(char32_t codePoint) const {
+    return TTF_GlyphIsProvided32(_faces[static_cast<std::size_t>(FontFor(codePoint))].measure,
+                                 static_cast<Uint32>(codePoint)) != 0;
+}
+
+float FontSet::Advance(int font, char32_t codePoint) const {
+    if (codePoint == '\n' || codePoint == '\r')
+        return 0.0f;
+    const std::uint64_t key = (static_cast<std::uint64_t>(font) << 32) | codePoint;
+    if (auto it = _advances.find(key); it != _advances.end())
+        return it->second;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    float value = 0.0f;
+    if (TTF_GlyphMetrics32(_faces[static_cast<std::size_t>(font)].measure, static_cast<Uint32>(codePoint),
+                           &minX, &maxX, &minY, &maxY, &advance) == 0)
+        value = static_cast<float>(advance) / static_cast<float>(kMeasureSize);
+    _advances.emplace(key, value);
+    return value;
+}
+
+float FontSet::TextWidth(std::string_view utf8) const {
+    float width = 0.0f;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        i += Engine::Utf8Next(utf8, i, cp);
+        width += Advance(cp);
+    }
+    return width;
+}
+
+TTF_Font* FontSet::AtPixelSize(int font, int pixels) {
+    Face& f = _faces[static_cast<std::size_t>(font)];
+    if (!f.render) {
+        f.render = TTF_OpenFont(f.path.c_str(), pixels);
+        if (!f.render)
+            return f.measure;
+        TTF_SetFontHinting(f.render, TTF_HINTING_LIGHT);
+        f.renderSize = pixels;
+    } else if (f.renderSize != pixels) {
+        if (TTF_SetFontSize(f.render, pixels) == 0)
+            f.renderSize = pixels;
+    }
+    return f.render;
+}
+
+float FontTextMeasurer::Width(std::string_view utf8, float fontSize, std::string_view) const {
+    return _fonts->TextWidth(utf8) * fontSize;
+}
+
+float FontTextMeasurer::LineHeight(float fontSize, std::string_view) const {
+    return _fonts->LineHeight() * fontSize;
+}
+
+}  // namespace Backends

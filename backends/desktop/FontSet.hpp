@@ -1,0 +1,84 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/TextLayout.hpp"
+
+namespace Backends {
+
+// The fonts text is drawn with: a chain of font files in order of preference. Each character is drawn
+// with the first font of the chain that has a glyph for it (the first font when none has), so Latin,
+// Cyrillic, Chinese, Japanese and Korean all show with the default chain. Metrics are read at one
+// reference size and given in units of the font size, so that layout and drawing, at whatever pixel
+// size, place every character at the same point.
+class FontSet {
+public:
+    static constexpr int kMeasureSize = 128;
+
+    // The chain on a Debian system: DejaVu Sans (Latin, Cyrillic, Greek) then Droid Sans Fallback (CJK).
+    static std::vector<std::string> DefaultPaths();
+    // A ':'-separated list of font files; empty entries are dropped.
+    static std::vector<std::string> SplitPaths(std::string_view list);
+
+    // Opens every font of `paths` that can be read. nullptr when none can, with `error` naming every
+    // path tried.
+    static std::shared_ptr<FontSet> Open(const std::vector<std::string>& paths, std::string& error);
+
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    int Count() const { return static_cast<int>(_faces.size()); }
+    const std::string& PathOf(int font) const { return _faces[static_cast<std::size_t>(font)].path; }
+    // The font that draws `codePoint`.
+    int FontFor(char32_t codePoint) const;
+    bool HasGlyph(char32_t codePoint) const;
+    // The pen's advance after a character, per unit of font size.
+    float Advance(int font, char32_t codePoint) const;
+    float Advance(char32_t codePoint) const { return Advance(FontFor(codePoint), codePoint); }
+    // The advances of a piece of UTF-8 text added up, per unit of font size.
+    float TextWidth(std::string_view utf8) const;
+    // Of the first font, per unit of font size: line to line, baseline to top and to bottom (negative).
+    float LineHeight() const { return _lineHeight; }
+    float Ascent() const { return _ascent; }
+    float Descent() const { return _descent; }
+
+    // A font of the chain at a pixel size, for rasterising its glyphs.
+    TTF_Font* AtPixelSize(int font, int pixels);
+
+private:
+    struct Face {
+        std::string path;
+        TTF_Font* measure = nullptr;
+        TTF_Font* render = nullptr;
+        int renderSize = 0;
+    };
+    FontSet() = default;
+
+    std::vector<Face> _faces;
+    float _lineHeight = 1.2f;
+    float _ascent = 0.9f;
+    float _descent = -0.3f;
+    mutable std::unordered_map<char32_t, int> _fontOf;
+    mutable std::unordered_map<std::uint64_t, float> _advances;
+};
+
+// Text metrics of a font chain, for the UI layout (Engine::UiSystem::SetTextMeasurer).
+class FontTextMeasurer final : public Engine::TextMeasurer {
+public:
+    explicit FontTextMeasurer(std::shared_ptr<FontSet> fonts) : _fonts(std::move(fonts)) {}
+    float Width(std::string_view utf8, float fontSize, std::string_view font) const override;
+    float LineHeight(float fontSize, std::string_view font) const override;
+
+private:
+    std::shared_ptr<FontSet> _fonts;
+};
+
+}  // namespace Backends

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <unordered_map>
+
+namespace Backends {
+
+class FontSet;
+
+// Rasterised glyphs packed into one single-channel texture, row by row. A glyph is rendered once per
+// font and pixel size and kept until the atlas fills up; then the caller clears it and asks again.
+class GlyphAtlas {
+public:
+    struct Glyph {
+        glm::vec2 uvMin{0.0f};  // texture corners, uvMin at the bitmap's top-left
+        glm::vec2 uvMax{0.0f};
+        glm::ivec2 size{0};     // bitmap size in pixels (0 for blanks)
+        glm::ivec2 bearing{0};  // the bitmap's top-left corner from the pen on the baseline, y up
+    };
+
+    static constexpr int kMaxPixelSize = 256;
+
+    explicit GlyphAtlas(int size = 1024) : _size(size) {}
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Makes the texture (needs the GL context).
+    bool Init();
+    // The glyph of `codePoint` in `font` at `pixels` (clamped to kMaxPixelSize); nullptr when the atlas is
+    // full.
+    const Glyph* Get(FontSet& fonts, int font, char32_t codePoint, int pixels);
+    void Clear();
+    unsigned Texture() const { return _texture; }
+
+private:
+    static std::uint64_t Key(int font, char32_t codePoint, int pixels) {
+        return (static_cast<std::uint64_t>(font) << 40) | (static_cast<std::uint64_t>(pixels) << 24) |
+               codePoint;
+    }
+
+    int _size;
+    unsigned _texture = 0;
+    int _x = 1, _y = 1, _rowHeight = 0;
+    std::unordered_map<std::uint64_t, Glyph> _glyphs;
+};
+
+}  // namespace Backends

@@ -1,0 +1,136 @@
+#include "backends/desktop/ImageFile.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+
+namespace Backends {
+
+namespace {
+
+void PutBe(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    PutBe(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBe(out, ImageFile::Crc32(out.data() + start, out.size() - start));
+}
+
+}  // namespace
+
+std::uint32_t ImageFile::Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::vector<std::uint8_t> ImageFile::EncodePng(const RgbImage& image) {
+    const auto w = static_cast<std::uint32_t>(image.width), h = static_cast<std::uint32_t>(image.height);
+    // Scanlines, each after its filter byte (0: none).
+    std::vector<std::uint8_t> raw;
+    raw.reserve((w * 3 + 1) * h);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        raw.push_back(0);
+        const auto row = image.rgb.begin() + static_cast<std::ptrdiff_t>(y * w * 3);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(w * 3));
+    }
+    // zlib stream of stored blocks of at most 65535 bytes, then the Adler-32 of the raw data.
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        PutLe(z, static_cast<std::uint32_t>(n), 2);
+        PutLe(z, static_cast<std::uint32_t>(~n & 0xFFFFu), 2);
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    PutBe(z, (b << 16) | a);
+
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBe(header, w);
+    PutBe(header, h);
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    Chunk(out, "IHDR", header);
+    Chunk(out, "IDAT", z);
+    Chunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<std::uint8_t> ImageFile::EncodeBmp(const RgbImage& image) {
+    const auto w = static_cast<std::uint32_t>(image.width), h = static_cast<std::uint32_t>(image.height);
+    const std::uint32_t stride = (w * 3 + 3) & ~3u;
+    std::vector<std::uint8_t> out{'B', 'M'};
+    PutLe(out, 54 + stride * h, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 54, 4);
+    PutLe(out, 40, 4);
+    PutLe(out, w, 4);
+    PutLe(out, h, 4);  // positive: rows from the bottom
+    PutLe(out, 1, 2);
+    PutLe(out, 24, 2);
+    PutLe(out, 0, 4);
+    PutLe(out, stride * h, 4);
+    PutLe(out, 2835, 4);  // 72 dpi
+    PutLe(out, 2835, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    for (std::uint32_t row = h; row-- > 0;) {
+        const std::uint8_t* p = image.rgb.data() + static_cast<std::size_t>(row) * w * 3;
+        for (std::uint32_t x = 0; x < w; ++x, p += 3)
+            out.insert(out.end(), {p[2], p[1], p[0]});
+        out.insert(out.end(), stride - w * 3, 0);
+    }
+    return out;
+}
+
+bool ImageFile::Save(const std::filesystem::path& file, const RgbImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+        error = "the picture is empty or its pixels do not match its size";
+        return false;
+    }
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::vector<std::uint8_t> bytes = ext == ".png" ? EncodePng(image) : EncodeBmp(image);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Backends

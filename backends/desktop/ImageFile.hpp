@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Backends {
+
+// An 8-bit RGB picture, rows from the top.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3
+};
+
+// Screenshots. PNG files are written without compression (stored deflate blocks), which needs no
+// library and loads everywhere; BMP is the plain 24-bit kind.
+class ImageFile {
+public:
+    static std::vector<std::uint8_t> EncodePng(const RgbImage& image);
+    static std::vector<std::uint8_t> EncodeBmp(const RgbImage& image);
+    // Writes PNG or BMP after the file's extension (.png, else .bmp); false with `error` on failure.
+    static bool Save(const std::filesystem::path& file, const RgbImage& image, std::string& error);
+    static std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
+};
+
+}  // namespace Backends

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/GlProgram.hpp"
+#include "backends/desktop/ModelLibrary.hpp"
+#include "backends/desktop/ParticleSimulation.hpp"
+#include "engine/media/MeshRenderer.hpp"
+
+namespace Engine {
+class Runtime;
+class TextMesh;
+}  // namespace Engine
+
+namespace Backends {
+
+class FontSet;
+class GlyphAtlas;
+
+// Where the scene is seen from: the object named "Main Camera" (its world position and rotation),
+// looking along its +z with a 60° vertical field of view, in the left-handed world of the transforms.
+struct SceneCamera {
+    static constexpr float kFieldOfViewDegrees = 60.0f;
+    static constexpr float kNear = 0.1f;
+    static constexpr float kFar = 1000.0f;
+
+    glm::vec3 position{0.0f};
+    glm::mat3 rotation{1.0f};
+
+    glm::mat4 View() const;
+    glm::mat4 Projection(float aspect) const;
+    // From "Main Camera" when the running scenes have one, else at the origin looking along +z.
+    static SceneCamera Find(const Engine::Runtime& runtime, bool& found);
+};
+
+// Draws the running scenes' 3D content: every visible MeshRenderer (built-in shapes and part models),
+// lit by one sun; opaque surfaces first, see-through ones after them from the farthest to the nearest;
+// then the particles of playing effects and the world labels (TextMesh) as camera-facing or flat quads.
+class SceneRenderer {
+public:
+    static constexpr std::size_t kParticlesPerEffect = 4000;
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(std::string& error);
+    void Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet& fonts, GlyphAtlas& atlas);
+
+    static glm::vec4 ClearColor() { return {0.66f, 0.82f, 0.95f, 1.0f}; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+    };
+    struct MeshDraw {
+        Engine::PrimitiveMesh mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        float depth;
+    };
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::mat3 normal;
+    };
+    struct SpriteVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+        float mode;
+    };
+
+    void Collect(Engine::Runtime& runtime, const glm::mat4& view, const SceneCamera& camera, FontSet& fonts,
+                 GlyphAtlas& atlas);
+    void AddMesh(Engine::PrimitiveMesh mesh, const glm::mat4& model, glm::vec4 color, const glm::mat4& view);
+    void AddText(const Engine::TextMesh& text, const glm::mat4& model, FontSet& fonts, GlyphAtlas& atlas);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye);
+
+    GlProgram _meshProgram;
+    GlProgram _spriteProgram;
+    std::array<GpuMesh, 5> _meshes{};
+    unsigned _instanceVbo = 0;
+    unsigned _spriteVao = 0, _spriteVbo = 0;
+    ModelLibrary _models;
+    std::vector<MeshDraw> _opaque;
+    std::vector<MeshDraw> _transparent;
+    std::vector<Instance> _instances;
+    std::vector<Engine::PrimitiveMesh> _instanceMeshes;
+    std::vector<SpriteVertex> _sprites;
+    std::vector<Particle> _particles;
+    bool _warnedCamera = false;
+};
+
+}  // namespace Backends

@@ -1,0 +1,281 @@
+#include "backends/desktop/UiRenderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "backends/desktop/FontSet.hpp"
+#include "backends/desktop/GlyphAtlas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+namespace Backends {
+
+namespace {
+
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+constexpr float kModeShape = 0.0f;
+constexpr float kModeGlyph = 1.0f;
+constexpr glm::vec2 kWholeShape{0.0f, 7.0f};  // a sweep past a full turn: no sector cut
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aShape;   // half size, corner radius, mode
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aExtra;   // uv, sector start and sweep (radians)
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec4 vShape;
+out vec4 vColor;
+out vec2 vUv;
+flat out vec2 vSector;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vLocal = aLocal;
+    vShape = aShape;
+    vColor = aColor;
+    vUv = aExtra.xy;
+    vSector = aExtra.zw;
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec4 vShape;
+in vec4 vColor;
+in vec2 vUv;
+flat in vec2 vSector;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float a;
+    if (vShape.w > 0.5) {
+        a = texture(uAtlas, vUv).r;
+    } else {
+        vec2 h = vShape.xy;
+        float r = min(vShape.z, min(h.x, h.y));
+        vec2 q = abs(vLocal) - h + vec2(r);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        a = clamp(0.5 - d, 0.0, 1.0);
+        if (vSector.y < 6.2831853) {
+            float rel = mod(atan(vLocal.y, vLocal.x) - vSector.x, 6.2831853);
+            if (rel > vSector.y) a = 0.0;
+        }
+    }
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+bool Contains(std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos;
+}
+
+}  // namespace
+
+struct UiRenderer::Vertex {
+    glm::vec2 position;
+    glm::vec2 local;
+    glm::vec4 shape;
+    glm::vec4 color;
+    glm::vec4 extra;
+};
+
+PictureShape PictureShape::Of(std::string_view picture) {
+    PictureShape shape;
+    if (picture.empty() || Contains(picture, "background"))
+        shape.kind = Kind::Square;
+    else if (Contains(picture, "circle") || Contains(picture, "round") || Contains(picture, "dot") ||
+             Contains(picture, "coin") || Contains(picture, "ball"))
+        shape.kind = Kind::Ellipse;
+    else
+        shape.kind = Kind::Rounded;
+    return shape;
+}
+
+float PictureShape::RadiusFor(glm::vec2 size) const {
+    const float shortSide = std::max(0.0f, std::min(size.x, size.y));
+    switch (kind) {
+        case Kind::Square:
+            return 0.0f;
+        case Kind::Rounded:
+            return std::min(shortSide * 0.25f, 24.0f);
+        case Kind::Ellipse:
+            return shortSide * 0.5f;
+    }
+    return 0.0f;
+}
+
+UiRenderer::UiRenderer() = default;
+
+UiRenderer::~UiRenderer() {
+    if (_vbo)
+        glDeleteBuffers(1, &_vbo);
+    if (_vao)
+        glDeleteVertexArrays(1, &_vao);
+}
+
+bool UiRenderer::Init(std::string& error) {
+    if (!_program.Build("UI", kVertex, kFragment, error))
+        return false;
+    _screenUniform = _program.Uniform("uScreen");
+    _program.Use();
+    glUniform1i(_program.Uniform("uAtlas"), 0);
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 2, offsetof(Vertex, position));
+    attribute(1, 2, offsetof(Vertex, local));
+    attribute(2, 4, offsetof(Vertex, shape));
+    attribute(3, 4, offsetof(Vertex, color));
+    attribute(4, 4, offsetof(Vertex, extra));
+    glBindVertexArray(0);
+    return true;
+}
+
+void UiRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
+                         float radius, float mode, glm::vec2 sector) {
+    const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+    const auto corner = [&](float fx, float fy) {
+        const glm::vec2 p{fx ? max.x : min.x, fy ? max.y : min.y};
+        const glm::vec2 uv{fx ? uvMax.x : uvMin.x, fy ? uvMax.y : uvMin.y};
+        return Vertex{p, p - centre, {half, radius, mode}, color, {uv, sector}};
+    };
+    const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
+    _vertices.insert(_vertices.end(), {a, b, c, a, c, d});
+}
+
+void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
+    const Engine::Image& image = *item.image;
+    if (image.GetVisibleFraction() <= 0.0f)
+        return;
+    const glm::vec4 color = item.Color();
+    const PictureShape shape = PictureShape::Of(image.GetSprite());
+    const bool radial =
+        image.GetType() == Engine::ImageType::Filled && image.GetFillMethod() == Engine::FillMethod::Radial;
+    glm::vec2 sector = kWholeShape;
+    Engine::UiRect rect = item.screenRect;
+    if (radial) {
+        const Engine::Image::Sector s = image.FilledSector();
+        if (std::abs(s.sweepDegrees) < 360.0f) {
+            float start = glm::radians(s.startDegrees), sweep = glm::radians(s.sweepDegrees);
+            if (sweep < 0.0f) {
+                start += sweep;
+                sweep = -sweep;
+            }
+            sector = {start - kTau * std::floor(start / kTau), sweep};
+        }
+    } else {
+        rect = image.FilledPart(item.screenRect);
+    }
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f)
+        return;
+    AddQuad(rect.min, rect.Max(), glm::vec2(0.0f), glm::vec2(0.0f), color, shape.RadiusFor(rect.size),
+            kModeShape, sector);
+}
+
+void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasurer& measure, FontSet& fonts,
+                         GlyphAtlas& atlas) {
+    const Engine::TextLabel& label = *item.text;
+    const float fontSize = label.GetFontSize();
+    if (!(fontSize > 0.0f))
+        return;
+    const Engine::TextLayout& layout = item.Layout(measure);
+    const std::vector<Engine::TextRun>& runs = label.GetRuns();
+    const glm::vec2 ppu = item.pixelsPerUnit;
+    const float pixelSize = fontSize * ppu.y;
+    const int rasterSize = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, GlyphAtlas::kMaxPixelSize);
+    // Glyphs are drawn pixel for pixel, on whole pixels, unless they are larger than the atlas keeps them;
+    // the pen positions stay those of the layout either way.
+    const bool stretched = pixelSize > static_cast<float>(GlyphAtlas::kMaxPixelSize) + 0.5f;
+    const float scale = stretched ? pixelSize / static_cast<float>(rasterSize) : 1.0f;
+    // The glyphs' common box centred in the line, as the layout's line height allows.
+    const float lineHeight = measure.LineHeight(fontSize, label.GetFont());
+    const float ascent = fonts.Ascent() * fontSize, descent = fonts.Descent() * fontSize;
+    const float baselineInLine = (lineHeight - (ascent - descent)) * 0.5f - descent;
+
+    for (const Engine::TextLayout::Span& span : layout.Spans()) {
+        const Engine::TextRun& run = runs[span.run];
+        const glm::vec4 color = item.RunColor(run);
+        if (color.a <= 0.0f)
+            continue;
+        const Engine::TextLayout::Line& line = layout.Lines()[span.line];
+        const std::string_view text = std::string_view(run.text).substr(span.begin, span.end - span.begin);
+        const float baseline = std::round(item.screenRect.min.y + (line.y + baselineInLine) * ppu.y);
+        float pen = span.x;
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t cp;
+            i += Engine::Utf8Next(text, i, cp);
+            const int font = fonts.FontFor(cp);
+            const float advance = fonts.Advance(font, cp) * fontSize;
+            const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, rasterSize);
+            if (!glyph) {
+                // The atlas is full: draw what uses it, start it afresh.
+                Flush();
+                atlas.Clear();
+                glyph = atlas.Get(fonts, font, cp, rasterSize);
+            }
+            if (glyph && glyph->size.x > 0) {
+                float x = item.screenRect.min.x + pen * ppu.x + static_cast<float>(glyph->bearing.x) * scale;
+                float top = baseline + static_cast<float>(glyph->bearing.y) * scale;
+                if (!stretched) {
+                    x = std::round(x);
+                    top = std::round(top);
+                }
+                const glm::vec2 size = glm::vec2(glyph->size) * scale;
+                // The bitmap's top row is at uvMin.y.
+                AddQuad({x, top - size.y}, {x + size.x, top}, {glyph->uvMin.x, glyph->uvMax.y},
+                        {glyph->uvMax.x, glyph->uvMin.y}, color, 0.0f, kModeGlyph, kWholeShape);
+            }
+            pen += advance;
+        }
+    }
+}
+
+void UiRenderer::Flush() {
+    if (_vertices.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
+                 _vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    _vertices.clear();
+}
+
+void UiRenderer::Draw(const std::vector<Engine::UiDrawItem>& items, const Engine::TextMeasurer& measure,
+                      FontSet& fonts, GlyphAtlas& atlas, glm::ivec2 drawable) {
+    if (items.empty())
+        return;
+    _drawable = glm::max(drawable, glm::ivec2(1));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _program.Use();
+    glUniform2f(_screenUniform, static_cast<float>(_drawable.x), static_cast<float>(_drawable.y));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.Texture());
+    glBindVertexArray(_vao);
+    for (const Engine::UiDrawItem& item : items) {
+        if (item.image)
+            AddImage(item);
+        else if (item.text)
+            AddText(item, measure, fonts, atlas);
+    }
+    Flush();
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace Backends

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FileUtil.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult Trimline(const std::string& args) {
+    RunResult r;
+    const std::string command = std::string(TRIMLINE_EXE) + " --headless --autoplay " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Levels {
+    int lines = 0;
+    int victories = 0;
+    long long coins = 0;
+    std::vector<int> numbers;
+};
+
+Levels Parse(const std::string& output) {
+    Levels l;
+    const std::regex line(R"(level\s+(\d+)\s+(victory|defeat)\s.*coins (-?\d+))");
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+        ++l.lines;
+        l.numbers.push_back(std::stoi((*it)[1]));
+        l.victories += (*it)[2] == "victory" ? 1 : 0;
+        l.coins += std::stoll((*it)[3]);
+    }
+    return l;
+}
+
+TEST(AutoplayCommand, PlaysFiveLevelsSavesTheProgressAndASecondRunGoesOn) {
+    const fs::path folder = fs::temp_directory_path() / ("trimline-autoplay-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string args = "--levels 5 --seed 7 --skill 0.95 --data-dir " + folder.string();
+
+    const RunResult first = Trimline(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const Levels a = Parse(first.output);
+    ASSERT_EQ(a.lines, 5) << first.output;
+    EXPECT_EQ(a.numbers.front(), 1);
+    EXPECT_GE(a.victories, 1) << first.output;
+
+    const auto save = nlohmann::json::parse(*Engine::ReadFile(folder / "SavesJson.json"));
+    const auto& states = save["States"];
+    EXPECT_EQ(states["LevelManager"]["CurrentLevel"].get<int>(), 1 + a.victories);
+    EXPECT_EQ(states["Ostrel.Managers.CurrencySystem.CurrencyManager"]["CurrencyCount"].get<long long>(), a.coins);
+    EXPECT_TRUE(states["TutorialManager"]["IsPassed"].get<bool>());
+
+    // The same seed and folder: the second run starts where the first one stopped.
+    const RunResult second = Trimline(args);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const Levels b = Parse(second.output);
+    ASSERT_EQ(b.lines, 5) << second.output;
+    EXPECT_EQ(b.numbers.front(), 1 + a.victories);
+    const auto after = nlohmann::json::parse(*Engine::ReadFile(folder / "SavesJson.json"));
+    EXPECT_EQ(after["States"]["Ostrel.Managers.CurrencySystem.CurrencyManager"]["CurrencyCount"].get<long long>(),
+              a.coins + b.coins);
+    fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The real program in a window on a virtual X server: it must start, draw the scene and the UI, take
+// scripted input through SDL, and save what it drew.
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <glm/glm.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir) / program;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+// An Xvfb server on the first free display, which it reports through -displayfd.
+class VirtualDisplay {
+public:
+    ~VirtualDisplay() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+
+    bool Start(const fs::path& xvfb, std::string& error) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            error = "no pipe";
+            return false;
+        }
+        _pid = fork();
+        if (_pid == 0) {
+            close(fds[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            error = "Xvfb (" + xvfb.string() + ") did not report a display within 20 s";
+            return false;
+        }
+        _display = ":" + number;
+        return true;
+    }
+
+    const std::string& Display() const { return _display; }
+
+private:
+    pid_t _pid = -1;
+    std::string _display;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program with `args` on `display`; kills it after two minutes.
+Outcome RunProgram(const std::string& display, const std::vector<std::string>& args, const fs::path& work) {
+    const fs::path out = work / "stdout.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Mesa and the X libraries keep memory to the end on purpose; leaks of our own code are found by
+        // the in-process tests.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, STDOUT_FILENO);
+        dup2(file, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(TRIMLINE_APP)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TRIMLINE_APP, argv.data());
+        _exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
+        if (waited > 120000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(50000);
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    return run;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    glm::ivec3 At(int x, int y) const {  // from the top left
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    std::size_t Colours(int top, int bottom) const {
+        std::set<std::uint32_t> seen;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x) {
+                const glm::ivec3 c = At(x, y);
+                seen.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+            }
+        return seen.size();
+    }
+};
+
+std::optional<Picture> LoadBmp(const fs::path& file) {
+    SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
+    if (!loaded)
+        return std::nullopt;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb)
+        return std::nullopt;
+    Picture p;
+    p.width = rgb->w;
+    p.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch;
+        p.rgb.insert(p.rgb.end(), row, row + rgb->w * 3);
+    }
+    SDL_FreeSurface(rgb);
+    return p;
+}
+
+// From the program's last line, "window: drew N frames ...".
+long long FramesDrawn(const std::string& out) {
+    const std::string marker = "window: drew ";
+    const auto at = out.rfind(marker);
+    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + marker.size());
+}
+
+bool Near(glm::ivec3 c, glm::ivec3 expected, int tolerance = 12) {
+    const glm::ivec3 d = glm::abs(c - expected);
+    return d.r <= tolerance && d.g <= tolerance && d.b <= tolerance;
+}
+
+class DesktopProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto xvfb = FindOnPath("Xvfb");
+        if (!xvfb)
+            GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        std::string error;
+        ASSERT_TRUE(display.Start(*xvfb, error)) << error;
+        work = fs::temp_directory_path() / ("trimline_desktop_" + std::to_string(getpid()));
+        fs::create_directories(work);
+    }
+    void TearDown() override {
+        if (!work.empty())
+            fs::remove_all(work);
+    }
+
+    Outcome Start(std::vector<std::string> args) {
+        args.insert(args.end(),
+                    {"--data-dir", (work / "saves").string(), "--screenshot", (work / "shot.bmp").string()});
+        return RunProgram(display.Display(), args, work);
+    }
+
+    VirtualDisplay display;
+    fs::path work;
+};
+
+const std::string kFixtures = std::string(TRIMLINE_TEST_FIXTURES) + "/desktop/";
+
+// The showcase scene has the nine tool models, the shapes, a see-through box, sparks and a world label
+// under a UI of text in six scripts, fills, a faded group and a button held down by the script.
+TEST_F(DesktopProgram, DrawsTheSceneAndTheUiAndTakesScriptedInput) {
+    const Outcome run =
+        Start({"--scene", kFixtures + "Showcase.json", "--script", kFixtures + "HoldButton.txt",
+               "--quit-after", "2", "--width", "540", "--height", "960"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_GE(FramesDrawn(run.out), 5) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << SDL_GetError() << "\n" << run.out;
+    ASSERT_EQ(shot->width, 540);
+    ASSERT_EQ(shot->height, 960);
+
+    // The UI: the yellow panel at the top with dark text on it, the button in its pressed red (the press
+    // came through SDL at the right place, the y axis flipped), the half-faded blue block.
+    EXPECT_TRUE(Near(shot->At(30, 100), {255, 242, 153})) << "panel";
+    const glm::ivec3 button = shot->At(405, 846);
+    EXPECT_TRUE(Near(button, {230, 38, 38}, 20))
+        << "button " << button.r << "," << button.g << "," << button.b;
+    const glm::ivec3 faded = shot->At(120, 816);
+    EXPECT_GT(faded.b, faded.r + 40) << "faded block";
+    EXPECT_LT(faded.b, 240) << "faded block is half see-through";
+    std::size_t dark = 0;
+    for (int y = 15; y < 60; ++y)
+        for (int x = 20; x < 520; ++x)
+            dark += shot->At(x, y).r < 100 ? 1 : 0;
+    EXPECT_GT(dark, 500u) << "title text";
+
+    // The scene: the sky above the horizon, lit shapes on the ground below it.
+    EXPECT_TRUE(Near(shot->At(530, 180), {168, 209, 242})) << "sky";
+    EXPECT_GT(shot->Colours(260, 560), 300u) << "the models, lit and shaded";
+}
+
+TEST_F(DesktopProgram, RunsTheGame) {
+    const Outcome run = Start({"--script", kFixtures + "TapCentre.txt", "--quit-after", "3"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_GE(FramesDrawn(run.out), 5) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    EXPECT_EQ(shot->width, 540);
+    EXPECT_GT(shot->Colours(0, shot->height), 1u) << "not one colour";
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "backends/desktop/ImageFile.hpp"
+
+using Backends::ImageFile;
+using Backends::RgbImage;
+
+namespace {
+
+RgbImage Sample(int w, int h) {
+    RgbImage img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.rgb.insert(img.rgb.end(), {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
+                                           static_cast<std::uint8_t>((x + y) & 0xFF)});
+    return img;
+}
+
+std::uint32_t Be(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return static_cast<std::uint32_t>(d[at] << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3]);
+}
+
+// Reads back what EncodePng writes: checks every chunk's CRC, the zlib stream's stored blocks and its
+// Adler-32, and returns the scanlines without their filter bytes.
+std::vector<std::uint8_t> DecodeStoredPng(const std::vector<std::uint8_t>& png, int& w, int& h) {
+    const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(std::memcmp(png.data(), signature, 8), 0);
+    std::vector<std::uint8_t> z;
+    for (std::size_t at = 8; at < png.size();) {
+        const std::uint32_t length = Be(png, at);
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        EXPECT_EQ(ImageFile::Crc32(png.data() + at + 4, length + 4), Be(png, at + 8 + length)) << type;
+        if (type == "IHDR") {
+            w = static_cast<int>(Be(png, at + 8));
+            h = static_cast<int>(Be(png, at + 12));
+            EXPECT_EQ(png[at + 16], 8);
+            EXPECT_EQ(png[at + 17], 2);
+        } else if (type == "IDAT") {
+            z.insert(z.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                     png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    std::vector<std::uint8_t> raw;
+    std::size_t at = 2;
+    for (bool last = false; !last;) {
+        last = z[at] & 1;
+        const std::size_t n = z[at + 1] | z[at + 2] << 8;
+        EXPECT_EQ(n ^ 0xFFFFu, static_cast<std::size_t>(z[at + 3] | z[at + 4] << 8));
+        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(at + 5),
+                   z.begin() + static_cast<std::ptrdiff_t>(at + 5 + n));
+        at += 5 + n;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    EXPECT_EQ(Be(z, at), (b << 16 | a));
+    std::vector<std::uint8_t> pixels;
+    const std::size_t row = static_cast<std::size_t>(w) * 3 + 1;
+    for (std::size_t y = 0; y * row < raw.size(); ++y) {
+        EXPECT_EQ(raw[y * row], 0);
+        pixels.insert(pixels.end(), raw.begin() + static_cast<std::ptrdiff_t>(y * row + 1),
+                      raw.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
+    }
+    return pixels;
+}
+
+TEST(ImageFile, PngHoldsThePixelsAcrossSeveralBlocks) {
+    const RgbImage img = Sample(150, 200);  // 90 KB of scanlines: two stored blocks
+    int w = 0, h = 0;
+    EXPECT_EQ(DecodeStoredPng(ImageFile::EncodePng(img), w, h), img.rgb);
+    EXPECT_EQ(w, 150);
+    EXPECT_EQ(h, 200);
+}
+
+TEST(ImageFile, CrcMatchesTheKnownValue) {
+    const char* text = "123456789";
+    EXPECT_EQ(ImageFile::Crc32(reinterpret_cast<const std::uint8_t*>(text), 9), 0xCBF43926u);
+}
+
+TEST(ImageFile, BmpLoadsBackWithSdl) {
+    const RgbImage img = Sample(13, 7);  // rows padded to four bytes
+    const auto file =
+        std::filesystem::temp_directory_path() / ("trimline_image_" + std::to_string(getpid()) + ".bmp");
+    std::string error;
+    ASSERT_TRUE(ImageFile::Save(file, img, error)) << error;
+    SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgb, nullptr);
+    ASSERT_EQ(rgb->w, 13);
+    ASSERT_EQ(rgb->h, 7);
+    for (int y = 0; y < 7; ++y)
+        EXPECT_EQ(std::memcmp(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch,
+                              img.rgb.data() + y * 13 * 3, 13 * 3),
+                  0)
+            << "row " << y;
+    SDL_FreeSurface(rgb);
+    std::filesystem::remove(file);
+}
+
+TEST(ImageFile, RefusesPixelsThatDoNotMatchTheSize) {
+    RgbImage img = Sample(4, 4);
+    img.rgb.pop_back();
+    std::string error;
+    EXPECT_FALSE(ImageFile::Save(std::filesystem::temp_directory_path() / "trimline_bad.png", img, error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
