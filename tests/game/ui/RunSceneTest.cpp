@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "backends/headless/HeadlessPlatform.hpp"
-#include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/core/SceneLoader.hpp"
-#include "engine/media/MeshRenderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -28,49 +23,13 @@
 #include "game/ui/TutorialWindow.hpp"
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
 using Ostrel::Game::Player::PathMoveState;
 using Ostrel::Managers::GameManager;
 
-json& Named(json& list, const std::string& name) {
-    for (json& o : list)
-        if (o.value("name", "") == name)
-            return o;
-    throw std::runtime_error("no object " + name);
-}
-
-// The shipped game scene with the run's parts wired in as the scene file wires them: the windows in
-// the canvas above the joystick (the race window in place of the old one), the head on the final
-// path, the fireworks in front of the camera, the tutorial's references and the scene start script.
-json GameSceneWithRunParts() {
-    json scene = json::parse(*Engine::ReadFile(fs::path(TRIMLINE_DATA_DIR) / "scenes" / "Game.json"));
-    json& objects = scene["objects"];
-    json& canvas = Named(objects, "Canvas")["children"];
-    const auto include = [](const char* part) {
-        return json{{"include", std::string("scenes/parts/") + part}};
-    };
-    if (std::find(canvas.begin(), canvas.end(), include("StartWindow")) != canvas.end())
-        return scene;
-
-    auto race = std::find_if(canvas.begin(), canvas.end(),
-                             [](const json& o) { return o.value("name", "") == "RaceWindow"; });
-    race = canvas.erase(race);
-    canvas.insert(race, {include("InGameWindow"), include("RaceWindow"), include("TutorialWindow"),
-                         include("StartWindow")});
-    Named(Named(objects, "Road")["children"], "Final Path")["children"].push_back(include("FinalHead"));
-    Named(objects, "Main Camera")["children"].push_back(include("Fireworks"));
-    for (json& c : Named(objects, "Services")["components"])
-        if (c["type"] == "TutorialManager")
-            c["fields"] = {{"loadingManager", "Services"},
-                           {"tutorialWindow", "Canvas/TutorialWindow"},
-                           {"tutorialEnable", true}};
-    objects.push_back(include("MainScene"));
-    return scene;
-}
-
+// The shipped game scene, started the way the program starts it.
 struct RunScene {
     fs::path folder;
     Backends::HeadlessPlatform platform;
@@ -97,10 +56,7 @@ struct RunScene {
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 5});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
-        runtime->AddSceneToBuild(
-            "Game", [scene = GameSceneWithRunParts()](Engine::Runtime& rt, Engine::Scene& s) {
-                Engine::SceneLoader::LoadSceneJson(rt, s, scene, "Game.json with the run's parts");
-            });
+        ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
         runtime->LoadScene(0);
         platform.Step(*runtime, 0.0);
         game = GameManager::Instance();
