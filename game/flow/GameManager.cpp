@@ -56,7 +56,7 @@ void GameManager::GameOver() {
 void GameManager::RaceRoadStared() { RaceRoadStartedEvent.Invoke(); }
 
 void GameManager::RaceRoadEnd() {
-    const float fill = raceWindow ? raceWindow->GetProgress() : 0.0f;
+    const float fill = raceWindow ? raceWindow->GetBonusValue() : 0.0f;
     RaceRoadEndEvent.Invoke(fill);
     if (raceWindow) raceWindow->HideWindow();
 }

@@ -14,7 +14,7 @@ using Managers::GameManager;
 void RaceWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("tapButton", tapButton);
     f("tapArea", tapArea);
-    f("progressBar", progressBar);
+    f("progressBarFill", progressBarFill);
     f("tapPower", tapPower);
     f("tapResist", tapResist);
 }
@@ -50,7 +50,7 @@ void RaceWindow::ShowWindow() {
 }
 
 void RaceWindow::OnTapButton() {
-    SetFill(GetProgress() + tapPower);
+    SetFill(GetBonusValue() + tapPower);
 }
 
 // The joystick area stays subscribed while the window is hidden; only touches of the race count.
@@ -65,12 +65,12 @@ void RaceWindow::FixedUpdate() {
     const float timeScale = GetRuntime().GetTime().TimeScale();
     if (timeScale <= 0.0f)
         return;
-    SetFill(GetProgress() - tapResist / timeScale);
+    SetFill(GetBonusValue() - tapResist / timeScale);
 }
 
 void RaceWindow::SetFill(float fill) {
-    if (progressBar)
-        progressBar->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+    if (progressBarFill)
+        progressBarFill->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
 }
 
 }  // namespace Ostrel::Game::Race

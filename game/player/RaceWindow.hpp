@@ -24,13 +24,13 @@ public:
 
     Engine::Ref<Engine::Button> tapButton;
     Engine::Ref<Engine::TouchArea> tapArea;
-    Engine::Ref<Engine::Image> progressBar;
+    Engine::Ref<Engine::Image> progressBarFill;
     // Both replaced by the road configuration's values when the scene starts.
     float tapPower = 0.1f;
     float tapResist = 0.005f;
 
     // The bar's fill, 0 to 1 (0 without a bar): the race bonus.
-    float GetProgress() const { return progressBar ? progressBar->GetFillAmount() : 0.0f; }
+    float GetBonusValue() const { return progressBarFill ? progressBarFill->GetFillAmount() : 0.0f; }
 
     // Shows the window with an empty bar.
     void ShowWindow() override;

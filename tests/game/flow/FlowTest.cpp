@@ -34,7 +34,7 @@ TEST(GameManager, StartAndWinPlayTheirSoundsAndRaceEndPassesTheFill) {
     EXPECT_EQ(w.Clips(), (std::vector<std::string>{"start", "winner"}));
 
     w.race->ShowWindow();
-    w.race->progressBar->SetFillAmount(0.35f);
+    w.race->progressBarFill->SetFillAmount(0.35f);
     float seen = -1.0f;
     bool shownDuringHandlers = false;
     w.game->RaceRoadEndEvent += [&](float fill) {

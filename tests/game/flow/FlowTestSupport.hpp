@@ -88,8 +88,8 @@ struct FlowWorld {
         auto& raceObject = rt.CreateObject("RaceWindow", &canvas.GetTransform());
         race = &raceObject.AddComponent<Game::Race::RaceWindow>();
         auto& bar = rt.CreateObject("Bar", &raceObject.GetTransform());
-        race->progressBar = &bar.AddComponent<Engine::Image>();
-        race->progressBar->SetType(Engine::ImageType::Filled);
+        race->progressBarFill = &bar.AddComponent<Engine::Image>();
+        race->progressBarFill->SetType(Engine::ImageType::Filled);
 
         auto& loadingObject = rt.CreateObject("LoadingWindow", &canvas.GetTransform());
         auto& item = rt.CreateObject("Item", &loadingObject.GetTransform());

@@ -14,11 +14,11 @@ TEST(Race, TheDrainKeepsItsRealTimeRateAtEveryTimeScale) {
         RunWorld w("drain");
         w.Begin();
         w.game->RaceRoadStared();
-        w.race->progressBar->SetFillAmount(1.0f);
+        w.race->progressBarFill->SetFillAmount(1.0f);
         w.runtime->GetTime().SetTimeScale(scale);
         w.platform.RunFor(*w.runtime, 2.0, 0.02);
         const float step = w.race->tapResist / scale;
-        EXPECT_NEAR(w.race->GetProgress(), 0.5f, step + 1e-4f) << "time scale " << scale;
+        EXPECT_NEAR(w.race->GetBonusValue(), 0.5f, step + 1e-4f) << "time scale " << scale;
     }
 }
 
@@ -28,17 +28,17 @@ TEST(Race, TapsFillByTapPowerUpToOneAndTheBarNeverDrainsBelowZero) {
     EXPECT_FALSE(w.race->IsActiveWindow());
     w.game->RaceRoadStared();
     ASSERT_TRUE(w.race->IsActiveWindow());
-    EXPECT_FLOAT_EQ(w.race->GetProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(w.race->GetBonusValue(), 0.0f);
     w.Step(0.5);  // no tap: stays at 0
-    EXPECT_FLOAT_EQ(w.race->GetProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(w.race->GetBonusValue(), 0.0f);
 
     w.tapButton->OnClick.Invoke();
-    EXPECT_FLOAT_EQ(w.race->GetProgress(), w.race->tapPower);
+    EXPECT_FLOAT_EQ(w.race->GetBonusValue(), w.race->tapPower);
     w.Touch();  // the joystick area under the window counts as well
-    EXPECT_FLOAT_EQ(w.race->GetProgress(), 2 * w.race->tapPower);
+    EXPECT_FLOAT_EQ(w.race->GetBonusValue(), 2 * w.race->tapPower);
     for (int i = 0; i < 20; ++i)
         w.tapButton->OnClick.Invoke();
-    EXPECT_FLOAT_EQ(w.race->GetProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(w.race->GetBonusValue(), 1.0f);
 
     float bonus = -1.0f;
     w.game->RaceRoadEndEvent += [&](float b) { bonus = b; };
@@ -46,7 +46,7 @@ TEST(Race, TapsFillByTapPowerUpToOneAndTheBarNeverDrainsBelowZero) {
     EXPECT_FLOAT_EQ(bonus, 1.0f);
     EXPECT_FALSE(w.race->IsActiveWindow());
     w.game->RaceRoadStared();  // a later race starts empty
-    EXPECT_FLOAT_EQ(w.race->GetProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(w.race->GetBonusValue(), 0.0f);
 }
 
 TEST(Race, TapPowerAndResistComeFromTheRoadConfiguration) {
@@ -60,7 +60,7 @@ TEST(Race, TapPowerAndResistComeFromTheRoadConfiguration) {
     w.game->RaceRoadStared();
     w.tapButton->OnClick.Invoke();
     w.Step(0.02);
-    EXPECT_NEAR(w.race->GetProgress(), 0.24f, 1e-5f);
+    EXPECT_NEAR(w.race->GetBonusValue(), 0.24f, 1e-5f);
 }
 
 TEST(Finale, TheHeadIsInvisibleFromEveryLoadAndFadesInFromTheRaceEnd) {

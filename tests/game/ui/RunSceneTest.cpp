@@ -146,7 +146,7 @@ TEST(RunScene, TheRaceCountsTapsOnItsButtonAndElsewhereAndTheHeadFadesInAfter) {
         s.Tap(s.CentreOf("RaceWindow/Tap"));
     s.Tap({270, 900});  // above the bar, on the joystick area
     // Four taps of 0.1, less 0.25 per real second over the 8 frames of 0.02 s.
-    EXPECT_NEAR(race->GetProgress(), 0.4f - 0.04f, 0.026f);
+    EXPECT_NEAR(race->GetBonusValue(), 0.4f - 0.04f, 0.026f);
     float bonus = -1.0f;
     s.game->RaceRoadEndEvent += [&](float b) { bonus = b; };
     s.runtime->GetTime().SetTimeScale(1.0f);

@@ -196,7 +196,7 @@ struct RunWorld : FlowTest::FlowWorld {
     // A race whose bar stands at `fill` when the slow motion ends.
     void Race(float fill) {
         game->RaceRoadStared();
-        race->progressBar->SetFillAmount(fill);
+        race->progressBarFill->SetFillAmount(fill);
         game->RaceRoadEnd();
     }
 };
