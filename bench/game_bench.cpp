@@ -13,6 +13,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/foundation/DataManager.hpp"
 #include "game/player/PlayerMoveController.hpp"
+#include "game/flow/TutorialManager.hpp"
 #include "game/road/GamePathController.hpp"
 
 namespace {
@@ -29,6 +30,8 @@ struct Game {
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         Ostrel::AddBuildScenes(runtime);
         runtime.LoadScene(0);
+        // A returning player: no tutorial on the first level.
+        if (auto* tutorial = runtime.FindObjectOfType<TutorialManager>()) tutorial->tutorialEnable = false;
         road = runtime.FindObjectOfType<Ostrel::Road::GamePathController>();
         data = Ostrel::Data::DataManager::Instance();
         float best = -1.0f;
@@ -67,15 +70,19 @@ void BM_PlayFrame(benchmark::State& state) {
         o.AddComponent<Engine::SphereCollider>().SetTrigger(true);
     }
     g.platform.Step(g.runtime, 0.0);  // scene start: everyone subscribes
-    Ostrel::Managers::GameManager::Instance()->StartGame();
+    g.road->InitRoad(g.data->GetLevel(g.longest));
+    auto* game = Ostrel::Managers::GameManager::Instance();
+    game->StartGame();
     player->joystick->OnPointerDownEvent.Invoke();  // held all the way
     g.platform.Step(g.runtime, 1.0 / 60.0);
     for (auto _ : state) {
         if (player->GetMoveState() != Ostrel::Game::Player::PathMoveState::MainState) {
+            // Past the road's end (or stopped): the level is loaded again, as the game does.
             state.PauseTiming();
-            player->ResetPosition();
-            player->StartMove();
+            game->LevelLoadedEvent.Invoke();
+            g.road->InitRoad(g.data->GetLevel(g.longest));
             g.runtime.GetTime().SetTimeScale(1.0f);
+            game->StartGame();
             state.ResumeTiming();
         }
         g.platform.Step(g.runtime, 1.0 / 60.0);

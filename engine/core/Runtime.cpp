@@ -346,36 +346,32 @@ GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Sc
     return o;
 }
 
-GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
+GameObject& Runtime::CopyTemplate(const GameObject& original, Transform* parent, const glm::vec3* position,
+                                  const glm::quat* rotation) {
     Scene& scene = parent ? *parent->GetGameObject()._scene : *_active;
-    CopyMap map;
-    std::vector<Component*> copied;
+    // Kept between copies: a level copies hundreds of templates in a row.
+    _copyMap.clear();
+    _copied.clear();
     ++_activationSuspended;
-    GameObject& root = CloneTree(original, parent, scene, map, copied);
+    GameObject& root = CloneTree(original, parent, scene, _copyMap, _copied);
     root._name += "(Clone)";
-    RemapVisitor remap(map);
-    for (Component* c : copied) c->DescribeFields(remap);
+    RemapVisitor remap(_copyMap);
+    for (Component* c : _copied) c->DescribeFields(remap);
+    // Placed before it wakes, so that Awake sees the final placement.
+    if (position) root._transform.SetPosition(*position);
+    if (rotation) root._transform.SetRotation(*rotation);
     --_activationSuspended;
     RefreshActive(root);
     return root;
 }
 
+GameObject& Runtime::Instantiate(const GameObject& original, Transform* parent) {
+    return CopyTemplate(original, parent, nullptr, nullptr);
+}
+
 GameObject& Runtime::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                  Transform* parent) {
-    // Placed before it wakes, so that Awake sees the final placement.
-    Scene& scene = parent ? *parent->GetGameObject()._scene : *_active;
-    CopyMap map;
-    std::vector<Component*> copied;
-    ++_activationSuspended;
-    GameObject& root = CloneTree(original, parent, scene, map, copied);
-    root._name += "(Clone)";
-    RemapVisitor remap(map);
-    for (Component* c : copied) c->DescribeFields(remap);
-    root._transform.SetPosition(position);
-    root._transform.SetRotation(rotation);
-    --_activationSuspended;
-    RefreshActive(root);
-    return root;
+    return CopyTemplate(original, parent, &position, &rotation);
 }
 
 void Runtime::Destroy(GameObject& object) {

@@ -163,6 +163,8 @@ private:
     GameObject& CloneTree(const GameObject& original, Transform* parent, Scene& scene, CopyMap& map,
                           std::vector<Component*>& copied);
     std::unique_ptr<Component> CopyComponent(const Component& original);
+    GameObject& CopyTemplate(const GameObject& original, Transform* parent, const glm::vec3* position,
+                             const glm::quat* rotation);
     GameObject& MakeObject(std::string name, Scene& scene);
 
     struct BuildEntry {
@@ -189,6 +191,8 @@ private:
     std::vector<BuildEntry> _build;
     std::unordered_map<std::string, GameObject*> _templates;
     std::unordered_map<std::string, std::shared_ptr<const void>> _assets;  // keyed by type and name
+    CopyMap _copyMap;                 // working space of CopyTemplate
+    std::vector<Component*> _copied;  // working space of CopyTemplate
 
     // Enabled components on active objects, and for each per-frame hook the ones that still take it
     // (FixedUpdate, Update, LateUpdate): a component whose hook is the empty default drops out of that
