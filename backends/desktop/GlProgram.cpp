@@ -77,4 +77,10 @@ int GlProgram::Uniform(const char* name) const {
     return glGetUniformLocation(_program, name);
 }
 
+void FloatAttribute(unsigned index, int size, std::size_t stride, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(offset));
+}
+
 }  // namespace Backends

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,9 @@ public:
 private:
     unsigned _program = 0;
 };
+
+// Switches on vertex attribute `index` of the bound vertex array: `size` floats at `offset` bytes into
+// each vertex of `stride` bytes in the bound buffer.
+void FloatAttribute(unsigned index, int size, std::size_t stride, std::size_t offset);
 
 }  // namespace Backends

@@ -187,10 +187,8 @@ bool SceneRenderer::Init(std::string& error) {
     glGenBuffers(1, &_spriteVbo);
     glBindVertexArray(_spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
-    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-    const auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    const auto attribute = [](unsigned index, int size, std::size_t offset) {
+        FloatAttribute(index, size, sizeof(SpriteVertex), offset);
     };
     attribute(0, 3, offsetof(SpriteVertex, position));
     attribute(1, 2, offsetof(SpriteVertex, uv));

@@ -130,10 +130,8 @@ bool UiRenderer::Init(std::string& error) {
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    const auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    const auto attribute = [](unsigned index, int size, std::size_t offset) {
+        FloatAttribute(index, size, sizeof(Vertex), offset);
     };
     attribute(0, 2, offsetof(Vertex, position));
     attribute(1, 2, offsetof(Vertex, local));
