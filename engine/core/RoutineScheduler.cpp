@@ -56,9 +56,9 @@ bool RoutineScheduler::Step(Entry& entry) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& ex) {
-                Log::Error("Routine on {} ended with an error: {}", entry.owner->GetName(), ex.what());
+                Log::Error("ROUTINE: a routine on {} ended with an error: {}", entry.owner->GetName(), ex.what());
             } catch (...) {
-                Log::Error("Routine on {} ended with an unknown error", entry.owner->GetName());
+                Log::Error("ROUTINE: a routine on {} ended with an unknown error", entry.owner->GetName());
             }
         }
         Kill(entry);
@@ -120,7 +120,7 @@ void RoutineScheduler::ResumePhase(bool endOfFrame) {
         try {
             ready = IsReady(e, endOfFrame);
         } catch (const std::exception& ex) {
-            Log::Error("Routine condition on {} failed: {}", e.owner->GetName(), ex.what());
+            Log::Error("ROUTINE: a routine condition on {} failed: {}", e.owner->GetName(), ex.what());
             Kill(e);
             continue;
         }

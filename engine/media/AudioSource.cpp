@@ -33,7 +33,7 @@ bool AudioSource::CanPlay(std::string_view clipName) const {
         return false;
     if (IsActiveAndEnabled())
         return true;
-    Log::Warning("Audio: \"{}\" cannot play \"{}\": its audio source is disabled or its object inactive",
+    Log::Warning("AUDIO: \"{}\" cannot play \"{}\": its audio source is disabled or its object inactive",
                  GetName(), clipName);
     return false;
 }

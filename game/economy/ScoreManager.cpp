@@ -130,7 +130,7 @@ Engine::Routine ScoreManager::Exchange() {
     if (currencyManager)
         currencyManager->AddCurrency(coins, false);
     else
-        Engine::Log::Warning("ScoreManager: no currencyManager is set; the {} coins of this level are lost",
+        Engine::Log::Warning("SCORE: no currencyManager is set; the {} coins of this level are lost",
                              coins);
     _scoreTotalValue = 0;
     TotalScoreUpdatedEvent.Invoke();

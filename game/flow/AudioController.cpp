@@ -7,7 +7,7 @@ namespace Ostrel::Managers::AudioSystem {
 
 void AudioController::Awake() {
     _audioSource = GetComponent<Engine::AudioSource>();
-    if (!_audioSource) Engine::Log::Warning("AudioController on \"{}\" has no audio source beside it", GetName());
+    if (!_audioSource) Engine::Log::Warning("AUDIO: AudioController on \"{}\" has no audio source beside it", GetName());
 }
 
 const std::string* AudioController::Clip(UISounds sound) const { return resources ? resources->GetClip(sound) : nullptr; }

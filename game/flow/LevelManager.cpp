@@ -33,7 +33,7 @@ void LevelManager::OnDestroy() {
 void LevelManager::BuildLevel() {
     auto* data = Ostrel::Data::DataManager::Instance();
     if (!data) {
-        Engine::Log::Error("LevelManager: no DataManager in the scene; level {} cannot be built", CurrentLevel());
+        Engine::Log::Error("LEVEL: no DataManager in the scene; level {} cannot be built", CurrentLevel());
         return;
     }
     if (gamePathController) gamePathController->InitRoad(data->GetLevel(CurrentLevel()));

@@ -19,7 +19,7 @@ const LevelData& DataManager::GetLevel(int i) const {
     static const LevelData noLevel{std::vector<RoadSector>{}};
     if (!levelsContainer || levelsContainer->levels.empty()) {
         Engine::Log::Error(
-            "DataManager: there are no levels (levelsContainer is {}); giving a level without sectors",
+            "DATA: there are no levels (levelsContainer is {}); giving a level without sectors",
             levelsContainer ? levelsContainer.Name() : std::string("not set"));
         return noLevel;
     }
@@ -27,7 +27,7 @@ const LevelData& DataManager::GetLevel(int i) const {
     // Widened so that the smallest int has a predecessor.
     const long long index = static_cast<long long>(i) - 1;
     if (index < 0) {
-        Engine::Log::Error("DataManager: level number {} is below 1; giving level 1", i);
+        Engine::Log::Error("DATA: level number {} is below 1; giving level 1", i);
         return levels.front();
     }
     if (index < static_cast<long long>(levels.size()))

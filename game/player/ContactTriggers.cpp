@@ -11,7 +11,7 @@ namespace Ostrel::Game::Player {
 void ContactTrigger::Awake() {
     _collider = GetComponent<Engine::Collider>();
     if (!_collider)
-        Engine::Log::Warning("{}: \"{}\" has no collider of its own, so it never reports",
+        Engine::Log::Warning("PLAYER: {}: \"{}\" has no collider of its own, so it never reports",
                              Engine::RuntimeTypeName(typeid(*this)), GetName());
 }
 
@@ -19,7 +19,7 @@ void ContactTrigger::OnTriggerEnter(Engine::Collider& other) {
     if (!other.CompareTag("Player"))
         return;
     if (!Report()) {
-        Engine::Log::Warning("{}: \"{}\" has no controller to report to; add it to the template",
+        Engine::Log::Warning("PLAYER: {}: \"{}\" has no controller to report to; add it to the template",
                              Engine::RuntimeTypeName(typeid(*this)), GetName());
         return;
     }

@@ -17,7 +17,7 @@ namespace {
 int UsableCount(int count, int minInRow, int maxInRow, const char* kind) {
     if (count > 0 && Data::RoadSector::LongestRow(minInRow, maxInRow) < 1) {
         Engine::Log::Error(
-            "PathObjectsCreator: rows of [{}, {}) give no {} at all; the sector's {} {} are left out",
+            "ROAD: rows of [{}, {}) give no {} at all; the sector's {} {} are left out",
             minInRow, maxInRow, kind, count, kind);
         return 0;
     }
@@ -53,12 +53,12 @@ void PathObjectsCreator::DestroyAllObjects() {
 
 void PathObjectsCreator::CreateObjects(const std::vector<Data::RoadSector>& roadSectors) {
     if (!pathCreator) {
-        Engine::Log::Error("PathObjectsCreator: \"{}\" has no pathCreator; set it to the main path object",
+        Engine::Log::Error("ROAD: \"{}\" has no pathCreator; set it to the main path object",
                            GetName());
         return;
     }
     if (!Data::DataManager::Instance()) {
-        Engine::Log::Error("PathObjectsCreator: the scene has no DataManager; the road stays empty");
+        Engine::Log::Error("ROAD: the scene has no DataManager; the road stays empty");
         return;
     }
     _globalSectorPosition = 0.0f;
