@@ -36,7 +36,6 @@ public:
     public:
         Key() = default;
         Key(std::string single) : _allKeys{std::move(single)} {}
-        Key(const char* single) : _allKeys{std::string(single)} {}
         Key(std::vector<std::string> multiple) : _allKeys(std::move(multiple)) {}
         Key(std::initializer_list<std::string> multiple) : _allKeys(multiple) {}
 
