@@ -13,7 +13,8 @@ std::string LanguageTagOfEnvironment(const EnvironmentReader& getenv) {
     };
     std::string_view locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (!(locale = value(name)).empty()) break;
+        if (!(locale = value(name)).empty())
+            break;
     const std::string localeTag = Engine::LanguageTagOfLocale(locale);
 
     // LANGUAGE only refines a real locale: under C (or with nothing set) programs stay untranslated.
@@ -22,7 +23,8 @@ std::string LanguageTagOfEnvironment(const EnvironmentReader& getenv) {
         while (!list.empty()) {
             const std::size_t colon = list.find(':');
             const std::string tag = Engine::LanguageTagOfLocale(list.substr(0, colon));
-            if (!tag.empty()) return tag;
+            if (!tag.empty())
+                return tag;
             list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
         }
     }

@@ -68,45 +68,48 @@ struct IsoLanguage {
 
 // ISO 639 codes, with the older ones some systems still report (iw, in, no, sh).
 constexpr std::array kIsoCodes{
-    IsoLanguage{"af", DeviceLanguage::Afrikaans},   IsoLanguage{"ar", DeviceLanguage::Arabic},
-    IsoLanguage{"eu", DeviceLanguage::Basque},      IsoLanguage{"be", DeviceLanguage::Belarusian},
-    IsoLanguage{"bg", DeviceLanguage::Bulgarian},   IsoLanguage{"ca", DeviceLanguage::Catalan},
-    IsoLanguage{"cs", DeviceLanguage::Czech},       IsoLanguage{"da", DeviceLanguage::Danish},
-    IsoLanguage{"nl", DeviceLanguage::Dutch},       IsoLanguage{"en", DeviceLanguage::English},
-    IsoLanguage{"et", DeviceLanguage::Estonian},    IsoLanguage{"fo", DeviceLanguage::Faroese},
-    IsoLanguage{"fi", DeviceLanguage::Finnish},     IsoLanguage{"fr", DeviceLanguage::French},
-    IsoLanguage{"de", DeviceLanguage::German},      IsoLanguage{"el", DeviceLanguage::Greek},
-    IsoLanguage{"he", DeviceLanguage::Hebrew},      IsoLanguage{"iw", DeviceLanguage::Hebrew},
-    IsoLanguage{"hi", DeviceLanguage::Hindi},       IsoLanguage{"hu", DeviceLanguage::Hungarian},
-    IsoLanguage{"is", DeviceLanguage::Icelandic},   IsoLanguage{"id", DeviceLanguage::Indonesian},
-    IsoLanguage{"in", DeviceLanguage::Indonesian},  IsoLanguage{"it", DeviceLanguage::Italian},
-    IsoLanguage{"ja", DeviceLanguage::Japanese},    IsoLanguage{"ko", DeviceLanguage::Korean},
-    IsoLanguage{"lv", DeviceLanguage::Latvian},     IsoLanguage{"lt", DeviceLanguage::Lithuanian},
-    IsoLanguage{"nb", DeviceLanguage::Norwegian},   IsoLanguage{"nn", DeviceLanguage::Norwegian},
-    IsoLanguage{"no", DeviceLanguage::Norwegian},   IsoLanguage{"pl", DeviceLanguage::Polish},
-    IsoLanguage{"pt", DeviceLanguage::Portuguese},  IsoLanguage{"ro", DeviceLanguage::Romanian},
-    IsoLanguage{"ru", DeviceLanguage::Russian},     IsoLanguage{"sr", DeviceLanguage::SerboCroatian},
+    IsoLanguage{"af", DeviceLanguage::Afrikaans},     IsoLanguage{"ar", DeviceLanguage::Arabic},
+    IsoLanguage{"eu", DeviceLanguage::Basque},        IsoLanguage{"be", DeviceLanguage::Belarusian},
+    IsoLanguage{"bg", DeviceLanguage::Bulgarian},     IsoLanguage{"ca", DeviceLanguage::Catalan},
+    IsoLanguage{"cs", DeviceLanguage::Czech},         IsoLanguage{"da", DeviceLanguage::Danish},
+    IsoLanguage{"nl", DeviceLanguage::Dutch},         IsoLanguage{"en", DeviceLanguage::English},
+    IsoLanguage{"et", DeviceLanguage::Estonian},      IsoLanguage{"fo", DeviceLanguage::Faroese},
+    IsoLanguage{"fi", DeviceLanguage::Finnish},       IsoLanguage{"fr", DeviceLanguage::French},
+    IsoLanguage{"de", DeviceLanguage::German},        IsoLanguage{"el", DeviceLanguage::Greek},
+    IsoLanguage{"he", DeviceLanguage::Hebrew},        IsoLanguage{"iw", DeviceLanguage::Hebrew},
+    IsoLanguage{"hi", DeviceLanguage::Hindi},         IsoLanguage{"hu", DeviceLanguage::Hungarian},
+    IsoLanguage{"is", DeviceLanguage::Icelandic},     IsoLanguage{"id", DeviceLanguage::Indonesian},
+    IsoLanguage{"in", DeviceLanguage::Indonesian},    IsoLanguage{"it", DeviceLanguage::Italian},
+    IsoLanguage{"ja", DeviceLanguage::Japanese},      IsoLanguage{"ko", DeviceLanguage::Korean},
+    IsoLanguage{"lv", DeviceLanguage::Latvian},       IsoLanguage{"lt", DeviceLanguage::Lithuanian},
+    IsoLanguage{"nb", DeviceLanguage::Norwegian},     IsoLanguage{"nn", DeviceLanguage::Norwegian},
+    IsoLanguage{"no", DeviceLanguage::Norwegian},     IsoLanguage{"pl", DeviceLanguage::Polish},
+    IsoLanguage{"pt", DeviceLanguage::Portuguese},    IsoLanguage{"ro", DeviceLanguage::Romanian},
+    IsoLanguage{"ru", DeviceLanguage::Russian},       IsoLanguage{"sr", DeviceLanguage::SerboCroatian},
     IsoLanguage{"hr", DeviceLanguage::SerboCroatian}, IsoLanguage{"bs", DeviceLanguage::SerboCroatian},
     IsoLanguage{"sh", DeviceLanguage::SerboCroatian}, IsoLanguage{"sk", DeviceLanguage::Slovak},
-    IsoLanguage{"sl", DeviceLanguage::Slovenian},   IsoLanguage{"es", DeviceLanguage::Spanish},
-    IsoLanguage{"sv", DeviceLanguage::Swedish},     IsoLanguage{"th", DeviceLanguage::Thai},
-    IsoLanguage{"tr", DeviceLanguage::Turkish},     IsoLanguage{"uk", DeviceLanguage::Ukrainian},
+    IsoLanguage{"sl", DeviceLanguage::Slovenian},     IsoLanguage{"es", DeviceLanguage::Spanish},
+    IsoLanguage{"sv", DeviceLanguage::Swedish},       IsoLanguage{"th", DeviceLanguage::Thai},
+    IsoLanguage{"tr", DeviceLanguage::Turkish},       IsoLanguage{"uk", DeviceLanguage::Ukrainian},
     IsoLanguage{"vi", DeviceLanguage::Vietnamese},
 };
 
 bool AllOf(std::string_view s, int (*test)(int)) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string Upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -117,7 +120,8 @@ std::vector<std::string_view> SplitTag(std::string_view tag) {
         const std::size_t end = tag.find_first_of("-_", start);
         const std::size_t stop = end == std::string_view::npos ? tag.size() : end;
         parts.push_back(tag.substr(start, stop - start));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         start = end + 1;
     }
     return parts;
@@ -127,7 +131,8 @@ std::vector<std::string_view> SplitTag(std::string_view tag) {
 
 std::string_view DeviceLanguageName(DeviceLanguage language) {
     for (const auto& n : kNames)
-        if (n.language == language) return n.name;
+        if (n.language == language)
+            return n.name;
     return "Unknown";
 }
 
@@ -138,10 +143,12 @@ std::string LanguageTagOfLocale(std::string_view locale) {
         modifier = locale.substr(at + 1);
         locale = locale.substr(0, at);
     }
-    if (const auto dot = locale.find('.'); dot != std::string_view::npos) locale = locale.substr(0, dot);
+    if (const auto dot = locale.find('.'); dot != std::string_view::npos)
+        locale = locale.substr(0, dot);
 
     const auto parts = SplitTag(locale);
-    if (parts.empty() || parts[0].size() < 2 || parts[0].size() > 3 || !AllOf(parts[0], std::isalpha)) return {};
+    if (parts.empty() || parts[0].size() < 2 || parts[0].size() > 3 || !AllOf(parts[0], std::isalpha))
+        return {};
     std::string language = Lower(parts[0]);
     std::string script;
     std::string region;
@@ -150,41 +157,51 @@ std::string LanguageTagOfLocale(std::string_view locale) {
         if (script.empty() && region.empty() && p.size() == 4 && AllOf(p, std::isalpha)) {
             script = Lower(p);
             script[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])));
-        } else if (region.empty() && ((p.size() == 2 && AllOf(p, std::isalpha)) || (p.size() == 3 && AllOf(p, std::isdigit)))) {
+        } else if (region.empty() &&
+                   ((p.size() == 2 && AllOf(p, std::isalpha)) || (p.size() == 3 && AllOf(p, std::isdigit)))) {
             region = Upper(p);
         }
     }
     if (script.empty()) {
         const std::string m = Lower(modifier);
-        if (m == "latin") script = "Latn";
-        else if (m == "cyrillic") script = "Cyrl";
+        if (m == "latin")
+            script = "Latn";
+        else if (m == "cyrillic")
+            script = "Cyrl";
     }
     std::string tag = std::move(language);
-    if (!script.empty()) tag += "-" + script;
-    if (!region.empty()) tag += "-" + region;
+    if (!script.empty())
+        tag += "-" + script;
+    if (!region.empty())
+        tag += "-" + region;
     return tag;
 }
 
 DeviceLanguage DeviceLanguageOfTag(std::string_view tag) {
     const std::string normal = LanguageTagOfLocale(tag);
-    if (normal.empty()) return DeviceLanguage::Unknown;
+    if (normal.empty())
+        return DeviceLanguage::Unknown;
     const auto parts = SplitTag(normal);
     const std::string_view language = parts[0];
     if (language == "zh") {
         for (std::size_t i = 1; i < parts.size(); ++i) {
             const std::string_view p = parts[i];
-            if (p == "Hans") return DeviceLanguage::ChineseSimplified;
-            if (p == "Hant") return DeviceLanguage::ChineseTraditional;
+            if (p == "Hans")
+                return DeviceLanguage::ChineseSimplified;
+            if (p == "Hant")
+                return DeviceLanguage::ChineseTraditional;
         }
         for (std::size_t i = 1; i < parts.size(); ++i) {
             const std::string_view p = parts[i];
-            if (p == "TW" || p == "HK" || p == "MO") return DeviceLanguage::ChineseTraditional;
+            if (p == "TW" || p == "HK" || p == "MO")
+                return DeviceLanguage::ChineseTraditional;
         }
         // Mainland China, Singapore, Malaysia, or no word on it: most Chinese readers read simplified.
         return DeviceLanguage::ChineseSimplified;
     }
     for (const auto& iso : kIsoCodes)
-        if (iso.code == language) return iso.language;
+        if (iso.code == language)
+            return iso.language;
     return DeviceLanguage::Unknown;
 }
 

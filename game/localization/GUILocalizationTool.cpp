@@ -9,11 +9,15 @@ void GUILocalizationTool::DescribeFields(Engine::FieldVisitor& f) {
     f("localizedTextMPs", localizedTextMPs);
 }
 
-void GUILocalizationTool::Start() { Localize(); }
+void GUILocalizationTool::Start() {
+    Localize();
+}
 
 void GUILocalizationTool::Localize() {
-    for (LocalizedText& t : localizedTexts) t.Localize();
-    for (LocalizedTextMP& t : localizedTextMPs) t.Localize();
+    for (LocalizedText& t : localizedTexts)
+        t.Localize();
+    for (LocalizedTextMP& t : localizedTextMPs)
+        t.Localize();
 }
 
 }  // namespace OstrelTools

@@ -9,20 +9,25 @@ namespace OstrelTools {
 namespace {
 template <class Label>
 void Fill(Label* label, const std::string& key) {
-    if (!label) return;
+    if (!label)
+        return;
     if (OstrelLocalizationManager* manager = OstrelLocalizationManager::Instance())
         label->SetText(manager->GetLocalText(key));
 }
 }  // namespace
 
-void LocalizedText::Localize() { Fill(text.Get(), key); }
+void LocalizedText::Localize() {
+    Fill(text.Get(), key);
+}
 
 void LocalizedText::DescribeFields(Engine::FieldVisitor& f) {
     f("key", key);
     f("text", text);
 }
 
-void LocalizedTextMP::Localize() { Fill(text.Get(), key); }
+void LocalizedTextMP::Localize() {
+    Fill(text.Get(), key);
+}
 
 void LocalizedTextMP::DescribeFields(Engine::FieldVisitor& f) {
     f("key", key);

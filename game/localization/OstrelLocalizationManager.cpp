@@ -6,11 +6,14 @@
 namespace OstrelTools {
 
 OstrelLocalizationManager* OstrelLocalizationManager::Instance() {
-    if (OstrelLocalizationManager* live = instance.Get()) return live;
+    if (OstrelLocalizationManager* live = instance.Get())
+        return live;
     Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) return nullptr;
+    if (!runtime)
+        return nullptr;
     instance = runtime->FindObjectOfType<OstrelLocalizationManager>();
-    if (OstrelLocalizationManager* found = instance.Get()) return found;
+    if (OstrelLocalizationManager* found = instance.Get())
+        return found;
 
     Engine::GameObject& holder = runtime->CreateObject("Auto_OstrelLocalizationManager");
     auto& manager = holder.AddComponent<OstrelLocalizationManager>();

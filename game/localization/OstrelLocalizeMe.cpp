@@ -25,10 +25,12 @@ bool IsBlank(const std::string& s) {
 
 }  // namespace
 
-void OstrelLocalizeMe::Substitute::RegisterSpecial(const std::string& match, std::function<std::string()> funcReplace) {
+void OstrelLocalizeMe::Substitute::RegisterSpecial(const std::string& match,
+                                                   std::function<std::string()> funcReplace) {
     const auto it = SpecialResults.find(match);
     if (it == SpecialResults.end()) {
-        if (funcReplace) SpecialResults.emplace(match, std::move(funcReplace));
+        if (funcReplace)
+            SpecialResults.emplace(match, std::move(funcReplace));
     } else if (funcReplace) {
         it->second = std::move(funcReplace);
     } else {
@@ -37,7 +39,8 @@ void OstrelLocalizeMe::Substitute::RegisterSpecial(const std::string& match, std
 }
 
 std::string OstrelLocalizeMe::Substitute::Apply(OstrelTextSource* source, const std::string& input) const {
-    if (IsBlank(code)) return input;
+    if (IsBlank(code))
+        return input;
     std::string value;
     if (const auto special = SpecialResults.find(result); special != SpecialResults.end()) {
         value = special->second();
@@ -58,13 +61,16 @@ void OstrelLocalizeMe::DescribeFields(Engine::FieldVisitor& f) {
     f("substitutes", substitutes);
 }
 
-void OstrelLocalizeMe::Start() { Init(); }
+void OstrelLocalizeMe::Start() {
+    Init();
+}
 
 void OstrelLocalizeMe::Init() {
     std::string text;
     if (!substitutes.empty()) {
         text = code;
-        for (const Substitute& s : substitutes) text = s.Apply(textSource.Get(), text);
+        for (const Substitute& s : substitutes)
+            text = s.Apply(textSource.Get(), text);
     } else if (OstrelTextSource* source = SourceOr(textSource.Get())) {
         text = source->GetLocalText(code);
     }
@@ -79,9 +85,11 @@ void OstrelLocalizeMe::SetLocalizedText(const std::string& text) {
         isTextPro = static_cast<bool>(localizedTextPro);
         testedForTextComponent = true;
     }
-    if (!hasTextComponent) return;
+    if (!hasTextComponent)
+        return;
     if (isTextPro) {
-        if (Engine::RichText* rich = localizedTextPro.Get()) rich->SetText(text);
+        if (Engine::RichText* rich = localizedTextPro.Get())
+            rich->SetText(text);
     } else if (Engine::Text* plain = localizedText.Get()) {
         plain->SetText(text);
     }

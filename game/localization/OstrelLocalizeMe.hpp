@@ -43,7 +43,10 @@ public:
     OstrelLocalizeMe() = default;
     // A copy takes the scene data and looks for its own labels.
     OstrelLocalizeMe(const OstrelLocalizeMe& other)
-        : Engine::Component(other), textSource(other.textSource), code(other.code), substitutes(other.substitutes) {}
+        : Engine::Component(other),
+          textSource(other.textSource),
+          code(other.code),
+          substitutes(other.substitutes) {}
 
     // Scene data.
     Engine::Ref<OstrelTextSource> textSource;

@@ -25,17 +25,21 @@ std::uint32_t HashOfPart(const std::string& part) {
 
 // The line of a place in the resource text, counted from 1.
 int LineAt(const std::string& text, std::ptrdiff_t offset) {
-    if (offset < 0) return 0;
-    const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
+    if (offset < 0)
+        return 0;
+    const auto end =
+        text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
 }  // namespace
 
 std::string OstrelTextSource::Key::ToString() const {
-    if (_allKeys.empty()) return {};
+    if (_allKeys.empty())
+        return {};
     std::string out = "[" + _allKeys.front() + "]";
-    for (std::size_t i = 1; i < _allKeys.size(); ++i) out += ", " + _allKeys[i];
+    for (std::size_t i = 1; i < _allKeys.size(); ++i)
+        out += ", " + _allKeys[i];
     return out;
 }
 
@@ -46,12 +50,14 @@ bool OstrelTextSource::Key::EqualityComparer::Equals(const Key& x, const Key& y)
 std::uint32_t OstrelTextSource::Key::EqualityComparer::GetHashCode(const Key& obj) {
     // Unsigned, so that long keys wrap instead of overflowing.
     std::uint32_t hash = 19u;
-    for (const std::string& part : obj._allKeys) hash = hash * 31u + HashOfPart(part);
+    for (const std::string& part : obj._allKeys)
+        hash = hash * 31u + HashOfPart(part);
     return hash;
 }
 
 OstrelTextSource::OstrelTextSource() {
-    for (const auto& [device, code] : kSystemLanguagesToCodes) _SystemLanguagesToCodes.emplace(device, std::string(code));
+    for (const auto& [device, code] : kSystemLanguagesToCodes)
+        _SystemLanguagesToCodes.emplace(device, std::string(code));
 }
 
 OstrelTextSource::OstrelTextSource(const OstrelTextSource& other)
@@ -74,15 +80,18 @@ std::string OstrelTextSource::CodeOf(Engine::DeviceLanguage device) const {
 
 std::string OstrelTextSource::KeyName(const Key& key) {
     std::string out;
-    for (const std::string& part : key.Parts()) out += (out.empty() ? "" : ", ") + part;
+    for (const std::string& part : key.Parts())
+        out += (out.empty() ? "" : ", ") + part;
     return out;
 }
 
 void OstrelTextSource::Init(bool forced) {
-    if (inited && !forced) return;
+    if (inited && !forced)
+        return;
     if (runtimeLanguageDefinition) {
         language = CodeOf(Engine::DeviceLanguageOfTag(GetRuntime().GetPlatform().SystemLanguage()));
-        if (language.empty()) language = DEFAULT_LANGUAGE_CODE;
+        if (language.empty())
+            language = DEFAULT_LANGUAGE_CODE;
     }
     Build();
     inited = true;
@@ -100,33 +109,37 @@ void OstrelTextSource::Build() {
     const std::string file = (resources.Root() / (resource + ".xml")).string();
     const auto text = resources.Find(resource, ".xml") ? resources.LoadText(resource, ".xml") : std::nullopt;
     if (!text) {
-        Engine::Log::Error("LOCALIZATION: the text resource \"{}\" ({}) cannot be read; every text shows its key",
-                           resource, file);
+        Engine::Log::Error(
+            "LOCALIZATION: the text resource \"{}\" ({}) cannot be read; every text shows its key", resource,
+            file);
         _unusable = true;
         return;
     }
     pugi::xml_document document;
     // Attribute values come decoded: entities and character references resolved, white space
     // normalised. The texts keep that form; markup in them is left to the rich-text labels.
-    const pugi::xml_parse_result parsed = document.load_buffer(text->data(), text->size(), pugi::parse_default,
-                                                               pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text->data(), text->size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
-        Engine::Log::Error("LOCALIZATION: the text resource \"{}\" ({}) is not well-formed XML at line {}: {}; "
-                           "every text shows its key",
-                           resource, file, LineAt(*text, parsed.offset), parsed.description());
+        Engine::Log::Error(
+            "LOCALIZATION: the text resource \"{}\" ({}) is not well-formed XML at line {}: {}; "
+            "every text shows its key",
+            resource, file, LineAt(*text, parsed.offset), parsed.description());
         _unusable = true;
         return;
     }
 
     const pugi::xml_node root = document.document_element();
-    const pugi::xml_node first = root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+    const pugi::xml_node first =
+        root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
     for (const pugi::xml_attribute& a : first.attributes()) {
         if (IsLanguageCode(a.name()))
             languageCodes.emplace_back(a.name());
         else
             extraKeys.emplace_back(a.name());
     }
-    if (language.empty() || std::find(languageCodes.begin(), languageCodes.end(), language) == languageCodes.end())
+    if (language.empty() ||
+        std::find(languageCodes.begin(), languageCodes.end(), language) == languageCodes.end())
         language = DEFAULT_LANGUAGE_CODE;
 
     // `language` is one of the six codes here, so it is safe inside the query.
@@ -140,24 +153,28 @@ void OstrelTextSource::Build() {
         for (const std::string& extra : extraKeys) {
             const pugi::xml_attribute part = entry.attribute(extra.c_str());
             if (!part) {
-                Engine::Log::Error("LOCALIZATION: \"{}\" line {}: the entry <{}> has no \"{}\" attribute, which the "
-                                   "first entry gives every entry; it is left out",
-                                   resource, LineAt(*text, entry.offset_debug()), entry.name(), extra);
+                Engine::Log::Error(
+                    "LOCALIZATION: \"{}\" line {}: the entry <{}> has no \"{}\" attribute, which the "
+                    "first entry gives every entry; it is left out",
+                    resource, LineAt(*text, entry.offset_debug()), entry.name(), extra);
                 complete = false;
                 break;
             }
             parts.emplace_back(part.value());
         }
-        if (!complete) continue;
+        if (!complete)
+            continue;
         Key key(std::move(parts));
 
         std::string value = entry.attribute(language.c_str()).value();
-        if (value.empty()) value = entry.attribute(DEFAULT_LANGUAGE_CODE).value();
+        if (value.empty())
+            value = entry.attribute(DEFAULT_LANGUAGE_CODE).value();
         if (value.empty()) {
             value = KeyName(key);
-            Engine::Log::Warning("LOCALIZATION: \"{}\" line {}: the entry {} has an empty {} text and no English "
-                                 "one; it shows its key",
-                                 resource, LineAt(*text, entry.offset_debug()), key.ToString(), language);
+            Engine::Log::Warning(
+                "LOCALIZATION: \"{}\" line {}: the entry {} has an empty {} text and no English "
+                "one; it shows its key",
+                resource, LineAt(*text, entry.offset_debug()), key.ToString(), language);
         }
         const auto [it, added] = dictionary.try_emplace(std::move(key), std::move(value));
         if (!added) {
@@ -166,11 +183,13 @@ void OstrelTextSource::Build() {
         }
         _inOrder.push_back(&it->second);
     }
+    Engine::Log::Info("LOCALIZATION: \"{}\" in {}: {} texts", resource, language, dictionary.size());
 }
 
 std::string OstrelTextSource::GetLocalText(const std::string& key, const std::vector<std::string>& moreKeys) {
     Init(false);
-    if (moreKeys.empty()) return GetLocalText(Key(key));
+    if (moreKeys.empty())
+        return GetLocalText(Key(key));
     std::vector<std::string> parts;
     parts.reserve(moreKeys.size() + 1);
     parts.push_back(key);
@@ -179,9 +198,11 @@ std::string OstrelTextSource::GetLocalText(const std::string& key, const std::ve
 }
 
 std::string OstrelTextSource::GetLocalText(const Key& key) {
-    if (const auto it = dictionary.find(key); it != dictionary.end()) return it->second;
+    if (const auto it = dictionary.find(key); it != dictionary.end())
+        return it->second;
     // The unreadable resource was reported once already.
-    if (_unusable) return KeyName(key);
+    if (_unusable)
+        return KeyName(key);
     if (_reportedMissing.insert(key).second)
         Engine::Log::Error("Не найден ключ локализации: " + key.ToString());
     return {};
@@ -189,7 +210,8 @@ std::string OstrelTextSource::GetLocalText(const Key& key) {
 
 std::string OstrelTextSource::GetLocalText(int index) {
     Init(false);
-    if (index < 0 || index >= KeysTotal()) return {};
+    if (index < 0 || index >= KeysTotal())
+        return {};
     return *_inOrder[static_cast<std::size_t>(index)];
 }
 

@@ -69,8 +69,8 @@ public:
     // The text for the key made of `key` and then `moreKeys`; builds the dictionary first if need be.
     std::string GetLocalText(const std::string& key, const std::vector<std::string>& moreKeys = {});
     template <class... More>
-        requires(sizeof...(More) > 0 && (std::convertible_to<const More&, std::string> && ...))
-    std::string GetLocalText(const std::string& key, const More&... moreKeys) {
+    requires(sizeof...(More) > 0 && (std::convertible_to<const More&, std::string> && ...)) std::string
+        GetLocalText(const std::string& key, const More&... moreKeys) {
         return GetLocalText(key, std::vector<std::string>{std::string(moreKeys)...});
     }
     // The text for a ready key, without building the dictionary: "" and an error when it is missing.

@@ -41,7 +41,8 @@ struct LabelWorld {
     template <class Label>
     std::string TextOf(const char* path) {
         Engine::GameObject* object = runtime->Find(path);
-        if (!object) return "<no object>";
+        if (!object)
+            return "<no object>";
         Label* label = object->GetComponent<Label>();
         return label ? label->GetText() : "<no label>";
     }
@@ -122,7 +123,8 @@ TEST(LocalizeMe, OnlyTheRichLabelChangesWhenThereAreBoth) {
 TEST(LocalizeMe, AnObjectWithoutALabelIsLeftAlone) {
     LabelWorld w;
     Engine::LogCapture log;
-    w.Load(R"({"objects": [{"name": "Bare", "components": [{"type": "OstrelLocalizeMe", "fields": {"code": "play"}}]}]})");
+    w.Load(
+        R"({"objects": [{"name": "Bare", "components": [{"type": "OstrelLocalizeMe", "fields": {"code": "play"}}]}]})");
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,6 @@
 #include <pugixml.hpp>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/GameObject.hpp"
@@ -28,8 +28,8 @@ const fs::path kData = TRIMLINE_DATA_DIR;
 
 // Keys the game asks for outside the scene files: the privacy gate's texts and the rewarded video's
 // notices (scene data of components still to come).
-const char* const kKeysOutsideScenes[] = {"header_text", "main_text", "main_text_policy", "button_ok",
-                                          "rewarded_skipped", "rewarded_error"};
+const char* const kKeysOutsideScenes[] = {"header_text", "main_text",        "main_text_policy",
+                                          "button_ok",   "rewarded_skipped", "rewarded_error"};
 
 void CollectKeys(const nlohmann::json& j, std::set<std::string>& keys) {
     if (j.is_object()) {
@@ -38,17 +38,21 @@ void CollectKeys(const nlohmann::json& j, std::set<std::string>& keys) {
         if (type != j.end() && type->is_string() && fields != j.end() && fields->is_object()) {
             if (*type == "OstrelLocalizeMe") {
                 const auto subs = fields->value("substitutes", nlohmann::json::array());
-                if (subs.empty()) keys.insert(fields->value("code", std::string()));
-                for (const auto& s : subs) keys.insert(s.value("result", std::string()));
+                if (subs.empty())
+                    keys.insert(fields->value("code", std::string()));
+                for (const auto& s : subs)
+                    keys.insert(s.value("result", std::string()));
             } else if (*type == "GUILocalizationTool") {
                 for (const char* list : {"localizedTexts", "localizedTextMPs"})
                     for (const auto& r : fields->value(list, nlohmann::json::array()))
                         keys.insert(r.value("key", std::string()));
             }
         }
-        for (const auto& [name, value] : j.items()) CollectKeys(value, keys);
+        for (const auto& [name, value] : j.items())
+            CollectKeys(value, keys);
     } else if (j.is_array()) {
-        for (const auto& value : j) CollectKeys(value, keys);
+        for (const auto& value : j)
+            CollectKeys(value, keys);
     }
 }
 
@@ -78,7 +82,8 @@ TEST(ShippedTexts, EveryKeyTheGameUsesHasATextInAllSixLanguages) {
         source.runtimeLanguageDefinition = false;
         source.language = std::string(code);
         Engine::LogCapture log;
-        for (const std::string& key : keys) EXPECT_NE(source.GetLocalText(key), "") << code << ": " << key;
+        for (const std::string& key : keys)
+            EXPECT_NE(source.GetLocalText(key), "") << code << ": " << key;
         EXPECT_EQ(source.GetLanguage(), code);
         for (const auto& e : log.Entries())
             ADD_FAILURE() << code << ": " << e.message;
@@ -90,7 +95,8 @@ TEST(ShippedTexts, EveryEntryIsWrittenInEachLanguageAndTheKeysAreNamesAlone) {
     ASSERT_TRUE(document.load_file((kData / "Localization.xml").c_str()));
     int entries = 0;
     for (const pugi::xml_node& entry : document.document_element().children()) {
-        if (entry.type() != pugi::node_element) continue;
+        if (entry.type() != pugi::node_element)
+            continue;
         ++entries;
         std::set<std::string> codes;
         for (const pugi::xml_attribute& a : entry.attributes()) {
@@ -123,7 +129,8 @@ TEST(ShippedTexts, TheGameSceneOnAJapaneseDeviceShowsJapanese) {
     };
     const Engine::TextLabel* title = nullptr;
     for (auto* localize : runtime->FindObjectsOfType<OstrelTools::OstrelLocalizeMe>())
-        if (localize->code == "loading_title") title = localize->GetComponent<Engine::TextLabel>();
+        if (localize->code == "loading_title")
+            title = localize->GetComponent<Engine::TextLabel>();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetText(), japanese("loading_title"));
 

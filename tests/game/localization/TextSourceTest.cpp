@@ -53,11 +53,27 @@ const LookupCase kLookups[] = {
     {"FrenchGetsEnglish", "Texts", "fr-FR", {}, {"hello"}, "Hello", nullptr},
     {"NoSystemLanguageGetsEnglish", "Texts", "", {}, {"hello"}, "Hello", nullptr},
     {"FixedLanguage", "Texts", "ru", std::string("DE"), {"hello"}, "Hallo", nullptr},
-    {"FixedUnlistedLanguageGetsEnglishSilently", "Texts", "ru", std::string("KO"), {"hello"}, "Hello", nullptr},
-    {"EntryWithoutTheLanguageIsAbsent", "Texts", "ru", {}, {"only_english"}, "",
+    {"FixedUnlistedLanguageGetsEnglishSilently",
+     "Texts",
+     "ru",
+     std::string("KO"),
+     {"hello"},
+     "Hello",
+     nullptr},
+    {"EntryWithoutTheLanguageIsAbsent",
+     "Texts",
+     "ru",
+     {},
+     {"only_english"},
+     "",
      "Не найден ключ локализации: [only_english]"},
     {"EmptyTextShowsEnglish", "Texts", "ru", {}, {"empty_russian"}, "Fallback", nullptr},
-    {"EmptyTextWithoutEnglishShowsTheKey", "Gaps", "ru", {}, {"no_english"}, "no_english",
+    {"EmptyTextWithoutEnglishShowsTheKey",
+     "Gaps",
+     "ru",
+     {},
+     {"no_english"},
+     "no_english",
      "\"Gaps\" line 6: the entry [no_english] has an empty RU text and no English one"},
     {"AmpersandStaysDecoded", "Texts", "en", {}, {"fish"}, "Fish & Chips", nullptr},
     {"MarkupStaysForTheRichLabel", "Texts", "en", {}, {"markup"}, "<#ff0000>red</color> text", nullptr},
@@ -66,13 +82,20 @@ const LookupCase kLookups[] = {
     // (The same build leaves out the entry <button>, below.)
     {"ExtraPartsFindTheEntry", "Extra", "ru", {}, {"title", "victory", "승리"}, "Победа", "<button>"},
     {"ElementNameAloneFindsNothing", "Extra", "ru", {}, {"title"}, "", "Не найден ключ локализации: [title]"},
-    {"EntryWithoutAnExtraAttributeIsLeftOut", "Extra", "ru", {}, {"button"}, "",
+    {"EntryWithoutAnExtraAttributeIsLeftOut",
+     "Extra",
+     "ru",
+     {},
+     {"button"},
+     "",
      "\"Extra\" line 5: the entry <button> has no \"screen\" attribute"},
-    {"NotWellFormedShowsTheKey", "Broken", "ru", {}, {"hello"}, "hello", "\"Broken\" (" },
+    {"NotWellFormedShowsTheKey", "Broken", "ru", {}, {"hello"}, "hello", "\"Broken\" ("},
     {"MissingResourceShowsTheKey", "Absent", "ru", {}, {"hello", "there"}, "hello, there", "\"Absent\" ("},
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextSourceLookup : public testing::TestWithParam<LookupCase> {};
 
@@ -90,7 +113,8 @@ TEST_P(TextSourceLookup, Answers) {
     if (c.logged) {
         bool found = false;
         for (const auto& e : log.Entries())
-            found = found || (e.level != Engine::LogLevel::Info && e.message.find(c.logged) != std::string::npos);
+            found =
+                found || (e.level != Engine::LogLevel::Info && e.message.find(c.logged) != std::string::npos);
         EXPECT_TRUE(found) << "expected a line with: " << c.logged;
     } else {
         EXPECT_EQ(log.Count(Engine::LogLevel::Warning) + log.Count(Engine::LogLevel::Error), 0u)
