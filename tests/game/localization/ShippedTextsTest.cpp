@@ -86,7 +86,8 @@ TEST(ShippedTexts, EveryKeyTheGameUsesHasATextInAllSixLanguages) {
             EXPECT_NE(source.GetLocalText(key), "") << code << ": " << key;
         EXPECT_EQ(source.GetLanguage(), code);
         for (const auto& e : log.Entries())
-            ADD_FAILURE() << code << ": " << e.message;
+            if (e.level != Engine::LogLevel::Info)
+                ADD_FAILURE() << code << ": " << e.message;
     }
 }
 

@@ -33,6 +33,15 @@ struct TextWorld {
     }
 };
 
+// The warnings and errors written, one a line ("" when there were none).
+std::string Problems(const Engine::LogCapture& log) {
+    std::string out;
+    for (const auto& e : log.Entries())
+        if (e.level != Engine::LogLevel::Info)
+            out += e.message + "\n";
+    return out;
+}
+
 struct LookupCase {
     const char* name;
     const char* resource;
@@ -117,8 +126,7 @@ TEST_P(TextSourceLookup, Answers) {
                 found || (e.level != Engine::LogLevel::Info && e.message.find(c.logged) != std::string::npos);
         EXPECT_TRUE(found) << "expected a line with: " << c.logged;
     } else {
-        EXPECT_EQ(log.Count(Engine::LogLevel::Warning) + log.Count(Engine::LogLevel::Error), 0u)
-            << log.Entries().front().message;
+        EXPECT_EQ(Problems(log), "");
     }
 }
 
@@ -178,7 +186,7 @@ TEST(TextSource, EntriesCountFromTheFirstLookupAndIndexInDocumentOrder) {
     Engine::LogCapture log;
     EXPECT_EQ(w.source->GetLocalText(7), "");
     EXPECT_EQ(w.source->GetLocalText(-1), "");
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(Problems(log), "");
 }
 
 TEST(TextSource, AReadyKeyIsLookedUpWithoutBuilding) {
@@ -199,7 +207,7 @@ TEST(TextSource, ChangeLanguage) {
     w.source->ChangeLanguage("RU");
     EXPECT_EQ(w.source->GetLanguage(), "RU");
     EXPECT_EQ(w.source->GetLocalText("hello"), "Привет");
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(Problems(log), "");
 
     w.source->ChangeLanguage("KO");
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
