@@ -87,6 +87,9 @@ public:
     // The code of a device language in the table ("EN" for English), or "" when it has none.
     std::string CodeOf(Engine::DeviceLanguage language) const;
 
+    // The code the texts are in once built. Korean devices read English here, so whatever arranges
+    // texts by language (the privacy gate's link before or after its text) goes by this code rather
+    // than the device's, and a Korean device gets English texts in the English order.
     const std::string& GetLanguage() const { return language; }
     bool IsInited() const { return inited; }
     const std::vector<std::string>& GetExtraKeys() const { return extraKeys; }
