@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         ->transform([](std::string value) {
             std::string tag = OstrelTools::LanguageTagOfOption(value);
             if (tag.empty())
-                throw CLI::ValidationError("--language", "\"" + value + "\" is neither a language code nor a locale");
+                throw CLI::ValidationError("\"" + value + "\" is neither a language code nor a locale");
             return tag;
         });
     AutoplayOptions autoplay;
