@@ -13,6 +13,7 @@
 #include "engine/core/SceneLoader.hpp"
 #include "app/Autoplay.hpp"
 #include "game/GameSetup.hpp"
+#include "game/localization/LanguageCodes.hpp"
 
 #if TRIMLINE_HAS_DESKTOP
 #include "backends/desktop/DesktopPlatform.hpp"
@@ -37,6 +38,7 @@ struct Options {
     std::optional<double> quitAfter;
     bool timing = false;
     bool noVsync = false;
+    std::string language;  // a language tag; empty: the system's
 };
 
 // The build's scenes from the data, or only the scene file given on the command line.
@@ -60,6 +62,8 @@ Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
 
 int RunHeadless(const Options& o) {
     Backends::HeadlessPlatform platform;
+    if (!o.language.empty())
+        platform.SetSystemLanguage(o.language);
     Engine::Runtime runtime(platform, RuntimeOptionsOf(o));
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
@@ -87,6 +91,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     desktop.timing = o.timing;
     desktop.vsync = !o.noVsync;
     desktop.startedAt = started;
+    desktop.language = o.language;
     std::string error;
     auto platform = Backends::DesktopPlatform::Create(desktop, error);
     if (!platform) {
@@ -146,6 +151,14 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
+    app.add_option("--language", o.language,
+                   "Play in this language instead of the system's: EN, RU, CN, JP, DE, PT, or a locale (ko, zh_TW)")
+        ->transform([](std::string value) {
+            std::string tag = OstrelTools::LanguageTagOfOption(value);
+            if (tag.empty())
+                throw CLI::ValidationError("\"" + value + "\" is neither a language code nor a locale");
+            return tag;
+        });
     AutoplayOptions autoplay;
     bool autoplayOn = false;
     app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");

@@ -25,6 +25,9 @@
 #include "game/foundation/FoundationComponents.hpp"
 #include "game/foundation/StateProvider.hpp"
 #include "game/foundation/StateTypes.hpp"
+#include "game/localization/GUILocalizationTool.hpp"
+#include "game/localization/OstrelLocalizationManager.hpp"
+#include "game/localization/OstrelLocalizeMe.hpp"
 #include "game/player/ContactTriggers.hpp"
 #include "game/player/FinalHeadController.hpp"
 #include "game/player/FireworksController.hpp"
@@ -107,6 +110,10 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<UI::Victory::AdditionalReward::RouletteMultiplierController>();
     registry.Register<UI::LoseWindow>();
     registry.Register<::Ads::InterstitialLauncher>();
+    registry.Register<OstrelTools::OstrelTextSource>();
+    registry.Register<OstrelTools::OstrelLocalizationManager>();
+    registry.Register<OstrelTools::OstrelLocalizeMe>();
+    registry.Register<OstrelTools::GUILocalizationTool>();
 
     using SaveServices::StateTypes;
     StateTypes::Register<LevelManager, LevelState>();

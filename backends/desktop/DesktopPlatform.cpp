@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -13,6 +12,7 @@
 #include "backends/desktop/GlyphAtlas.hpp"
 #include "backends/desktop/ImageFile.hpp"
 #include "backends/desktop/SceneRenderer.hpp"
+#include "backends/desktop/SystemLocale.hpp"
 #include "backends/desktop/UiRenderer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
@@ -23,23 +23,6 @@ namespace {
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string LanguageOfSystem() {
-    std::string language = "en";
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        for (const SDL_Locale* l = locales; l->language; ++l) {
-            const std::string code = l->language;
-            if (code.size() == 2 && std::isalpha(static_cast<unsigned char>(code[0])) &&
-                std::isalpha(static_cast<unsigned char>(code[1]))) {
-                language = {static_cast<char>(std::tolower(static_cast<unsigned char>(code[0]))),
-                            static_cast<char>(std::tolower(static_cast<unsigned char>(code[1])))};
-                break;
-            }
-        }
-        SDL_free(locales);
-    }
-    return language;
 }
 
 std::vector<std::string> FontPaths(const std::string& option) {
@@ -164,7 +147,7 @@ bool DesktopPlatform::Open(std::string& error) {
             error = "the glyph texture cannot be made";
         return false;
     }
-    _language = LanguageOfSystem();
+    _language = _options.language.empty() ? LanguageTagOfEnvironment(std::getenv) : _options.language;
     UpdateView();
     return true;
 }

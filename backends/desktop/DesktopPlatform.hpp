@@ -30,6 +30,8 @@ struct DesktopOptions {
     std::string title = "Trimline";
     // ':'-separated font files in order of preference; empty: $TRIMLINE_FONTS, else FontSet::DefaultPaths.
     std::string fonts;
+    // The system language as a tag ("ja", "zh-Hans"); empty: from the locale variables (see SystemLocale).
+    std::string language;
     std::filesystem::path script;      // scripted input (see InputScript); empty: none
     std::filesystem::path screenshot;  // the last frame, saved as .png or .bmp; empty: none
     std::optional<double> quitAfterSeconds;
@@ -94,7 +96,7 @@ private:
     glm::ivec2 _windowSize{1};
     glm::ivec2 _drawable{1};
     float _dpi = 96.0f;
-    std::string _language = "en";
+    std::string _language;
     std::uint64_t _clockStart = 0;
     double _clockFrequency = 1.0;
     double _loopStart = 0.0;

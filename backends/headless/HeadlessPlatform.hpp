@@ -37,6 +37,7 @@ public:
         _screen = size;
         _dpi = dpi;
     }
+    // A language tag as the desktop reports it ("en", "ja", "zh-Hans"); "en" until set.
     void SetSystemLanguage(std::string language) { _language = std::move(language); }
 
     // --- what the game did ---

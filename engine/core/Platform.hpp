@@ -41,7 +41,8 @@ public:
     // Window or screen size in pixels, and its dots per inch.
     virtual glm::ivec2 ScreenSize() const = 0;
     virtual float ScreenDpi() const = 0;
-    // Two-letter language code of the system ("en", "ru", ...).
+    // The system's language as a tag with its script or region where the system gives them ("en",
+    // "pt-BR", "zh-Hans", "zh-TW"; see LanguageTagOfLocale); empty when the system names none.
     virtual std::string SystemLanguage() const = 0;
     virtual void OpenUrl(const std::string& url) = 0;
     // Keeps the screen awake (or lets it sleep again) while the game runs.

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "backends/desktop/SystemLocale.hpp"
+
+namespace {
+
+struct EnvironmentCase {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    const char* tag;
+};
+
+TEST(SystemLocale, TheLanguageADesktopSessionAsksFor) {
+    const EnvironmentCase cases[] = {
+        {"nothing set", {}, ""},
+        {"LANG alone", {{"LANG", "zh_CN.UTF-8"}}, "zh-CN"},
+        {"LC_MESSAGES over LANG", {{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "pt_BR.UTF-8"}}, "pt-BR"},
+        {"LC_ALL over both",
+         {{"LANG", "en_US"}, {"LC_MESSAGES", "pt_BR"}, {"LC_ALL", "ja_JP.UTF-8"}},
+         "ja-JP"},
+        {"an empty LC_ALL does not count", {{"LC_ALL", ""}, {"LANG", "de_DE.UTF-8"}}, "de-DE"},
+        {"LANGUAGE list first", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "zh_TW:zh_CN:en"}}, "zh-TW"},
+        {"LANGUAGE skips what it cannot read", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ":C:ru"}}, "ru"},
+        {"LANGUAGE ignored under C", {{"LC_ALL", "C"}, {"LANGUAGE", "ru"}, {"LANG", "de_DE"}}, ""},
+        {"LANGUAGE ignored with no locale", {{"LANGUAGE", "ru"}}, ""},
+        {"POSIX", {{"LANG", "POSIX"}}, ""},
+        {"script name", {{"LANG", "zh_Hant"}}, "zh-Hant"},
+    };
+    for (const auto& c : cases) {
+        const auto read = [&](const char* name) -> const char* {
+            const auto it = c.variables.find(name);
+            return it == c.variables.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(Backends::LanguageTagOfEnvironment(read), c.tag) << c.name;
+    }
+}
+
+}  // namespace
