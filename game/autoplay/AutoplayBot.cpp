@@ -112,8 +112,14 @@ void AutoplayBot::Click(const Engine::Button& button) {
     _pointer.PointerUp(at);
 }
 
-glm::vec2 AutoplayBot::JoystickCentre() const {
-    auto* player = _runtime.FindObjectOfType<PlayerMoveController>();
+template <class T>
+T* AutoplayBot::Find(Engine::Ref<T>& slot) {
+    if (!slot) slot = _runtime.FindObjectOfType<T>(true);
+    return slot.Get();
+}
+
+glm::vec2 AutoplayBot::JoystickCentre() {
+    auto* player = Find(_player);
     return player && player->joystick ? CentreOf(*player->joystick) : glm::vec2(0.0f);
 }
 
@@ -122,7 +128,7 @@ glm::vec2 AutoplayBot::JoystickCentre() const {
 void AutoplayBot::ReadRoad() {
     _road.clear();
     _passed = 0;
-    _player = _runtime.FindObjectOfType<PlayerMoveController>();
+    Find(_player);
     _tool = nullptr;
     _toolRadius = 0.0f;
     for (auto* sphere : _runtime.FindObjectsOfType<Engine::SphereCollider>()) {
@@ -151,9 +157,9 @@ void AutoplayBot::ReadRoad() {
         if (!o.obstacle) {
             o.mistake = Mistake::PassOver;
         } else {
-            // The tool needs about 0.07 s to rise clear from the skin: most of these cost a hit.
+            // The tool needs about 0.07 s to rise clear from the skin, and comes down as fast.
             o.mistake = _random.Value() < 0.5f ? Mistake::LateRelease : Mistake::EarlyHold;
-            o.mistakeSeconds = o.mistake == Mistake::LateRelease ? _random.Range(0.0f, 0.1f) : _random.Range(0.02f, 0.2f);
+            o.mistakeSeconds = o.mistake == Mistake::LateRelease ? _random.Range(0.0f, 0.05f) : _random.Range(0.05f, 0.2f);
         }
     }
 }
@@ -212,40 +218,47 @@ bool AutoplayBot::HitsIfHeld(const ToolState& now, float dt) const {
     return false;
 }
 
-// Down unless an obstacle needs the tool up; a hair misjudged is passed over with the tool up.
+// Down unless an obstacle needs the tool up. A misjudged hair is passed over with the tool up; a
+// misjudged obstacle is met with the tool down, whatever the hairs around it want.
 bool AutoplayBot::WantsHeld() {
     if (!_player || !_tool) return true;
     ToolState now;
     now.centre = _tool->GetTransform().GetPosition();
     now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
     now.speed = _player->GetCurrentForwardSpeed();
+    const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
+    if (HitsIfHeld(now, dt)) return false;
+
     const float reach = _toolRadius + kClearance;
+    // A hair is passed over from a little before it, a misjudged obstacle met with the tool on the skin.
+    const float lead = now.speed * 0.4f;
     while (_passed < _road.size() && _road[_passed].max.z + 2.0f * reach < now.centre.z) ++_passed;
+    bool passOver = false;
     for (std::size_t i = _passed; i < _road.size(); ++i) {
         const RoadObject& o = _road[i];
-        const float lead = now.speed * 0.15f;
         if (o.min.z - reach - lead > now.centre.z) break;
-        if (o.mistake == Mistake::PassOver && o.max.z + reach >= now.centre.z) return false;
+        if (o.max.z + reach < now.centre.z || o.mistake == Mistake::None) continue;
+        if (o.obstacle && o.volume && o.volume->IsEnabled()) return true;
+        passOver = passOver || !o.obstacle;
     }
-    const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
-    return !HitsIfHeld(now, dt);
+    return !passOver;
 }
 
 void AutoplayBot::BeforeFrame() {
     if (!_attached) Attach();
     if (!_attached || Finished()) return;
     const double now = _runtime.GetTime().RealTime();
-    auto* loadingWindow = _runtime.FindObjectOfType<UI::Loading::LoadingWindow>();
+    auto* loadingWindow = Find(_loadingWindow);
     if (Shown(loadingWindow)) return;  // nothing to touch while a level loads
 
-    if (auto* lose = _runtime.FindObjectOfType<UI::LoseWindow>(); Shown(lose) && lose->continueButton) {
+    if (auto* lose = Find(_loseWindow); Shown(lose) && lose->continueButton) {
         if (now >= _clickAt && Shown(lose->continueButton.Get())) {
             Click(*lose->continueButton);
             _clickAt = now + 0.5;
         }
         return;
     }
-    if (auto* reward = _runtime.FindObjectOfType<UI::Victory::AdditionalRewardController>(); reward && reward->missButton) {
+    if (auto* reward = Find(_reward); reward && reward->missButton) {
         if (Shown(reward->missButton.Get())) {
             if (now >= _clickAt) {
                 Click(*reward->missButton);
@@ -255,7 +268,7 @@ void AutoplayBot::BeforeFrame() {
         }
     }
 
-    auto* player = _runtime.FindObjectOfType<PlayerMoveController>();
+    auto* player = Find(_player);
     if (!player) return;
     switch (player->GetMoveState()) {
         case PathMoveState::Stop:
@@ -278,7 +291,7 @@ void AutoplayBot::BeforeFrame() {
                 Lift();
             return;
         case PathMoveState::FinishState: {
-            auto* race = _runtime.FindObjectOfType<Game::Race::RaceWindow>();
+            auto* race = Find(_raceWindow);
             if (Shown(race) && race->tapButton && now >= _nextTapAt) {
                 Click(*race->tapButton);
                 _nextTapAt = now + 1.0 / std::max(0.1f, _settings.tapsPerSecond);

@@ -20,6 +20,18 @@ class GameObject;
 namespace Ostrel::Game::Player {
 class PlayerMoveController;
 }
+namespace Ostrel::Game::Race {
+class RaceWindow;
+}
+namespace Ostrel::UI {
+class LoseWindow;
+namespace Loading {
+class LoadingWindow;
+}
+namespace Victory {
+class AdditionalRewardController;
+}
+}  // namespace Ostrel::UI
 
 namespace Ostrel::Autoplay {
 
@@ -105,7 +117,10 @@ private:
     void OnRaceEnd(float bonus);
     void OnEnd(bool won);
     void OnLoad();
-    glm::vec2 JoystickCentre() const;
+    glm::vec2 JoystickCentre();
+    // The scene's one component of a kind, looked up once (hidden ones too) and again after a load.
+    template <class T>
+    T* Find(Engine::Ref<T>& slot);
 
     Engine::Runtime& _runtime;
     PointerSink& _pointer;
@@ -124,6 +139,10 @@ private:
     std::vector<RoadObject> _road;  // in road order
     std::size_t _passed = 0;        // objects before this one are behind the tool
     Engine::Ref<Game::Player::PlayerMoveController> _player;
+    Engine::Ref<UI::Loading::LoadingWindow> _loadingWindow;
+    Engine::Ref<UI::LoseWindow> _loseWindow;
+    Engine::Ref<UI::Victory::AdditionalRewardController> _reward;
+    Engine::Ref<Game::Race::RaceWindow> _raceWindow;
     Engine::Ref<Engine::Component> _tool;
     float _toolRadius = 0.0f;
     std::vector<std::function<void()>> _detach;
