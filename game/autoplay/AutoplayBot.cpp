@@ -128,6 +128,7 @@ glm::vec2 AutoplayBot::JoystickCentre() {
 void AutoplayBot::ReadRoad() {
     _road.clear();
     _passed = 0;
+    _lifted = false;
     Find(_player);
     _tool = nullptr;
     _toolRadius = 0.0f;
@@ -159,7 +160,7 @@ void AutoplayBot::ReadRoad() {
         } else {
             // The tool needs about 0.07 s to rise clear from the skin, and comes down as fast.
             o.mistake = _random.Value() < 0.5f ? Mistake::LateRelease : Mistake::EarlyHold;
-            o.mistakeSeconds = o.mistake == Mistake::LateRelease ? _random.Range(0.0f, 0.05f) : _random.Range(0.05f, 0.2f);
+            o.mistakeSeconds = o.mistake == Mistake::LateRelease ? _random.Range(0.0f, 0.05f) : _random.Range(0.1f, 0.3f);
         }
     }
 }
@@ -199,10 +200,10 @@ bool AutoplayBot::Counts(const RoadObject& o, float toolZ, float speed) const {
     }
 }
 
-// Holding for one more frame and letting go after it: does the rising tool still touch an obstacle?
-// Letting go at once is always at least as safe, so the bot holds for as long as this says no; over
-// an obstacle that keeps the tool just high enough and the speed up.
-bool AutoplayBot::HitsIfHeld(const ToolState& now, float dt) const {
+// Does the tool touch an obstacle the bot has in mind if it is held for one more frame and let go
+// after it (`toTheSkin` false), or held until it is down on the skin (`toTheSkin` true)? Letting go
+// at once is always at least as safe as the first.
+bool AutoplayBot::Hits(const ToolState& now, bool toTheSkin, float dt) const {
     const float reach = _toolRadius + kClearance;
     ToolState s = NextFrame(now, true, dt);
     for (int frame = 0; frame < kMaxPlanFrames; ++frame) {
@@ -212,14 +213,38 @@ bool AutoplayBot::HitsIfHeld(const ToolState& now, float dt) const {
             if (!o.obstacle || o.max.z + reach < s.centre.z || !Counts(o, now.centre.z, now.speed)) continue;
             if (DistanceToBox(s.centre, o.min, o.max) <= reach) return true;
         }
-        if (s.vertical <= _player->maxVertical || s.speed <= 0.0f) return false;
-        s = NextFrame(s, false, dt);
+        if (toTheSkin) {
+            if (s.vertical >= _player->minVertical) return false;
+            s = NextFrame(s, true, dt);
+        } else {
+            if (s.vertical <= _player->maxVertical || s.speed <= 0.0f) return false;
+            s = NextFrame(s, false, dt);
+        }
     }
     return false;
 }
 
-// Down unless an obstacle needs the tool up. A misjudged hair is passed over with the tool up; a
-// misjudged obstacle is met with the tool down, whatever the hairs around it want.
+bool AutoplayBot::Slow(const ToolState& now) const {
+    const Data::RoadConfig* road = Data::DataManager::Instance() ? Data::DataManager::Instance()->GetRoadConfig() : nullptr;
+    return road && now.speed < 0.5f * road->GetMainForwardSpeed();
+}
+
+// A hair not yet shaved whose shaving volume the tool is over or about to be.
+bool AutoplayBot::HairUnder(const ToolState& now) const {
+    const float reach = _toolRadius;
+    for (std::size_t i = _passed; i < _road.size(); ++i) {
+        const RoadObject& o = _road[i];
+        if (o.min.z - reach - now.speed * 0.05f > now.centre.z) break;
+        if (!o.obstacle && o.mistake == Mistake::None && o.max.z + reach >= now.centre.z && o.volume &&
+            o.volume->IsEnabled())
+            return true;
+    }
+    return false;
+}
+
+// Down until an obstacle needs the tool up, let go as late as it can still rise clear, and down again
+// once it can come down to the skin without touching one. A misjudged hair is passed over with the
+// tool up; a misjudged obstacle is met with the tool down, whatever the hairs around it want.
 bool AutoplayBot::WantsHeld() {
     if (!_player || !_tool) return true;
     ToolState now;
@@ -227,7 +252,16 @@ bool AutoplayBot::WantsHeld() {
     now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
     now.speed = _player->GetCurrentForwardSpeed();
     const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
-    if (HitsIfHeld(now, dt)) return false;
+    if (Hits(now, false, dt)) {
+        _lifted = true;
+        return false;
+    }
+    if (_lifted) {
+        // Still over obstacles: a short touch keeps the slowing tool going, or dips it onto a hair that
+        // stands too close to an obstacle for the tool to come all the way down.
+        if (Hits(now, true, dt)) return Slow(now) || HairUnder(now);
+        _lifted = false;
+    }
 
     const float reach = _toolRadius + kClearance;
     // A hair is passed over from a little before it, a misjudged obstacle met with the tool on the skin.

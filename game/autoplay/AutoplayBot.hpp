@@ -111,7 +111,9 @@ private:
     bool WantsHeld();
     void ReadRoad();
     bool Counts(const RoadObject& obstacle, float toolZ, float speed) const;
-    bool HitsIfHeld(const ToolState& now, float dt) const;
+    bool Hits(const ToolState& now, bool toTheSkin, float dt) const;
+    bool Slow(const ToolState& now) const;
+    bool HairUnder(const ToolState& now) const;
     ToolState NextFrame(const ToolState& s, bool held, float dt) const;
     void OnStart();
     void OnRaceEnd(float bonus);
@@ -138,6 +140,7 @@ private:
     LevelReport _current;
     std::vector<RoadObject> _road;  // in road order
     std::size_t _passed = 0;        // objects before this one are behind the tool
+    bool _lifted = false;           // let go for an obstacle, not yet clear to come down
     Engine::Ref<Game::Player::PlayerMoveController> _player;
     Engine::Ref<UI::Loading::LoadingWindow> _loadingWindow;
     Engine::Ref<UI::LoseWindow> _loseWindow;
