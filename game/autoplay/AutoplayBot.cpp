@@ -151,14 +151,15 @@ void AutoplayBot::ReadRoad() {
     };
     for (auto* hair : _runtime.FindObjectsOfType<Game::Player::HairController>()) add(false, hair->hairTrigger.Get());
     for (auto* obstacle : _runtime.FindObjectsOfType<Game::Player::ObstacleController>()) add(true, obstacle->trigger.Get());
-    std::sort(_road.begin(), _road.end(), [](const RoadObject& a, const RoadObject& b) { return a.min.z < b.min.z; });
+    std::stable_sort(_road.begin(), _road.end(), [](const RoadObject& a, const RoadObject& b) { return a.min.z < b.min.z; });
     if (_settings.skill >= 1.0f) return;
     for (RoadObject& o : _road) {
         if (_random.Value() < _settings.skill) continue;
         if (!o.obstacle) {
             o.mistake = Mistake::PassOver;
         } else {
-            // The tool needs about 0.07 s to rise clear from the skin, and comes down as fast.
+            // At the shipped speeds the tool takes about 0.07 s to rise clear of an obstacle from the skin
+            // and 0.08 s to come down onto one from the top: most of these mistakes cost a hit.
             o.mistake = _random.Value() < 0.5f ? Mistake::LateRelease : Mistake::EarlyHold;
             o.mistakeSeconds = o.mistake == Mistake::LateRelease ? _random.Range(0.0f, 0.05f) : _random.Range(0.1f, 0.3f);
         }
