@@ -95,7 +95,7 @@ private:
         glm::vec3 max{0.0f};
         Engine::Ref<Engine::Component> volume;  // switched off once it has reported
         Mistake mistake = Mistake::None;
-        float mistakeSeconds = 0.0f;  // how late the release, how early the hold, how long the pass
+        float mistakeSeconds = 0.0f;  // how late the release or how early the hold
     };
     // The tool, as far as the next frames go.
     struct ToolState {
