@@ -1,15 +1,22 @@
 #include "game/autoplay/AutoplayBot.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TouchArea.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
+#include "game/foundation/DataManager.hpp"
+#include "game/foundation/RoadConfig.hpp"
+#include "game/player/ContactTriggers.hpp"
 #include "game/player/HairController.hpp"
+#include "game/player/ObstacleController.hpp"
 #include "game/player/PlayerMoveController.hpp"
 #include "game/player/RaceWindow.hpp"
 #include "game/road/GateController.hpp"
@@ -25,15 +32,20 @@ using Game::Player::PlayerMoveController;
 using Managers::GameManager;
 
 namespace {
-// How far ahead of an obstacle the bot lets go, in seconds of running: the tool needs a moment to rise.
-constexpr float kRaiseLead = 0.25f;
-constexpr float kLookAhead = 1.5f;
+// Room kept between the tool and an obstacle's hit volume, world units.
+constexpr float kClearance = 0.03f;
+// Longest look ahead, in frames: the tool is fully up well before this.
+constexpr int kMaxPlanFrames = 90;
 
 glm::vec2 CentreOf(const Engine::Component& c) {
     if (auto* rt = c.GetComponent<Engine::RectTransform>()) return rt->GetScreenRect().Center();
     return {0.0f, 0.0f};
 }
 bool Shown(const Engine::Component* c) { return c && c->GetGameObject().IsActiveInHierarchy(); }
+
+float DistanceToBox(const glm::vec3& p, const glm::vec3& min, const glm::vec3& max) {
+    return glm::distance(p, glm::clamp(p, min, max));
+}
 }  // namespace
 
 std::string LevelReport::Line() const {
@@ -100,63 +112,188 @@ void AutoplayBot::Click(const Engine::Button& button) {
     _pointer.PointerUp(at);
 }
 
-glm::vec2 AutoplayBot::JoystickCentre() const {
-    auto* player = _runtime.FindObjectOfType<PlayerMoveController>();
+template <class T>
+T* AutoplayBot::Find(Engine::Ref<T>& slot) {
+    if (!slot) slot = _runtime.FindObjectOfType<T>(true);
+    return slot.Get();
+}
+
+glm::vec2 AutoplayBot::JoystickCentre() {
+    auto* player = Find(_player);
     return player && player->joystick ? CentreOf(*player->joystick) : glm::vec2(0.0f);
 }
 
-bool AutoplayBot::JudgedRight(const Engine::GameObject& object) {
-    auto [it, fresh] = _judgement.try_emplace(&object, true);
-    if (fresh) it->second = _random.Value() < _settings.skill;
-    return it->second;
+// The road as it stands at the start of an attempt: every hair's shaving volume and every obstacle's
+// hit volume, in road order, each with the bot's judgement of it drawn once, in that order.
+void AutoplayBot::ReadRoad() {
+    _road.clear();
+    _passed = 0;
+    _lifted = false;
+    Find(_player);
+    _tool = nullptr;
+    _toolRadius = 0.0f;
+    for (auto* sphere : _runtime.FindObjectsOfType<Engine::SphereCollider>()) {
+        if (!sphere->CompareTag("Player")) continue;
+        _tool = sphere;
+        _toolRadius = sphere->ComputeWorldShape().radius;
+        break;
+    }
+    auto add = [&](bool obstacle, Engine::Component* volume) {
+        auto* collider = volume ? volume->GetComponent<Engine::Collider>() : nullptr;
+        if (!collider) return;
+        const Engine::Physics::Aabb box = collider->ComputeWorldShape().Bounds();
+        RoadObject o;
+        o.obstacle = obstacle;
+        o.min = box.min;
+        o.max = box.max;
+        o.volume = collider;
+        _road.push_back(o);
+    };
+    for (auto* hair : _runtime.FindObjectsOfType<Game::Player::HairController>()) add(false, hair->hairTrigger.Get());
+    for (auto* obstacle : _runtime.FindObjectsOfType<Game::Player::ObstacleController>()) add(true, obstacle->trigger.Get());
+    std::stable_sort(_road.begin(), _road.end(), [](const RoadObject& a, const RoadObject& b) { return a.min.z < b.min.z; });
+    if (_settings.skill >= 1.0f) return;
+    for (RoadObject& o : _road) {
+        if (_random.Value() < _settings.skill) continue;
+        if (!o.obstacle) {
+            o.mistake = Mistake::PassOver;
+        } else {
+            // At the shipped speeds the tool takes about 0.07 s to rise clear of an obstacle from the skin
+            // and 0.08 s to come down onto one from the top: most of these mistakes cost a hit.
+            o.mistake = _random.Value() < 0.5f ? Mistake::LateRelease : Mistake::EarlyHold;
+            o.mistakeSeconds = o.mistake == Mistake::LateRelease ? _random.Range(0.0f, 0.05f) : _random.Range(0.1f, 0.3f);
+        }
+    }
 }
 
-// The next thing on the road decides: a hair wants the tool down, an obstacle wants it up in time.
-bool AutoplayBot::WantsHeld() {
-    auto* player = _runtime.FindObjectOfType<PlayerMoveController>();
-    if (!player) return true;
-    const float z = player->GetTransform().GetPosition().z;
-    const float speed = std::max(player->GetCurrentForwardSpeed(), 1.0f);
-    const Engine::GameObject* next = nullptr;
-    float nextZ = 0.0f;
-    _runtime.ForEachObject(
-        [&](Engine::GameObject& o) {
-            if (!o.CompareTag("Hair") && !o.CompareTag("Obstacle")) return true;
-            const float oz = o.GetTransform().GetPosition().z;
-            // An obstacle still counts while the tool is over it.
-            const float behind = o.CompareTag("Obstacle") ? -0.5f : -0.1f;
-            if (oz - z < behind || oz - z > speed * kLookAhead) return true;
-            if (!next || oz < nextZ) {
-                next = &o;
-                nextZ = oz;
-            }
-            return true;
-        },
-        false);
-    if (!next) return true;
-    const bool right = JudgedRight(*next);
-    if (next->CompareTag("Obstacle")) {
-        const bool close = nextZ - z < speed * kRaiseLead + 0.6f;
-        return right ? !close : true;
+// One frame of the tool's movement, as the player controller runs it.
+AutoplayBot::ToolState AutoplayBot::NextFrame(const ToolState& s, bool held, float dt) const {
+    const PlayerMoveController& p = *_player;
+    ToolState n = s;
+    const float step = p.verticalChangeSpeed * dt;
+    if (held && s.vertical <= p.minVertical) {
+        const float v = s.vertical + step;
+        n.vertical = p.maxVertical <= v && v <= p.minVertical ? v : p.minVertical;
+    } else if (!held && s.vertical >= p.maxVertical) {
+        const float v = s.vertical - step;
+        n.vertical = p.maxVertical <= v && v <= p.minVertical ? v : p.maxVertical;
     }
-    return right;
+    const Data::RoadConfig* road = Data::DataManager::Instance() ? Data::DataManager::Instance()->GetRoadConfig() : nullptr;
+    if (held)
+        n.speed = road ? road->GetMainForwardSpeed() : s.speed;
+    else
+        n.speed = std::max(0.0f, s.speed - p.dampingSpeed * dt);
+    // The vertical child's x axis points down from the road; the road runs along world z.
+    const glm::vec3 down = p.GetTransform().GetRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    n.centre += down * (n.vertical - s.vertical) + glm::vec3(0.0f, 0.0f, n.speed * dt);
+    return n;
+}
+
+// Whether an obstacle is in the bot's mind at this point: a late release sees it only when it is
+// nearly there, an early hold forgets it while the tool is still over it.
+bool AutoplayBot::Counts(const RoadObject& o, float toolZ, float speed) const {
+    if (!o.volume || !o.volume->IsEnabled()) return false;
+    const float reach = _toolRadius + kClearance;
+    switch (o.mistake) {
+        case Mistake::LateRelease: return toolZ >= o.min.z - reach - speed * o.mistakeSeconds;
+        case Mistake::EarlyHold: return toolZ < o.max.z + reach - speed * o.mistakeSeconds;
+        default: return true;
+    }
+}
+
+// Does the tool touch an obstacle the bot has in mind if it is held for one more frame and let go
+// after it (`toTheSkin` false), or held until it is down on the skin (`toTheSkin` true)? Letting go
+// at once is always at least as safe as the first.
+bool AutoplayBot::Hits(const ToolState& now, bool toTheSkin, float dt) const {
+    const float reach = _toolRadius + kClearance;
+    ToolState s = NextFrame(now, true, dt);
+    for (int frame = 0; frame < kMaxPlanFrames; ++frame) {
+        for (std::size_t i = _passed; i < _road.size(); ++i) {
+            const RoadObject& o = _road[i];
+            if (o.min.z - reach > s.centre.z) break;
+            if (!o.obstacle || o.max.z + reach < s.centre.z || !Counts(o, now.centre.z, now.speed)) continue;
+            if (DistanceToBox(s.centre, o.min, o.max) <= reach) return true;
+        }
+        if (toTheSkin) {
+            if (s.vertical >= _player->minVertical) return false;
+            s = NextFrame(s, true, dt);
+        } else {
+            if (s.vertical <= _player->maxVertical || s.speed <= 0.0f) return false;
+            s = NextFrame(s, false, dt);
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::Slow(const ToolState& now) const {
+    const Data::RoadConfig* road = Data::DataManager::Instance() ? Data::DataManager::Instance()->GetRoadConfig() : nullptr;
+    return road && now.speed < 0.5f * road->GetMainForwardSpeed();
+}
+
+// A hair not yet shaved whose shaving volume the tool is over or about to be.
+bool AutoplayBot::HairUnder(const ToolState& now) const {
+    const float reach = _toolRadius;
+    for (std::size_t i = _passed; i < _road.size(); ++i) {
+        const RoadObject& o = _road[i];
+        if (o.min.z - reach - now.speed * 0.05f > now.centre.z) break;
+        if (!o.obstacle && o.mistake == Mistake::None && o.max.z + reach >= now.centre.z && o.volume &&
+            o.volume->IsEnabled())
+            return true;
+    }
+    return false;
+}
+
+// Down until an obstacle needs the tool up, let go as late as it can still rise clear, and down again
+// once it can come down to the skin without touching one. A misjudged hair is passed over with the
+// tool up; a misjudged obstacle is met with the tool down, whatever the hairs around it want.
+bool AutoplayBot::WantsHeld() {
+    if (!_player || !_tool) return true;
+    ToolState now;
+    now.centre = _tool->GetTransform().GetPosition();
+    now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
+    now.speed = _player->GetCurrentForwardSpeed();
+    const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
+    if (Hits(now, false, dt)) {
+        _lifted = true;
+        return false;
+    }
+    if (_lifted) {
+        // Still over obstacles: a short touch keeps the slowing tool going, or dips it onto a hair that
+        // stands too close to an obstacle for the tool to come all the way down.
+        if (Hits(now, true, dt)) return Slow(now) || HairUnder(now);
+        _lifted = false;
+    }
+
+    const float reach = _toolRadius + kClearance;
+    // A hair is passed over from a little before it, a misjudged obstacle met with the tool on the skin.
+    const float lead = now.speed * 0.4f;
+    while (_passed < _road.size() && _road[_passed].max.z + 2.0f * reach < now.centre.z) ++_passed;
+    bool passOver = false;
+    for (std::size_t i = _passed; i < _road.size(); ++i) {
+        const RoadObject& o = _road[i];
+        if (o.min.z - reach - lead > now.centre.z) break;
+        if (o.max.z + reach < now.centre.z || o.mistake == Mistake::None) continue;
+        if (o.obstacle && o.volume && o.volume->IsEnabled()) return true;
+        passOver = passOver || !o.obstacle;
+    }
+    return !passOver;
 }
 
 void AutoplayBot::BeforeFrame() {
     if (!_attached) Attach();
     if (!_attached || Finished()) return;
     const double now = _runtime.GetTime().RealTime();
-    auto* loadingWindow = _runtime.FindObjectOfType<UI::Loading::LoadingWindow>();
+    auto* loadingWindow = Find(_loadingWindow);
     if (Shown(loadingWindow)) return;  // nothing to touch while a level loads
 
-    if (auto* lose = _runtime.FindObjectOfType<UI::LoseWindow>(); Shown(lose) && lose->continueButton) {
+    if (auto* lose = Find(_loseWindow); Shown(lose) && lose->continueButton) {
         if (now >= _clickAt && Shown(lose->continueButton.Get())) {
             Click(*lose->continueButton);
             _clickAt = now + 0.5;
         }
         return;
     }
-    if (auto* reward = _runtime.FindObjectOfType<UI::Victory::AdditionalRewardController>(); reward && reward->missButton) {
+    if (auto* reward = Find(_reward); reward && reward->missButton) {
         if (Shown(reward->missButton.Get())) {
             if (now >= _clickAt) {
                 Click(*reward->missButton);
@@ -166,7 +303,7 @@ void AutoplayBot::BeforeFrame() {
         }
     }
 
-    auto* player = _runtime.FindObjectOfType<PlayerMoveController>();
+    auto* player = Find(_player);
     if (!player) return;
     switch (player->GetMoveState()) {
         case PathMoveState::Stop:
@@ -189,7 +326,7 @@ void AutoplayBot::BeforeFrame() {
                 Lift();
             return;
         case PathMoveState::FinishState: {
-            auto* race = _runtime.FindObjectOfType<Game::Race::RaceWindow>();
+            auto* race = Find(_raceWindow);
             if (Shown(race) && race->tapButton && now >= _nextTapAt) {
                 Click(*race->tapButton);
                 _nextTapAt = now + 1.0 / std::max(0.1f, _settings.tapsPerSecond);
@@ -208,7 +345,7 @@ void AutoplayBot::OnStart() {
     if (GameManager* game = GameManager::Instance()) _current.level = game->GetCurrentLevel();
     auto* currency = _runtime.FindObjectOfType<Managers::CurrencySystem::CurrencyManager>();
     _coinsAtStart = currency ? currency->CurrencyCount() : 0;
-    _judgement.clear();
+    ReadRoad();
 }
 
 void AutoplayBot::OnRaceEnd(float bonus) { _current.raceBonus = bonus; }

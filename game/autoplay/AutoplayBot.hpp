@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
 
@@ -15,6 +16,22 @@ class Runtime;
 class Button;
 class GameObject;
 }  // namespace Engine
+
+namespace Ostrel::Game::Player {
+class PlayerMoveController;
+}
+namespace Ostrel::Game::Race {
+class RaceWindow;
+}
+namespace Ostrel::UI {
+class LoseWindow;
+namespace Loading {
+class LoadingWindow;
+}
+namespace Victory {
+class AdditionalRewardController;
+}
+}  // namespace Ostrel::UI
 
 namespace Ostrel::Autoplay {
 
@@ -28,7 +45,9 @@ public:
 
 struct BotSettings {
     std::uint64_t seed = 1;
-    // How often the bot judges an object right: holds for a hair, lets go for an obstacle (0 to 1).
+    // How often the bot judges an object right (0 to 1). At 1 it shaves every hair it can reach and
+    // clears every obstacle; below, each object is misjudged with the odds 1 − skill: an obstacle by a
+    // late release or an early hold, a hair by passing over it.
     float skill = 0.9f;
     float tapsPerSecond = 8.0f;  // in the race, real time
     int levels = 5;
@@ -47,9 +66,9 @@ struct LevelReport {
     std::string Line() const;
 };
 
-// Plays the game the way a player does, with the pointer only: holds over hairs, lets go before
-// obstacles (right as often as its skill says), taps in the race, and goes on through the victory
-// window's decline button and the defeat window's continue button.
+// Plays the game the way a player does, with the pointer only: holds the tool down and lets go just
+// in time for it to rise over each obstacle (right as often as its skill says), taps in the race, and
+// goes on through the victory window's decline button and the defeat window's continue button.
 class AutoplayBot {
 public:
     AutoplayBot(Engine::Runtime& runtime, PointerSink& pointer, BotSettings settings);
@@ -66,18 +85,44 @@ public:
 
 private:
     enum class Phase { Waiting, Running, Race, Ended };
+    enum class Mistake { None, LateRelease, EarlyHold, PassOver };
+
+    // One hair or obstacle of the road as the bot sees it: the world box of the volume that counts
+    // (an obstacle's hit volume, a hair's shaving volume) and how the bot judges it.
+    struct RoadObject {
+        bool obstacle = false;
+        glm::vec3 min{0.0f};
+        glm::vec3 max{0.0f};
+        Engine::Ref<Engine::Component> volume;  // switched off once it has reported
+        Mistake mistake = Mistake::None;
+        float mistakeSeconds = 0.0f;  // how late the release or how early the hold
+    };
+    // The tool, as far as the next frames go.
+    struct ToolState {
+        glm::vec3 centre{0.0f};
+        float vertical = 0.0f;  // local x of the player's vertical child
+        float speed = 0.0f;
+    };
 
     void Attach();
     void Press(glm::vec2 at);
     void Lift();
     void Click(const Engine::Button& button);
     bool WantsHeld();
-    bool JudgedRight(const Engine::GameObject& object);
+    void ReadRoad();
+    bool Counts(const RoadObject& obstacle, float toolZ, float speed) const;
+    bool Hits(const ToolState& now, bool toTheSkin, float dt) const;
+    bool Slow(const ToolState& now) const;
+    bool HairUnder(const ToolState& now) const;
+    ToolState NextFrame(const ToolState& s, bool held, float dt) const;
     void OnStart();
     void OnRaceEnd(float bonus);
     void OnEnd(bool won);
     void OnLoad();
-    glm::vec2 JoystickCentre() const;
+    glm::vec2 JoystickCentre();
+    // The scene's one component of a kind, looked up once (hidden ones too) and again after a load.
+    template <class T>
+    T* Find(Engine::Ref<T>& slot);
 
     Engine::Runtime& _runtime;
     PointerSink& _pointer;
@@ -93,7 +138,16 @@ private:
     bool _levelOpen = false;
     int _coinsAtStart = 0;
     LevelReport _current;
-    std::unordered_map<const void*, bool> _judgement;
+    std::vector<RoadObject> _road;  // in road order
+    std::size_t _passed = 0;        // objects before this one are behind the tool
+    bool _lifted = false;           // let go for an obstacle, not yet clear to come down
+    Engine::Ref<Game::Player::PlayerMoveController> _player;
+    Engine::Ref<UI::Loading::LoadingWindow> _loadingWindow;
+    Engine::Ref<UI::LoseWindow> _loseWindow;
+    Engine::Ref<UI::Victory::AdditionalRewardController> _reward;
+    Engine::Ref<Game::Race::RaceWindow> _raceWindow;
+    Engine::Ref<Engine::Component> _tool;
+    float _toolRadius = 0.0f;
     std::vector<std::function<void()>> _detach;
 };
 

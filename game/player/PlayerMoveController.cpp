@@ -75,7 +75,8 @@ void PlayerMoveController::ResetVerticalPosition() {
 }
 
 void PlayerMoveController::SetOnPathPosition(Engine::PathCreator& path, float newPosition) {
-    const Engine::PathPose pose = path.GetPoseAtDistance(newPosition, Engine::EndOfPath::Wrap);
+    // A step past the end stands at the end: read with wrap, it would show the path's start for a frame.
+    const Engine::PathPose pose = path.GetPoseAtDistance(newPosition, Engine::EndOfPath::Stop);
     GetTransform().SetPosition(pose.position);
     GetTransform().SetRotation(pose.rotation);
 }
@@ -105,7 +106,7 @@ void PlayerMoveController::MoveMain() {
     MoveOnPathForward(*mainPath);
     const float length = mainPath->GetLength();
     if (GameManager* game = GameManager::Instance())
-        game->MainPathProgress(length > 0.0f ? _dstTravelled / length : 1.0f);
+        game->MainPathProgress(length > 0.0f ? std::min(1.0f, _dstTravelled / length) : 1.0f);
     if (length <= _dstTravelled + EndDetectionDistance) OnMoveMainEnd();
 }
 

@@ -33,18 +33,20 @@ RunResult Trimline(const std::string& args) {
 struct Levels {
     int lines = 0;
     int victories = 0;
+    int obstaclesHit = 0;
     long long coins = 0;
     std::vector<int> numbers;
 };
 
 Levels Parse(const std::string& output) {
     Levels l;
-    const std::regex line(R"(level\s+(\d+)\s+(victory|defeat)\s.*coins (-?\d+))");
+    const std::regex line(R"(level\s+(\d+)\s+(victory|defeat)\s.*obstacles hit (\d+)\s.*coins (-?\d+))");
     for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
         ++l.lines;
         l.numbers.push_back(std::stoi((*it)[1]));
         l.victories += (*it)[2] == "victory" ? 1 : 0;
-        l.coins += std::stoll((*it)[3]);
+        l.obstaclesHit += std::stoi((*it)[3]);
+        l.coins += std::stoll((*it)[4]);
     }
     return l;
 }
@@ -77,6 +79,21 @@ TEST(AutoplayCommand, PlaysFiveLevelsSavesTheProgressAndASecondRunGoesOn) {
     EXPECT_EQ(after["States"]["Ostrel.Managers.CurrencySystem.CurrencyManager"]["CurrencyCount"].get<long long>(),
               a.coins + b.coins);
     fs::remove_all(folder);
+}
+
+// Every shipped level can be won by a player who judges every hair and obstacle right: the bot at
+// skill 1 wins the 24 levels one after another, touching no obstacle.
+TEST(AutoplayCommand, SkillOneWinsEveryShippedLevelInOneRun) {
+    const fs::path folder = fs::temp_directory_path() / ("trimline-autoplay-all-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const RunResult run = Trimline("--levels 24 --seed 5 --skill 1 --data-dir " + folder.string());
+    fs::remove_all(folder);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Levels l = Parse(run.output);
+    ASSERT_EQ(l.lines, 24) << run.output;
+    EXPECT_EQ(l.victories, 24) << run.output;
+    EXPECT_EQ(l.obstaclesHit, 0) << run.output;
+    for (int i = 0; i < l.lines; ++i) EXPECT_EQ(l.numbers[static_cast<std::size_t>(i)], i + 1) << run.output;
 }
 
 }  // namespace

@@ -130,6 +130,36 @@ TEST(PlayerMove, RoadEndRaceSlowMotionFinalPathAndVictory) {
     EXPECT_LT(w.player->GetDistanceTravelled() + 0.15f, 10.0f + 2.0f * 0.01f + 1e-4f);
 }
 
+// A frame whose step crosses a path's end leaves the player at that end: it never shows the path's
+// start for a frame, and the reported progress stops at 1.
+TEST(PlayerMove, AStepPastARoadEndStaysAtTheEnd) {
+    for (const double frame : {0.1, 0.25, 1.0 / 3.0}) {
+        SCOPED_TRACE(frame);
+        PlayerWorld w("road-end");
+        float progress = 0.0f;
+        w.game->MainPathProgressEvent += [&](float p) { progress = p; };
+        w.game->StartGame();
+        w.Hold();
+        w.platform.RunFor(*w.runtime, 5.56, 0.01);  // 29.8 of 30
+        ASSERT_EQ(w.player->GetMoveState(), PathMoveState::MainState);
+        const float before = w.player->GetTransform().GetPosition().z;
+        w.Step(frame);
+        EXPECT_EQ(w.player->GetMoveState(), PathMoveState::FinishState);
+        EXPECT_GE(w.player->GetTransform().GetPosition().z, before);
+        EXPECT_NEAR(w.player->GetTransform().GetPosition().z, 30.0f, 1e-3f);
+        EXPECT_LE(progress, 1.0f);
+
+        // The final path (10 long, from z 30): a long step past its end stands at z 40.
+        w.platform.RunFor(*w.runtime, 1.6, 0.01);  // the slow motion ends
+        while (w.player->GetDistanceTravelled() < 9.6f) w.Step(0.01);
+        ASSERT_EQ(w.player->GetMoveState(), PathMoveState::FinishState);
+        const float last = w.player->GetTransform().GetPosition().z;
+        w.Step(frame);
+        EXPECT_GE(w.player->GetTransform().GetPosition().z, last);
+        EXPECT_LE(w.player->GetTransform().GetPosition().z, 40.0f + 1e-3f);
+    }
+}
+
 TEST(PlayerMove, DefeatStopsAndALoadResetsToTheStart) {
     PlayerWorld w("reset");
     w.game->StartGame();
