@@ -19,8 +19,8 @@ public:
     // The height of the loaded banner in screen pixels; 0 before one has loaded.
     virtual float GetHeightInPixels() const = 0;
 
-    Engine::Event<> OnBannerAdLoaded;
-    Engine::Event<const AdError&> OnBannerAdLoadFailed;
+    Engine::Event<> OnAdLoaded;
+    Engine::Event<const AdError&> OnAdFailedToLoad;
 };
 
 }  // namespace Services

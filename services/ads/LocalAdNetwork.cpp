@@ -231,11 +231,11 @@ public:
               [outcome](Core& c, Banner& self) {
                   self._loading = false;
                   if (outcome) {
-                      self.OnBannerAdLoadFailed.Invoke(*outcome);
+                      self.OnAdFailedToLoad.Invoke(*outcome);
                       return;
                   }
                   self._heightPx = self.HeightFor(c);
-                  self.OnBannerAdLoaded.Invoke();
+                  self.OnAdLoaded.Invoke();
               });
     }
     void Show() override { _visible = !_destroyed; }

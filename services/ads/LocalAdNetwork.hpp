@@ -32,7 +32,8 @@ public:
     enum class Delivery { Stepped, Threaded };
     struct Options {
         Delivery delivery = Delivery::Stepped;
-        // Threaded: seconds of a clock that never goes back (default: a steady clock).
+        // Threaded: seconds of a clock that never goes back, read from both threads (default: a
+        // steady clock).
         std::function<double()> clock;
         glm::ivec2 screenSize{540, 960};
         float screenDpi = 160.0f;

@@ -277,7 +277,7 @@ TEST(LocalAdNetwork, BannersReportTheirHeightAndFailures) {
                                                            Services::AdSize::FullWidth),
                                              Services::AdPosition::Bottom);
         int loaded = 0;
-        banner->OnBannerAdLoaded += [&] { ++loaded; };
+        banner->OnAdLoaded += [&] { ++loaded; };
         banner->LoadAd({});
         EXPECT_EQ(banner->GetHeightInPixels(), 0.0f);
         w.Step(1.0);
@@ -297,7 +297,7 @@ TEST(LocalAdNetwork, BannersReportTheirHeightAndFailures) {
     SteppedNetwork w(s);
     auto banner = w.network.CreateBanner("banner", Services::AdSize::Banner(), Services::AdPosition::Bottom);
     std::string failure;
-    banner->OnBannerAdLoadFailed += [&](const AdError& e) { failure = e.ToString(); };
+    banner->OnAdFailedToLoad += [&](const AdError& e) { failure = e.ToString(); };
     banner->LoadAd({});
     w.Step(1.0);
     EXPECT_EQ(failure, "Code: 3, Message: No fill.");
