@@ -1,10 +1,10 @@
 #include "services/ads/AdsConfig.hpp"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
-
-#include <spdlog/fmt/fmt.h>
 
 #include "engine/core/FieldTraits.hpp"
 
@@ -30,8 +30,10 @@ void LocalAdSettings::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void LocalAdSettings::Validate() const {
-    const std::pair<const char*, float> chances[] = {{"fill", fill},         {"loadFail", loadFail},
-                                                     {"showFail", showFail}, {"skip", skip},
+    const std::pair<const char*, float> chances[] = {{"fill", fill},
+                                                     {"loadFail", loadFail},
+                                                     {"showFail", showFail},
+                                                     {"skip", skip},
                                                      {"duplicateClose", duplicateClose}};
     for (const auto& [name, value] : chances) {
         if (!(value >= 0.0f && value <= 1.0f))
@@ -61,7 +63,8 @@ void AdsConfig::DescribeFields(Engine::FieldVisitor& f) {
 void AdsConfig::Validate() const {
     for (std::size_t i = 0; i < testDeviceIds.size(); ++i) {
         const std::string& id = testDeviceIds[i];
-        const bool hex = id.size() == 32 && id.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        const bool hex =
+            id.size() == 32 && id.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
         if (!hex)
             throw Engine::FieldError(
                 fmt::format("testDeviceIds element {}: \"{}\" is not 32 hexadecimal digits", i, id));
@@ -114,7 +117,8 @@ std::function<const char*(std::string_view, LocalAdSettings&)> Seconds(float Loc
     return [field, negativeAllowed](std::string_view v, LocalAdSettings& s) -> const char* {
         float x = 0.0f;
         if (!ParseNumber(v, x) || (!negativeAllowed && x < 0.0f))
-            return negativeAllowed ? "a number of seconds (negative: never)" : "a number of seconds, 0 or more";
+            return negativeAllowed ? "a number of seconds (negative: never)"
+                                   : "a number of seconds, 0 or more";
         s.*field = x;
         return nullptr;
     };
@@ -166,10 +170,12 @@ std::string ApplyAdsOverrides(std::string_view text, LocalAdSettings& settings) 
         const bool last = comma == std::string_view::npos;
         const std::string_view item = Trim(text.substr(start, last ? std::string_view::npos : comma - start));
         if (item.empty())
-            return fmt::format("ADS: --ads \"{}\": an empty item (items are key=value, split by commas)", text);
+            return fmt::format("ADS: --ads \"{}\": an empty item (items are key=value, split by commas)",
+                               text);
         const auto eq = item.find('=');
         if (eq == std::string_view::npos)
-            return fmt::format("ADS: --ads \"{}\": \"{}\" is not key=value (keys: {})", text, item, KeyList());
+            return fmt::format("ADS: --ads \"{}\": \"{}\" is not key=value (keys: {})", text, item,
+                               KeyList());
         const std::string_view key = Trim(item.substr(0, eq));
         const std::string_view value = Trim(item.substr(eq + 1));
         const OverrideKey* found = nullptr;

@@ -25,7 +25,9 @@ const char* AdFormatName(AdFormat format) {
     return "advert";
 }
 
-std::string AdError::ToString() const { return "Code: " + std::to_string(code) + ", Message: " + message; }
+std::string AdError::ToString() const {
+    return "Code: " + std::to_string(code) + ", Message: " + message;
+}
 
 namespace LocalAds {
 class Banner;
@@ -103,7 +105,8 @@ struct LocalAdNetwork::Core {
         if (due.empty())
             return;
         lock.unlock();
-        for (auto& d : due) queue.Post(std::move(d));
+        for (auto& d : due)
+            queue.Post(std::move(d));
         lock.lock();
     }
 
@@ -153,8 +156,9 @@ struct LocalAdNetwork::Core {
         const bool failed = Chance(config.network.loadFail);
         const bool filled = Chance(config.network.fill);
         if (!KnownUnit(format, unitId))
-            return AdError{AdError::InvalidRequest,
-                           "Invalid request: no " + std::string(AdFormatName(format)) + " unit \"" + unitId + "\"."};
+            return AdError{
+                AdError::InvalidRequest,
+                "Invalid request: no " + std::string(AdFormatName(format)) + " unit \"" + unitId + "\"."};
         if (failed)
             return AdError{AdError::NetworkError, "Network error: the house advert server did not answer."};
         if (!filled)
@@ -222,21 +226,21 @@ public:
         if (!core)
             return;
         if (_loading) {
-            Engine::Log::Warning("ADS: banner \"{}\" is already loading; the second LoadAd is ignored", _unitId);
+            Engine::Log::Warning("ADS: banner \"{}\" is already loading; the second LoadAd is ignored",
+                                 _unitId);
             return;
         }
         _loading = true;
         auto outcome = core->DrawLoad(_format, _unitId);
-        Later(*core, shared_from_this(), core->config.network.latency,
-              [outcome](Core& c, Banner& self) {
-                  self._loading = false;
-                  if (outcome) {
-                      self.OnAdFailedToLoad.Invoke(*outcome);
-                      return;
-                  }
-                  self._heightPx = self.HeightFor(c);
-                  self.OnAdLoaded.Invoke();
-              });
+        Later(*core, shared_from_this(), core->config.network.latency, [outcome](Core& c, Banner& self) {
+            self._loading = false;
+            if (outcome) {
+                self.OnAdFailedToLoad.Invoke(*outcome);
+                return;
+            }
+            self._heightPx = self.HeightFor(c);
+            self.OnAdLoaded.Invoke();
+        });
     }
     void Show() override { _visible = !_destroyed; }
     void Hide() override { _visible = false; }
@@ -271,13 +275,14 @@ private:
 
 template <class Interface>
 class FullScreenAd final : public Interface,
-                                public AdBase,
-                                public std::enable_shared_from_this<FullScreenAd<Interface>> {
+                           public AdBase,
+                           public std::enable_shared_from_this<FullScreenAd<Interface>> {
     static constexpr bool Rewarded = std::is_same_v<Interface, IRewardedAd>;
 
 public:
     FullScreenAd(std::weak_ptr<Core> core, std::string unitId)
-        : AdBase(std::move(core), Rewarded ? AdFormat::Rewarded : AdFormat::Interstitial, std::move(unitId)) {}
+        : AdBase(std::move(core), Rewarded ? AdFormat::Rewarded : AdFormat::Interstitial, std::move(unitId)) {
+    }
 
     void LoadAd(const AdRequest&) override {
         auto core = Network("LoadAd");
@@ -361,7 +366,8 @@ public:
                 ad.OnUserEarnedReward.Invoke(Reward{"coins", 1.0});
             }
             if (autoClose >= 0.0)
-                Later(c, ad.shared_from_this(), autoClose, [id](Core& c2, FullScreenAd& a) { a.Finish(c2, id); });
+                Later(c, ad.shared_from_this(), autoClose,
+                      [id](Core& c2, FullScreenAd& a) { a.Finish(c2, id); });
         });
         return true;
     }
@@ -388,7 +394,8 @@ public:
         core.showing.reset();
         const int times = _closesTwice ? 2 : 1;
         for (int i = 0; i < times; ++i)
-            Later(core, this->shared_from_this(), 0.0, [](Core&, FullScreenAd& ad) { ad.OnAdClosed.Invoke(); });
+            Later(core, this->shared_from_this(), 0.0,
+                  [](Core&, FullScreenAd& ad) { ad.OnAdClosed.Invoke(); });
     }
 
     std::uint64_t ShowId() const { return _showId; }
@@ -438,13 +445,17 @@ void LocalAdNetwork::Initialize(std::function<void(const InitializationStatus&)>
     });
 }
 
-void LocalAdNetwork::InitializeMediation() { _core->mediationStarted = true; }
+void LocalAdNetwork::InitializeMediation() {
+    _core->mediationStarted = true;
+}
 
 void LocalAdNetwork::SetRequestConfiguration(const RequestConfiguration& configuration) {
     _core->requestConfiguration = configuration;
 }
 
-const RequestConfiguration& LocalAdNetwork::GetRequestConfiguration() const { return _core->requestConfiguration; }
+const RequestConfiguration& LocalAdNetwork::GetRequestConfiguration() const {
+    return _core->requestConfiguration;
+}
 
 std::shared_ptr<IBannerView> LocalAdNetwork::CreateBanner(const std::string& unitId, AdSize size,
                                                           AdPosition position) {
@@ -471,9 +482,13 @@ void LocalAdNetwork::Advance(double seconds) {
     _core->PostDue(_core->steppedNow, lock);
 }
 
-double LocalAdNetwork::Now() const { return _core->Now(); }
+double LocalAdNetwork::Now() const {
+    return _core->Now();
+}
 
-const LocalAdSettings& LocalAdNetwork::Settings() const { return _core->config.network; }
+const LocalAdSettings& LocalAdNetwork::Settings() const {
+    return _core->config.network;
+}
 
 void LocalAdNetwork::SetSettings(const LocalAdSettings& settings) {
     _core->config.network = settings;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <glm/glm.hpp>
 
 #include "services/MainThreadQueue.hpp"
 #include "services/ads/AdsConfig.hpp"
@@ -51,7 +50,8 @@ public:
     };
 
     LocalAdNetwork(MainThreadQueue& queue, AdsConfig config, Options options);
-    LocalAdNetwork(MainThreadQueue& queue, AdsConfig config) : LocalAdNetwork(queue, std::move(config), Options{}) {}
+    LocalAdNetwork(MainThreadQueue& queue, AdsConfig config)
+        : LocalAdNetwork(queue, std::move(config), Options{}) {}
     // Stops the worker; callbacks still waiting in the queue are dropped when it drains.
     ~LocalAdNetwork() override;
     LocalAdNetwork(const LocalAdNetwork&) = delete;
@@ -62,7 +62,8 @@ public:
     void InitializeMediation() override;
     void SetRequestConfiguration(const RequestConfiguration& configuration) override;
     const RequestConfiguration& GetRequestConfiguration() const override;
-    std::shared_ptr<IBannerView> CreateBanner(const std::string& unitId, AdSize size, AdPosition position) override;
+    std::shared_ptr<IBannerView> CreateBanner(const std::string& unitId, AdSize size,
+                                              AdPosition position) override;
     std::shared_ptr<IInterstitialAd> CreateInterstitial(const std::string& unitId) override;
     std::shared_ptr<IRewardedAd> CreateRewardedAd(const std::string& unitId) override;
 

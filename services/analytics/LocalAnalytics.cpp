@@ -1,5 +1,7 @@
 #include "services/analytics/LocalAnalytics.hpp"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -8,10 +10,8 @@
 #include <random>
 #include <sstream>
 
-#include <spdlog/fmt/fmt.h>
-
-#include "engine/core/Log.hpp"
 #include "engine/core/FileUtil.hpp"
+#include "engine/core/Log.hpp"
 
 namespace Services {
 
@@ -45,7 +45,8 @@ constexpr std::size_t MaxWaiting = 10000;
 std::string NewSession() {
     std::random_device device;
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const std::uint64_t id = (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ static_cast<std::uint64_t>(now);
+    const std::uint64_t id =
+        (static_cast<std::uint64_t>(device()) << 32 ^ device()) ^ static_cast<std::uint64_t>(now);
     return fmt::format("{:016x}", id);
 }
 
@@ -83,7 +84,8 @@ LocalAnalytics::~LocalAnalytics() {
     std::lock_guard lock(_mutex);
     if (!_checkCompleted && !_waiting.empty()) {
         // The check never ran: the events are still the player's record of this run.
-        for (const std::string& line : _waiting) Write(line);
+        for (const std::string& line : _waiting)
+            Write(line);
         _waiting.clear();
     }
 }
@@ -91,7 +93,8 @@ LocalAnalytics::~LocalAnalytics() {
 void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
     std::lock_guard threadLock(_threadMutex);
     if (_check.joinable()) {
-        Engine::Log::Warning("ANALYTICS: the dependency check was already started; the second one is ignored");
+        Engine::Log::Warning(
+            "ANALYTICS: the dependency check was already started; the second one is ignored");
         return;
     }
     _check = std::thread([this, onComplete = std::move(onComplete)]() {
@@ -113,7 +116,8 @@ DependencyStatus LocalAnalytics::RunCheck() {
         status = DependencyStatus::UnavailablePermission;
     }
     _checkCompleted = true;
-    for (const std::string& line : _waiting) Write(line);
+    for (const std::string& line : _waiting)
+        Write(line);
     _waiting.clear();
     return _options.forcedStatus.value_or(status);
 }
@@ -121,14 +125,15 @@ DependencyStatus LocalAnalytics::RunCheck() {
 void LocalAnalytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
     if (!ValidName(name))
         Engine::Log::Warning(
-            "ANALYTICS: event name \"{}\" would be refused on a phone (1 to 40 letters, digits or underscores, "
+            "ANALYTICS: event name \"{}\" would be refused on a phone (1 to 40 letters, digits or "
+            "underscores, "
             "beginning with a letter)",
             name);
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const Parameter& p : parameters) {
         if (!ValidName(p.name))
-            Engine::Log::Warning("ANALYTICS: parameter name \"{}\" of event \"{}\" would be refused on a phone",
-                                 p.name, name);
+            Engine::Log::Warning(
+                "ANALYTICS: parameter name \"{}\" of event \"{}\" would be refused on a phone", p.name, name);
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     }
     nlohmann::ordered_json event;
@@ -254,7 +259,8 @@ std::vector<nlohmann::json> LocalAnalytics::ReadEvents(const std::filesystem::pa
             continue;
         auto event = nlohmann::json::parse(line, nullptr, false);
         if (event.is_discarded() || !event.is_object()) {
-            Engine::Log::Warning("ANALYTICS: {} line {} is not a whole event (skipped)", file.string(), number);
+            Engine::Log::Warning("ANALYTICS: {} line {} is not a whole event (skipped)", file.string(),
+                                 number);
             continue;
         }
         events.push_back(std::move(event));

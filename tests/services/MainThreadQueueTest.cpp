@@ -37,14 +37,16 @@ TEST(MainThreadQueue, AThrowingCallbackIsLoggedAndTheRestRun) {
     queue.Post([&] { ++after; });
     EXPECT_EQ(queue.Drain(), 2u);
     EXPECT_EQ(after, 1);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SERVICES: a service callback failed: banner exploded"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "SERVICES: a service callback failed: banner exploded"));
 }
 
 TEST(MainThreadQueue, PostsFromOtherThreadsRunOnTheMainThreadOnly) {
     MainThreadQueue queue;
     std::vector<std::thread::id> ranOn;
     std::thread poster([&] {
-        for (int i = 0; i < 100; ++i) queue.Post([&] { ranOn.push_back(std::this_thread::get_id()); });
+        for (int i = 0; i < 100; ++i)
+            queue.Post([&] { ranOn.push_back(std::this_thread::get_id()); });
         // Drained from the wrong thread: refused.
         Engine::LogCapture log;
         EXPECT_EQ(queue.Drain(), 0u);
@@ -54,7 +56,8 @@ TEST(MainThreadQueue, PostsFromOtherThreadsRunOnTheMainThreadOnly) {
     EXPECT_EQ(queue.PostedFromOtherThreads(), 100u);
     EXPECT_EQ(queue.Drain(), 100u);
     ASSERT_EQ(ranOn.size(), 100u);
-    for (auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+    for (auto id : ranOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST(MainThreadQueue, ClearDropsWithoutRunning) {

@@ -52,7 +52,8 @@ TEST(AdsConfig, RefusedValuesNameTheField) {
             config.Validate();
             ADD_FAILURE() << c.what;
         } catch (const Engine::FieldError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
 }

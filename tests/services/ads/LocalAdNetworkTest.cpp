@@ -89,22 +89,46 @@ TEST(LocalAdNetwork, ATableOfWhatTheNetworkDoes) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"no fill", AdFormat::Interstitial, [](LocalAdSettings& s) { s.fill = 0.0f; }, false,
+        {"no fill",
+         AdFormat::Interstitial,
+         [](LocalAdSettings& s) { s.fill = 0.0f; },
+         false,
          {"failed-to-load:3"}},
-        {"load fails", AdFormat::Rewarded, [](LocalAdSettings& s) { s.loadFail = 1.0f; }, false,
+        {"load fails",
+         AdFormat::Rewarded,
+         [](LocalAdSettings& s) { s.loadFail = 1.0f; },
+         false,
          {"failed-to-load:2"}},
-        {"interstitial closed by the player", AdFormat::Interstitial, [](LocalAdSettings&) {}, true,
+        {"interstitial closed by the player",
+         AdFormat::Interstitial,
+         [](LocalAdSettings&) {},
+         true,
          {"loaded", "opening", "closed"}},
-        {"reward, then close", AdFormat::Rewarded, [](LocalAdSettings&) {}, true,
+        {"reward, then close",
+         AdFormat::Rewarded,
+         [](LocalAdSettings&) {},
+         true,
          {"loaded", "opening", "reward", "closed"}},
-        {"show fails after Show returned true", AdFormat::Rewarded, [](LocalAdSettings& s) { s.showFail = 1.0f; },
-         true, {"loaded", "failed-to-show"}},
-        {"skipped: closed early without the reward", AdFormat::Rewarded, [](LocalAdSettings& s) { s.skip = 1.0f; },
-         true, {"loaded", "opening", "closed"}},
-        {"closed twice under the duplicate-close fault", AdFormat::Interstitial,
-         [](LocalAdSettings& s) { s.duplicateClose = 1.0f; }, true, {"loaded", "opening", "closed", "closed"}},
-        {"closes itself when set to (headless)", AdFormat::Rewarded, [](LocalAdSettings& s) { s.autoClose = 0.5f; },
-         true, {"loaded", "opening", "reward", "closed"}},
+        {"show fails after Show returned true",
+         AdFormat::Rewarded,
+         [](LocalAdSettings& s) { s.showFail = 1.0f; },
+         true,
+         {"loaded", "failed-to-show"}},
+        {"skipped: closed early without the reward",
+         AdFormat::Rewarded,
+         [](LocalAdSettings& s) { s.skip = 1.0f; },
+         true,
+         {"loaded", "opening", "closed"}},
+        {"closed twice under the duplicate-close fault",
+         AdFormat::Interstitial,
+         [](LocalAdSettings& s) { s.duplicateClose = 1.0f; },
+         true,
+         {"loaded", "opening", "closed", "closed"}},
+        {"closes itself when set to (headless)",
+         AdFormat::Rewarded,
+         [](LocalAdSettings& s) { s.autoClose = 0.5f; },
+         true,
+         {"loaded", "opening", "reward", "closed"}},
     };
     for (const Case& c : cases) {
         LocalAdSettings s = Perfect();
@@ -220,7 +244,8 @@ TEST(LocalAdNetwork, NoEventComesTwiceUnlessTheDuplicateCloseFaultIsSet) {
                 ++failedShows;
                 continue;
             }
-            const V watched = duplicate > 0 ? V{"opening", "reward", "closed", "closed"} : V{"opening", "reward", "closed"};
+            const V watched =
+                duplicate > 0 ? V{"opening", "reward", "closed", "closed"} : V{"opening", "reward", "closed"};
             const V skip = duplicate > 0 ? V{"opening", "closed", "closed"} : V{"opening", "closed"};
             if (after == watched)
                 ++rewarded;
@@ -273,9 +298,9 @@ TEST(LocalAdNetwork, BannersReportTheirHeightAndFailures) {
                           Case{{320, 480}, 160.0f, 50.0f}, Case{{2000, 1000}, 160.0f, 90.0f}}) {
         SteppedNetwork w(Perfect());
         w.network.SetScreen(c.screen, c.dpi);
-        auto banner = w.network.CreateBanner("banner", Services::AdSize::CurrentOrientationAnchoredAdaptive(
-                                                           Services::AdSize::FullWidth),
-                                             Services::AdPosition::Bottom);
+        auto banner = w.network.CreateBanner(
+            "banner", Services::AdSize::CurrentOrientationAnchoredAdaptive(Services::AdSize::FullWidth),
+            Services::AdPosition::Bottom);
         int loaded = 0;
         banner->OnAdLoaded += [&] { ++loaded; };
         banner->LoadAd({});
@@ -325,7 +350,8 @@ TEST(LocalAdNetwork, InitialisationCompletesThroughTheQueue) {
     std::vector<std::string> adapters;
     w.network.InitializeMediation();
     w.network.Initialize([&](const Services::InitializationStatus& status) {
-        for (const auto& a : status.adapters) adapters.push_back(a.name);
+        for (const auto& a : status.adapters)
+            adapters.push_back(a.name);
     });
     EXPECT_TRUE(adapters.empty());
     w.network.SetRequestConfiguration({{"0123456789abcdef0123456789abcdef"}});
@@ -416,7 +442,8 @@ TEST(LocalAdNetwork, ThreadedCallbacksReachTheGameOnTheMainThreadOnly) {
     s.countdown = 0.02f;
     s.autoClose = 0.0f;
     MainThreadQueue queue;
-    LocalAdNetwork network(queue, ConfigWith(s), {LocalAdNetwork::Delivery::Threaded, {}, {540, 960}, 160.0f});
+    LocalAdNetwork network(queue, ConfigWith(s),
+                           {LocalAdNetwork::Delivery::Threaded, {}, {540, 960}, 160.0f});
     auto ad = network.CreateRewardedAd("reward");
     Events events;
     events.Watch(*ad);
@@ -425,7 +452,8 @@ TEST(LocalAdNetwork, ThreadedCallbacksReachTheGameOnTheMainThreadOnly) {
     ASSERT_TRUE(ad->Show());
     DrainUntil(queue, [&] { return events.seen.size() >= 4; });
     EXPECT_EQ(events.seen, (std::vector<std::string>{"loaded", "opening", "reward", "closed"}));
-    for (auto id : events.threads) EXPECT_EQ(id, std::this_thread::get_id());
+    for (auto id : events.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_GE(queue.PostedFromOtherThreads(), 4u) << "the worker delivered them";
 }
 
@@ -439,7 +467,8 @@ TEST(LocalAdNetwork, ShutdownWithCallbacksInFlight) {
     std::vector<std::shared_ptr<Services::IRewardedAd>> ads;
     int events = 0;
     {
-        LocalAdNetwork network(queue, ConfigWith(s), {LocalAdNetwork::Delivery::Threaded, {}, {540, 960}, 160.0f});
+        LocalAdNetwork network(queue, ConfigWith(s),
+                               {LocalAdNetwork::Delivery::Threaded, {}, {540, 960}, 160.0f});
         for (int i = 0; i < 20; ++i) {
             ads.push_back(network.CreateRewardedAd("reward"));
             ads.back()->OnAdLoaded += [&] { ++events; };

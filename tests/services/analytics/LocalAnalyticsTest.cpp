@@ -20,7 +20,8 @@ namespace {
 struct TempFolder {
     fs::path path;
     explicit TempFolder(const std::string& name)
-        : path(fs::temp_directory_path() / ("trimline-analytics-" + name + "-" + std::to_string(::getpid()))) {
+        : path(fs::temp_directory_path() /
+               ("trimline-analytics-" + name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(path);
     }
     ~TempFolder() { fs::remove_all(path); }
@@ -28,7 +29,8 @@ struct TempFolder {
 
 std::vector<std::string> Names(const std::vector<nlohmann::json>& events) {
     std::vector<std::string> names;
-    for (const auto& e : events) names.push_back(e.at("event").get<std::string>());
+    for (const auto& e : events)
+        names.push_back(e.at("event").get<std::string>());
     return names;
 }
 
@@ -55,9 +57,11 @@ TEST(LocalAnalytics, EventsBeforeTheCheckWaitInOrderAndTheCheckCompletesOffTheMa
             analytics.LogEvent(Services::IAnalytics::EventAppOpen);
     });
     analytics.LogEvent("CompleteLevel_1");
-    analytics.LogEvent("Defeat_2", {{"health", std::int64_t{0}}, {"progress", 0.5}, {"skin", std::string("razor")}});
+    analytics.LogEvent("Defeat_2",
+                       {{"health", std::int64_t{0}}, {"progress", 0.5}, {"skin", std::string("razor")}});
     EXPECT_FALSE(analytics.CheckCompleted());
-    EXPECT_TRUE(LocalAnalytics::ReadEvents(analytics.FilePath()).empty()) << "nothing written before the check";
+    EXPECT_TRUE(LocalAnalytics::ReadEvents(analytics.FilePath()).empty())
+        << "nothing written before the check";
 
     release.set_value();
     analytics.WaitForCheck();
@@ -66,9 +70,11 @@ TEST(LocalAnalytics, EventsBeforeTheCheckWaitInOrderAndTheCheckCompletesOffTheMa
     EXPECT_NE(completedOn, std::this_thread::get_id());
 
     const auto events = LocalAnalytics::ReadEvents(dir.path / "analytics.jsonl");
-    EXPECT_EQ(Names(events), (std::vector<std::string>{"CompleteLevel_1", "Defeat_2", "app_open", "Restart_2"}));
+    EXPECT_EQ(Names(events),
+              (std::vector<std::string>{"CompleteLevel_1", "Defeat_2", "app_open", "Restart_2"}));
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[1]["parameters"], nlohmann::json::parse(R"({"health":0,"progress":0.5,"skin":"razor"})"));
+    EXPECT_EQ(events[1]["parameters"],
+              nlohmann::json::parse(R"({"health":0,"progress":0.5,"skin":"razor"})"));
     EXPECT_EQ(events[0]["session"], "session-1");
     EXPECT_TRUE(events[0]["time"].is_string());
 
@@ -116,12 +122,14 @@ TEST(LocalAnalytics, ATornLastLineLosesNothingBeforeItAndNothingAfter) {
         LocalAnalytics analytics(In(dir.path));
         analytics.CheckAndFixDependenciesAsync(nullptr);
         analytics.WaitForCheck();
-        for (const char* e : {"CompleteLevel_1", "CompleteLevel_2", "CompleteLevel_3"}) analytics.LogEvent(e);
+        for (const char* e : {"CompleteLevel_1", "CompleteLevel_2", "CompleteLevel_3"})
+            analytics.LogEvent(e);
     }
     // A crash in the middle of writing the third line.
     fs::resize_file(file, fs::file_size(file) - 20);
     Engine::LogCapture log;
-    EXPECT_EQ(Names(LocalAnalytics::ReadEvents(file)), (std::vector<std::string>{"CompleteLevel_1", "CompleteLevel_2"}));
+    EXPECT_EQ(Names(LocalAnalytics::ReadEvents(file)),
+              (std::vector<std::string>{"CompleteLevel_1", "CompleteLevel_2"}));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "line 3 is not a whole event"));
 
     // The next run starts on a line of its own.
@@ -185,10 +193,12 @@ TEST(LocalAnalytics, EventsFromManyThreadsStayWholeLines) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&analytics, t] {
-            for (int i = 0; i < 50; ++i) analytics.LogEvent("Thread_" + std::to_string(t), {{"i", std::int64_t{i}}});
+            for (int i = 0; i < 50; ++i)
+                analytics.LogEvent("Thread_" + std::to_string(t), {{"i", std::int64_t{i}}});
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     analytics.WaitForCheck();
     const auto events = LocalAnalytics::ReadEvents(dir.path / "analytics.jsonl");
     ASSERT_EQ(events.size(), 200u);
