@@ -461,8 +461,6 @@ TEST(LocalAdNetwork, ThreadedCallbacksReachTheGameOnTheMainThreadOnly) {
 TEST(LocalAdNetwork, ShutdownWithCallbacksInFlight) {
     LocalAdSettings s = Perfect();
     s.latency = 0.0f;
-    s.countdown = 0.0f;
-    s.autoClose = 0.0f;
     MainThreadQueue queue;
     std::vector<std::shared_ptr<Services::IRewardedAd>> ads;
     int events = 0;
@@ -475,16 +473,17 @@ TEST(LocalAdNetwork, ShutdownWithCallbacksInFlight) {
             ads.back()->LoadAd({});
         }
         network.Initialize([&](const Services::InitializationStatus&) { ++events; });
-        DrainUntil(queue, [&] { return queue.Pending() > 0; });
+        // The worker posts them; nobody drains yet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (queue.Pending() < 21 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(queue.Pending(), 21u);
     }
-    queue.Drain();
+    EXPECT_EQ(queue.Drain(), 21u);
+    EXPECT_EQ(events, 0) << "no callback of a network that has shut down reaches the game";
+    for (auto& ad : ads)
+        EXPECT_FALSE(ad->IsLoaded());
     ads.clear();
-    queue.Drain();
-    // Whatever came before the shutdown was delivered at most once; nothing after.
-    EXPECT_LE(events, 21);
-    const int before = events;
-    queue.Drain();
-    EXPECT_EQ(events, before);
 }
 
 }  // namespace
