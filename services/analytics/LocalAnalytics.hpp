@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/analytics/IAnalytics.hpp"
+
+namespace Services {
+
+// The analytics service of the desktop and headless builds: each event is one JSON object a line,
+// {"time": ..., "session": ..., "event": ..., "parameters": {...}}, appended to "analytics.jsonl" in
+// the private data folder and flushed at once, so a crash loses at most the line being written.
+// When the file would pass its size bound it becomes "analytics.jsonl.1" (replacing the older one)
+// and a new file starts.
+//
+// The dependency check runs on a thread of its own: it makes sure the folder and the file can be
+// written. Events logged before it completes wait in memory, in order, and are written when it does
+// (or, if it never ran, when the service shuts down). Problems are logged ("ANALYTICS: ...") and
+// never reach the game.
+class LocalAnalytics final : public IAnalytics {
+public:
+    struct Options {
+        std::filesystem::path folder;  // the private data folder; empty: nothing is written
+        std::string fileName = "analytics.jsonl";
+        std::uintmax_t maxBytes = 1u << 20;
+        std::string session;  // empty: a new id for this run
+        // The status the check reports instead of its own finding (a device without the services).
+        std::optional<DependencyStatus> forcedStatus;
+        // Runs on the check's thread before it completes (tests hold the check open with it).
+        std::function<void()> duringCheck;
+    };
+
+    explicit LocalAnalytics(Options options);
+    // Waits for the check and writes what still waits.
+    ~LocalAnalytics() override;
+    LocalAnalytics(const LocalAnalytics&) = delete;
+    LocalAnalytics& operator=(const LocalAnalytics&) = delete;
+
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) override;
+    using IAnalytics::LogEvent;
+    void LogEvent(std::string_view name, const std::vector<Parameter>& parameters) override;
+
+    bool CheckCompleted() const;
+    // Blocks until the check (and its completion step) has run; nothing when none was started.
+    void WaitForCheck();
+    std::filesystem::path FilePath() const;
+    const std::string& Session() const { return _session; }
+
+    // The events of an analytics file, in order. A line that does not parse (the torn last line of
+    // a crash) is skipped with a warning.
+    static std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file);
+
+private:
+    DependencyStatus RunCheck();
+    void Write(const std::string& line);
+    bool Open();
+    void Rotate();
+    void WriteFailed(const std::string& what);
+
+    const Options _options;
+    const std::string _session;
+
+    mutable std::mutex _mutex;
+    bool _checkCompleted = false;
+    std::vector<std::string> _waiting;  // lines logged before the check completed
+    std::ofstream _out;
+    std::uintmax_t _size = 0;
+    bool _failing = false;  // the last write failed (one log line per run of failures)
+
+    std::mutex _threadMutex;
+    std::thread _check;
+};
+
+}  // namespace Services

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "services/analytics/LocalAnalytics.hpp"
+
+namespace fs = std::filesystem;
+using Services::DependencyStatus;
+using Services::LocalAnalytics;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    explicit TempFolder(const std::string& name)
+        : path(fs::temp_directory_path() /
+               ("trimline-analytics-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+std::vector<std::string> Names(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> names;
+    for (const auto& e : events)
+        names.push_back(e.at("event").get<std::string>());
+    return names;
+}
+
+LocalAnalytics::Options In(const fs::path& folder) {
+    LocalAnalytics::Options o;
+    o.folder = folder;
+    o.session = "session-1";
+    return o;
+}
+
+TEST(LocalAnalytics, EventsBeforeTheCheckWaitInOrderAndTheCheckCompletesOffTheMainThread) {
+    TempFolder dir("order");
+    std::promise<void> release;
+    auto options = In(dir.path);
+    options.duringCheck = [gate = release.get_future().share()] { gate.wait(); };
+    LocalAnalytics analytics(options);
+
+    std::thread::id completedOn;
+    DependencyStatus status = DependencyStatus::UnavailableOther;
+    analytics.CheckAndFixDependenciesAsync([&](DependencyStatus s) {
+        completedOn = std::this_thread::get_id();
+        status = s;
+        if (s == DependencyStatus::Available)
+            analytics.LogEvent(Services::IAnalytics::EventAppOpen);
+    });
+    analytics.LogEvent("CompleteLevel_1");
+    analytics.LogEvent("Defeat_2",
+                       {{"health", std::int64_t{0}}, {"progress", 0.5}, {"skin", std::string("razor")}});
+    EXPECT_FALSE(analytics.CheckCompleted());
+    EXPECT_TRUE(LocalAnalytics::ReadEvents(analytics.FilePath()).empty())
+        << "nothing written before the check";
+
+    release.set_value();
+    analytics.WaitForCheck();
+    analytics.LogEvent("Restart_2");
+    EXPECT_EQ(status, DependencyStatus::Available);
+    EXPECT_NE(completedOn, std::this_thread::get_id());
+
+    const auto events = LocalAnalytics::ReadEvents(dir.path / "analytics.jsonl");
+    EXPECT_EQ(Names(events),
+              (std::vector<std::string>{"CompleteLevel_1", "Defeat_2", "app_open", "Restart_2"}));
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[1]["parameters"],
+              nlohmann::json::parse(R"({"health":0,"progress":0.5,"skin":"razor"})"));
+    EXPECT_EQ(events[0]["session"], "session-1");
+    EXPECT_TRUE(events[0]["time"].is_string());
+
+    // One object a line, its keys in this order.
+    std::ifstream in(dir.path / "analytics.jsonl");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.find("{\"time\":"), 0u) << first;
+    EXPECT_LT(first.find("\"session\""), first.find("\"event\""));
+    EXPECT_LT(first.find("\"event\""), first.find("\"parameters\":{}"));
+}
+
+TEST(LocalAnalytics, RotatesOnceAtItsBound) {
+    TempFolder dir("rotate");
+    auto options = In(dir.path);
+    options.maxBytes = 400;
+    LocalAnalytics analytics(options);
+    analytics.CheckAndFixDependenciesAsync(nullptr);
+    analytics.WaitForCheck();
+    std::vector<std::string> logged;
+    for (int i = 0; i < 12; ++i) {
+        logged.push_back("CompleteLevel_" + std::to_string(i));
+        analytics.LogEvent(logged.back());
+    }
+    const fs::path file = dir.path / "analytics.jsonl";
+    const fs::path older = dir.path / "analytics.jsonl.1";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(file), 400u);
+    EXPECT_LE(fs::file_size(older), 400u);
+    EXPECT_FALSE(fs::exists(dir.path / "analytics.jsonl.2"));
+
+    // The two files together hold the newest events, in order, each once.
+    auto kept = Names(LocalAnalytics::ReadEvents(older));
+    const auto newest = Names(LocalAnalytics::ReadEvents(file));
+    kept.insert(kept.end(), newest.begin(), newest.end());
+    ASSERT_FALSE(kept.empty());
+    ASSERT_LT(kept.size(), logged.size()) << "the oldest went with the second rotation";
+    EXPECT_EQ(kept, std::vector<std::string>(logged.end() - static_cast<long>(kept.size()), logged.end()));
+}
+
+TEST(LocalAnalytics, ATornLastLineLosesNothingBeforeItAndNothingAfter) {
+    TempFolder dir("torn");
+    const fs::path file = dir.path / "analytics.jsonl";
+    {
+        LocalAnalytics analytics(In(dir.path));
+        analytics.CheckAndFixDependenciesAsync(nullptr);
+        analytics.WaitForCheck();
+        for (const char* e : {"CompleteLevel_1", "CompleteLevel_2", "CompleteLevel_3"})
+            analytics.LogEvent(e);
+    }
+    // A crash in the middle of writing the third line.
+    fs::resize_file(file, fs::file_size(file) - 20);
+    Engine::LogCapture log;
+    EXPECT_EQ(Names(LocalAnalytics::ReadEvents(file)),
+              (std::vector<std::string>{"CompleteLevel_1", "CompleteLevel_2"}));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "line 3 is not a whole event"));
+
+    // The next run starts on a line of its own.
+    {
+        LocalAnalytics analytics(In(dir.path));
+        analytics.CheckAndFixDependenciesAsync(nullptr);
+        analytics.WaitForCheck();
+        analytics.LogEvent("CompleteLevel_3");
+    }
+    EXPECT_EQ(Names(LocalAnalytics::ReadEvents(file)),
+              (std::vector<std::string>{"CompleteLevel_1", "CompleteLevel_2", "CompleteLevel_3"}));
+}
+
+TEST(LocalAnalytics, AFolderThatCannotBeWrittenIsLoggedNotFatal) {
+    TempFolder dir("blocked");
+    fs::create_directories(dir.path);
+    std::ofstream(dir.path / "not-a-folder") << "x";
+    Engine::LogCapture log;
+    LocalAnalytics analytics(In(dir.path / "not-a-folder" / "trimline"));
+    DependencyStatus status = DependencyStatus::Available;
+    analytics.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+    analytics.WaitForCheck();
+    analytics.LogEvent("CompleteLevel_1");
+    analytics.LogEvent("CompleteLevel_2");
+    EXPECT_NE(status, DependencyStatus::Available);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << "one line for the run of failures";
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ANALYTICS: cannot make the folder"));
+
+    LocalAnalytics none(LocalAnalytics::Options{});
+    none.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+    none.WaitForCheck();
+    none.LogEvent("CompleteLevel_1");
+    EXPECT_EQ(status, DependencyStatus::UnavailableDisabled);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ANALYTICS: no private data folder"));
+}
+
+TEST(LocalAnalytics, AFailedCheckStillKeepsTheEventsAndUnstartedChecksLoseNone) {
+    TempFolder dir("failed");
+    {
+        auto options = In(dir.path);
+        options.forcedStatus = DependencyStatus::UnavailableUpdaterequired;
+        LocalAnalytics analytics(options);
+        DependencyStatus status = DependencyStatus::Available;
+        analytics.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+        analytics.WaitForCheck();
+        analytics.LogEvent("Defeat_4");
+        EXPECT_STREQ(Services::DependencyStatusName(status), "UnavailableUpdaterequired");
+    }
+    {
+        LocalAnalytics neverChecked(In(dir.path));
+        neverChecked.LogEvent("Restart_4");
+    }
+    EXPECT_EQ(Names(LocalAnalytics::ReadEvents(dir.path / "analytics.jsonl")),
+              (std::vector<std::string>{"Defeat_4", "Restart_4"}));
+}
+
+TEST(LocalAnalytics, EventsFromManyThreadsStayWholeLines) {
+    TempFolder dir("threads");
+    LocalAnalytics analytics(In(dir.path));
+    analytics.CheckAndFixDependenciesAsync(nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&analytics, t] {
+            for (int i = 0; i < 50; ++i)
+                analytics.LogEvent("Thread_" + std::to_string(t), {{"i", std::int64_t{i}}});
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    analytics.WaitForCheck();
+    const auto events = LocalAnalytics::ReadEvents(dir.path / "analytics.jsonl");
+    ASSERT_EQ(events.size(), 200u);
+    std::vector<int> next(4, 0);
+    for (const auto& e : events) {
+        const int t = e["event"].get<std::string>().back() - '0';
+        EXPECT_EQ(e["parameters"]["i"].get<int>(), next[t]++) << "each thread's events keep their order";
+    }
+}
+
+TEST(LocalAnalytics, NamesThePhoneWouldRefuseAreWarnedAbout) {
+    TempFolder dir("names");
+    Engine::LogCapture log;
+    LocalAnalytics analytics(In(dir.path));
+    analytics.LogEvent("CompleteLevel_12");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
+    analytics.LogEvent("Complete Level");
+    analytics.LogEvent("1st_level");
+    analytics.LogEvent(std::string(41, 'a'));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 3u);
+}
+
+}  // namespace
