@@ -26,6 +26,8 @@
 
 namespace Engine {
 
+class Camera;
+
 struct RuntimeOptions {
     std::filesystem::path dataFolder = "data";  // designer data (Resources)
     std::filesystem::path privateFolder;        // saves and preferences; empty: nothing is written
@@ -132,7 +134,12 @@ public:
     bool IsQuitting() const { return _quit; }
     Event<> ApplicationQuitting;
 
-    // --- internal, for GameObject, Component and Transform ---
+    // The camera the running scenes are seen from: the last one enabled that still is, or nullptr.
+    Camera* GetMainCamera() const { return _cameras.empty() ? nullptr : _cameras.back(); }
+
+    // --- internal, for GameObject, Component and Transform (and Camera, from its OnEnable/OnDisable) ---
+    void AddCamera(Camera& camera) { _cameras.push_back(&camera); }
+    void RemoveCamera(Camera& camera) { std::erase(_cameras, &camera); }
     void OnAttached(Component& c);
     void OnComponentEnabledChanged(Component& c);
     void OnHierarchyChanged(GameObject& object, Transform* oldParent);
@@ -213,6 +220,7 @@ private:
     bool _clockStarted = false;
     double _lastNow = 0.0;
     std::deque<std::function<void()>> _hooks[4];
+    std::vector<Camera*> _cameras;  // enabled cameras on active objects, in the order they were enabled
 };
 
 template <class T>
