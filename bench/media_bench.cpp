@@ -68,10 +68,17 @@ void ClipFrame(benchmark::State& state) {
     Engine::AnimatorState pulse;
     pulse.name = "Pulse";
     pulse.loop = true;
-    pulse.tracks = {
-        {Engine::AnimatedProperty::Scale, 1, {{0, glm::vec4(1)}, {0.15f, glm::vec4(1.25f)}, {0.4f, glm::vec4(1)}}},
-        {Engine::AnimatedProperty::Opacity, 1, {{0, glm::vec4(0.5f)}, {0.2f, glm::vec4(1)}, {0.4f, glm::vec4(0.5f)}}},
-        {Engine::AnimatedProperty::Color, 3, {{0, glm::vec4(1)}, {0.4f, glm::vec4(1, 0.8f, 0.2f, 0)}}}};
+    const auto track = [](Engine::AnimatedProperty property, std::uint8_t width,
+                          std::vector<Engine::AnimatorKey> keys) {
+        return Engine::AnimatorTrack{property, width, std::move(keys)};
+    };
+    using Key = Engine::AnimatorKey;
+    pulse.tracks = {track(Engine::AnimatedProperty::Scale, 1,
+                          {Key{0, glm::vec4(1)}, {0.15f, glm::vec4(1.25f)}, {0.4f, glm::vec4(1)}}),
+                    track(Engine::AnimatedProperty::Opacity, 1,
+                          {Key{0, glm::vec4(0.5f)}, {0.2f, glm::vec4(1)}, {0.4f, glm::vec4(0.5f)}}),
+                    track(Engine::AnimatedProperty::Color, 3,
+                          {Key{0, glm::vec4(1)}, {0.4f, glm::vec4(1, 0.8f, 0.2f, 0)}})};
     Engine::AnimatorState held = pulse;
     held.name = "Held";
     held.loop = false;
