@@ -134,12 +134,14 @@ public:
     bool IsQuitting() const { return _quit; }
     Event<> ApplicationQuitting;
 
+    // --- cameras ---
     // The camera the running scenes are seen from: the last one enabled that still is, or nullptr.
     Camera* GetMainCamera() const { return _cameras.empty() ? nullptr : _cameras.back(); }
-
-    // --- internal, for GameObject, Component and Transform (and Camera, from its OnEnable/OnDisable) ---
+    // For Camera's OnEnable and OnDisable.
     void AddCamera(Camera& camera) { _cameras.push_back(&camera); }
     void RemoveCamera(Camera& camera) { std::erase(_cameras, &camera); }
+
+    // --- internal, for GameObject, Component and Transform ---
     void OnAttached(Component& c);
     void OnComponentEnabledChanged(Component& c);
     void OnHierarchyChanged(GameObject& object, Transform* oldParent);
