@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/media/Animator.hpp"
 #include "engine/media/AudioSource.hpp"
+#include "engine/media/MeshRenderer.hpp"
 #include "engine/media/ParticleEffect.hpp"
 
 namespace {
@@ -58,6 +59,46 @@ void ParticleQueries(benchmark::State& state) {
     state.SetItemsProcessed(256 * state.iterations());
 }
 BENCHMARK(ParticleQueries);
+
+// A frame in which 256 animators play a looping clip of scale, opacity and colour on their meshes, and
+// as many more sit in a held end or have no clips at all (the obstacles').
+void ClipFrame(benchmark::State& state) {
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform);
+    Engine::AnimatorState pulse;
+    pulse.name = "Pulse";
+    pulse.loop = true;
+    const auto track = [](Engine::AnimatedProperty property, std::uint8_t width,
+                          std::vector<Engine::AnimatorKey> keys) {
+        return Engine::AnimatorTrack{property, width, std::move(keys)};
+    };
+    using Key = Engine::AnimatorKey;
+    pulse.tracks = {track(Engine::AnimatedProperty::Scale, 1,
+                          {Key{0, glm::vec4(1)}, {0.15f, glm::vec4(1.25f)}, {0.4f, glm::vec4(1)}}),
+                    track(Engine::AnimatedProperty::Opacity, 1,
+                          {Key{0, glm::vec4(0.5f)}, {0.2f, glm::vec4(1)}, {0.4f, glm::vec4(0.5f)}}),
+                    track(Engine::AnimatedProperty::Color, 3,
+                          {Key{0, glm::vec4(1)}, {0.4f, glm::vec4(1, 0.8f, 0.2f, 0)}})};
+    Engine::AnimatorState held = pulse;
+    held.name = "Held";
+    held.loop = false;
+    for (int i = 0; i < 768; ++i) {
+        auto& o = runtime.CreateObject("Animated");
+        o.AddComponent<Engine::MeshRenderer>();
+        auto& animator = o.AddComponent<Engine::Animator>();
+        if (i % 3 == 2)
+            continue;
+        animator.states = {pulse, held};
+        animator.Play(i % 3 == 0 ? "Pulse" : "Held");
+    }
+    platform.Step(runtime, 0.0);
+    for (int i = 0; i < 60; ++i)
+        platform.Step(runtime, 1.0 / 60.0);  // the held ones come to their end
+    for (auto _ : state)
+        platform.Step(runtime, 1.0 / 60.0);
+    state.SetItemsProcessed(256 * state.iterations());
+}
+BENCHMARK(ClipFrame);
 
 void PlayOneShot(benchmark::State& state) {
     Backends::HeadlessPlatform platform;

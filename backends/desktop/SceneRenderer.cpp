@@ -116,18 +116,20 @@ glm::mat4 SceneCamera::View() const {
 }
 
 glm::mat4 SceneCamera::Projection(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(kFieldOfViewDegrees), aspect, kNear, kFar);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfViewDegrees), aspect, nearPlane, farPlane);
 }
 
-SceneCamera SceneCamera::Find(const Engine::Runtime& runtime, bool& found) {
-    SceneCamera camera;
-    const Engine::GameObject* object = runtime.Find("Main Camera");
-    found = object != nullptr;
-    if (object) {
-        camera.position = object->GetTransform().GetPosition();
-        camera.rotation = glm::mat3_cast(object->GetTransform().GetRotation());
+SceneCamera SceneCamera::From(const Engine::Camera* camera) {
+    SceneCamera view;
+    if (camera) {
+        const Engine::Transform& t = camera->GetTransform();
+        view.position = t.GetPosition();
+        view.rotation = glm::mat3_cast(t.GetRotation());
+        view.fieldOfViewDegrees = camera->GetFieldOfView();
+        view.nearPlane = camera->GetNearClipPlane();
+        view.farPlane = camera->GetFarClipPlane();
     }
-    return camera;
+    return view;
 }
 
 // ---------------------------------------------------------------- renderer
@@ -377,12 +379,11 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
 }
 
 void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet& fonts, GlyphAtlas& atlas) {
-    bool found = false;
-    const SceneCamera camera = SceneCamera::Find(runtime, found);
-    if (!found && !_warnedCamera) {
+    const Engine::Camera* main = runtime.GetMainCamera();
+    const SceneCamera camera = SceneCamera::From(main);
+    if (!main && !_warnedCamera) {
         Engine::Log::Warning(
-            "RENDER: no object named \"Main Camera\" in the running scenes; the scene is seen "
-            "from the origin along +z");
+            "RENDER: no enabled Camera in the running scenes; the scene is seen from the origin along +z");
         _warnedCamera = true;
     }
     const float aspect =

@@ -9,6 +9,7 @@
 #include "backends/desktop/GlProgram.hpp"
 #include "backends/desktop/ModelLibrary.hpp"
 #include "backends/desktop/ParticleSimulation.hpp"
+#include "engine/media/Camera.hpp"
 #include "engine/media/MeshRenderer.hpp"
 
 namespace Engine {
@@ -21,20 +22,20 @@ namespace Backends {
 class FontSet;
 class GlyphAtlas;
 
-// Where the scene is seen from: the object named "Main Camera" (its world position and rotation),
-// looking along its +z with a 60° vertical field of view, in the left-handed world of the transforms.
+// Where the scene is seen from: the runtime's main Engine::Camera (its object's world position and
+// rotation, its field of view and planes), looking along its +z in the left-handed world of the
+// transforms.
 struct SceneCamera {
-    static constexpr float kFieldOfViewDegrees = 60.0f;
-    static constexpr float kNear = 0.1f;
-    static constexpr float kFar = 1000.0f;
-
     glm::vec3 position{0.0f};
     glm::mat3 rotation{1.0f};
+    float fieldOfViewDegrees = Engine::Camera::kDefaultFieldOfView;
+    float nearPlane = Engine::Camera::kDefaultNear;
+    float farPlane = Engine::Camera::kDefaultFar;
 
     glm::mat4 View() const;
     glm::mat4 Projection(float aspect) const;
-    // From "Main Camera" when the running scenes have one, else at the origin looking along +z.
-    static SceneCamera Find(const Engine::Runtime& runtime, bool& found);
+    // From `camera`, or at the origin looking along +z with the default lens when there is none.
+    static SceneCamera From(const Engine::Camera* camera);
 };
 
 // Draws the running scenes' 3D content: every visible MeshRenderer (built-in shapes and part models),

@@ -26,6 +26,8 @@
 
 namespace Engine {
 
+class Camera;
+
 struct RuntimeOptions {
     std::filesystem::path dataFolder = "data";  // designer data (Resources)
     std::filesystem::path privateFolder;        // saves and preferences; empty: nothing is written
@@ -132,6 +134,13 @@ public:
     bool IsQuitting() const { return _quit; }
     Event<> ApplicationQuitting;
 
+    // --- cameras ---
+    // The camera the running scenes are seen from: the last one enabled that still is, or nullptr.
+    Camera* GetMainCamera() const { return _cameras.empty() ? nullptr : _cameras.back(); }
+    // For Camera's OnEnable and OnDisable.
+    void AddCamera(Camera& camera) { _cameras.push_back(&camera); }
+    void RemoveCamera(Camera& camera) { std::erase(_cameras, &camera); }
+
     // --- internal, for GameObject, Component and Transform ---
     void OnAttached(Component& c);
     void OnComponentEnabledChanged(Component& c);
@@ -213,6 +222,7 @@ private:
     bool _clockStarted = false;
     double _lastNow = 0.0;
     std::deque<std::function<void()>> _hooks[4];
+    std::vector<Camera*> _cameras;  // enabled cameras on active objects, in the order they were enabled
 };
 
 template <class T>

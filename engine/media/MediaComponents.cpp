@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/media/Animator.hpp"
 #include "engine/media/AudioSource.hpp"
+#include "engine/media/Camera.hpp"
 #include "engine/media/MeshRenderer.hpp"
 #include "engine/media/ParticleEffect.hpp"
 #include "engine/media/TextMesh.hpp"
@@ -15,6 +16,7 @@ void RegisterMediaComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>();
     registry.Register<AudioSource>();
     registry.Register<TextMesh>();
+    registry.Register<Camera>();
 }
 
 }  // namespace Engine

@@ -4,8 +4,8 @@ namespace Engine {
 
 class ComponentRegistry;
 
-// Makes Animator, ParticleEffect, MeshRenderer, AudioSource and TextMesh known to data files and template
-// copies.
+// Makes Animator, ParticleEffect, MeshRenderer, AudioSource, TextMesh and Camera known to data files and
+// template copies.
 void RegisterMediaComponents(ComponentRegistry& registry);
 
 }  // namespace Engine

@@ -86,6 +86,80 @@ TEST(MediaData, BadFieldNamesTheFieldAndWhatWasExpected) {
     }
 }
 
+const char* const PopTemplate = R"({
+  "name": "Badge",
+  "components": [
+    { "type": "MeshRenderer" },
+    { "type": "Animator", "fields": { "updateMode": "RealTime",
+        "transitions": [ { "trigger": "Play", "from": "", "to": "Pop" } ],
+        "states": [ { "name": "Pop", "duration": 0.5, "loop": true, "tracks": [
+            { "property": "scale", "keys": [[0, 0.5], [0.25, 1.25]] },
+            { "property": "color", "keys": [[0, 1, 1, 1, 0.5]] } ] } ] } }
+  ]
+})";
+
+TEST(MediaData, AnimatorStatesAndTheirClipsReadFromData) {
+    MediaTest::World w;
+    GameObject& badge =
+        SceneLoader::LoadTemplateJson(w.runtime, nlohmann::json::parse(PopTemplate), "Badge.json");
+    GameObject& copy = w.runtime.Instantiate(badge);
+    const auto* animator = copy.GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->updateMode, AnimatorUpdateMode::RealTime);
+    ASSERT_EQ(animator->states.size(), 1u);
+    const AnimatorState& state = animator->states[0];
+    EXPECT_EQ(state.name, "Pop");
+    EXPECT_EQ(state.duration, 0.5f);
+    EXPECT_TRUE(state.loop);
+    ASSERT_EQ(state.tracks.size(), 2u);
+    EXPECT_EQ(state.tracks[0].property, AnimatedProperty::Scale);
+    EXPECT_EQ(state.tracks[0].width, 1);
+    EXPECT_EQ(state.tracks[0].Evaluate(0.125f).x, 0.875f);
+    EXPECT_EQ(state.tracks[1].property, AnimatedProperty::Color);
+    EXPECT_EQ(state.tracks[1].width, 4);
+    EXPECT_EQ(state.tracks[1].Evaluate(0.0f), glm::vec4(1, 1, 1, 0.5f));
+}
+
+TEST(MediaData, BadAnimatorTracksSayWhichKeyAndWhatIsWrong) {
+    const struct {
+        const char* keys;  // in place of the scale track's keys
+        const char* message;
+    } cases[] = {
+        {R"([[0, 0.5], [0.25, 1.25, 1, 1]])", "key 1: has 3 value(s), the keys before it 1"},
+        {R"([[0, 0.5, 1]])",
+         "key 0: a scale key takes 1 value (all axes) or 3 (x, y, z) after its time, got 2"},
+        {R"([[0.5, 1], [0.25, 1]])", "key 1: its time 0.25 comes before the time of the key before it"},
+        {R"([[-1, 1]])", "key 0: its time must be 0 or more seconds"},
+        {R"([[0, "big"]])", "key 0: expected [time, value...] of numbers"},
+        {R"([])", "a track needs \"keys\""},
+    };
+    for (const auto& c : cases) {
+        MediaTest::World w;
+        std::string data = PopTemplate;
+        const std::string keys = "[[0, 0.5], [0.25, 1.25]]";
+        data.replace(data.find(keys), keys.size(), c.keys);
+        try {
+            SceneLoader::LoadTemplateJson(w.runtime, nlohmann::json::parse(data), "Badge.json");
+            ADD_FAILURE() << c.keys << " was accepted";
+        } catch (const SceneLoadError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Badge.json"), std::string::npos) << message;
+            EXPECT_NE(message.find("states"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+    MediaTest::World w;
+    std::string unknown = PopTemplate;
+    unknown.replace(unknown.find("\"color\""), 7, "\"size\"");
+    try {
+        SceneLoader::LoadTemplateJson(w.runtime, nlohmann::json::parse(unknown), "Badge.json");
+        ADD_FAILURE() << "the property \"size\" was accepted";
+    } catch (const SceneLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find(R"(one of "scale" "opacity" "color")"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(MeshRenderer, PrimitiveNamesAndVisibility) {
     struct Case {
         const char* mesh;

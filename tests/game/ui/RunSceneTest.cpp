@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/media/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "game/GameSetup.hpp"
+#include "game/economy/ScoreManager.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/player/FinalHeadController.hpp"
@@ -163,6 +170,80 @@ TEST(RunScene, TheRaceCountsTapsOnItsButtonAndElsewhereAndTheHeadFadesInAfter) {
     auto* start = s.Find<Ostrel::UI::StartWindow::StartWindowController>();
     EXPECT_TRUE(start->IsActiveWindow());
     EXPECT_EQ(start->levelText->GetText(), "2");
+}
+
+// What the backend draws of the combo badge in one frame.
+struct BadgeDraw {
+    bool drawn = false;
+    float scale = 0.0f;  // of the drawn rectangle, against the badge's size in the data
+    glm::vec4 color{0.0f};
+};
+
+BadgeDraw DrawnBadge(const RunScene& s, const Engine::GameObject& badge) {
+    std::vector<Engine::UiDrawItem> items;
+    Engine::UiSystem::Of(*s.runtime).BuildDrawList(items);
+    BadgeDraw d;
+    for (const Engine::UiDrawItem& item : items) {
+        if (&item.graphic->GetGameObject() != &badge)
+            continue;
+        d.drawn = true;
+        d.scale = item.screenRect.size.x / (item.size.x * item.canvas->GetScaleFactor());
+        d.color = item.Color();
+    }
+    return d;
+}
+
+// The badge's "Play" animation as the scene sets it: from the combo change on, the drawn badge follows
+// the keys of its "Pop" state frame by frame (a pop past its full size, settling back, fading in), and
+// settles on its own size and colour.
+TEST(RunScene, TheComboBadgePopsOnTheDrawListAsItsDataSays) {
+    RunScene s("combo-badge");
+    s.TutorialPassedBefore();
+    s.Start();
+    s.Find<Ostrel::UI::InGameWindow::InGameWindow>()->ShowWindow();  // the player stays put
+    s.platform.RunFor(*s.runtime, 0.5, 0.02);
+    Engine::GameObject& badge = s.Object("InGameWindow/ComboBonus");
+    const glm::vec4 gold = badge.GetComponent<Engine::Image>()->GetColor();
+    const auto* animator = badge.GetComponent<Engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const auto pop = std::find_if(animator->states.begin(), animator->states.end(),
+                                  [](const Engine::AnimatorState& st) { return st.name == "Pop"; });
+    ASSERT_NE(pop, animator->states.end());
+    const Engine::AnimatorTrack* tracks[3] = {};
+    for (const Engine::AnimatorTrack& t : pop->tracks)
+        tracks[static_cast<int>(t.property)] = &t;
+    const auto& [scale, opacity, color] = tracks;
+    ASSERT_TRUE(scale && opacity && color);
+    EXPECT_FALSE(DrawnBadge(s, badge).drawn);
+
+    auto* score = s.Find<Ostrel::Managers::ScoreSystem::ScoreManager>();
+    for (int combo : {2, 3}) {  // each step of the combo pops it again
+        score->SetComboMultiplier(combo);
+        float smallest = 10.0f, largest = 0.0f;
+        const int frames = static_cast<int>(std::ceil(pop->Length() / 0.02f)) + 5;
+        for (int frame = 1; frame <= frames; ++frame) {
+            s.platform.Step(*s.runtime, 0.02);
+            const float t = std::min(0.02f * static_cast<float>(frame), pop->Length());
+            const BadgeDraw d = DrawnBadge(s, badge);
+            ASSERT_TRUE(d.drawn) << combo << " at " << t;
+            EXPECT_NEAR(d.scale, scale->Evaluate(t).x, 1e-3f) << combo << " at " << t;
+            EXPECT_NEAR(d.color.a, opacity->Evaluate(t).x, 1e-3f) << combo << " at " << t;
+            EXPECT_NEAR(glm::distance(glm::vec3(d.color), glm::vec3(color->Evaluate(t))), 0.0f, 1e-3f)
+                << combo << " at " << t;
+            smallest = std::min(smallest, d.scale);
+            largest = std::max(largest, d.scale);
+        }
+        EXPECT_LT(smallest, 0.8f) << combo;
+        EXPECT_GT(largest, 1.1f) << combo;
+    }
+    const BadgeDraw settled = DrawnBadge(s, badge);
+    EXPECT_FLOAT_EQ(settled.scale, 1.0f);
+    EXPECT_EQ(settled.color, gold);
+    s.platform.RunFor(*s.runtime, 1.0, 0.02);
+    EXPECT_FLOAT_EQ(DrawnBadge(s, badge).scale, 1.0f);
+
+    score->SetComboMultiplier(1);
+    EXPECT_FALSE(DrawnBadge(s, badge).drawn);
 }
 
 }  // namespace

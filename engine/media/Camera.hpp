@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Fields.hpp"
+
+namespace Engine {
+
+// Where the running scenes are seen from: its object's world position and rotation, looking along the
+// object's +z, with a vertical field of view and near and far planes. While enabled on an active
+// object it is known to its runtime (Runtime::GetMainCamera gives the one enabled last), so that the
+// renderer never has to look for it.
+class Camera final : public Component {
+public:
+    static constexpr float kDefaultFieldOfView = 60.0f;
+    static constexpr float kDefaultNear = 0.1f;
+    static constexpr float kDefaultFar = 1000.0f;
+
+    Camera() = default;
+    Camera(const Camera&) = default;
+
+    // The values to draw with: the data's, or the defaults where the data's cannot be drawn with (a
+    // field of view outside 0 to 180 degrees, a near plane not above 0, a far plane not beyond the near).
+    float GetFieldOfView() const;
+    float GetNearClipPlane() const;
+    float GetFarClipPlane() const;
+
+    void DescribeFields(FieldVisitor& f) override {
+        f("fieldOfView", fieldOfView);
+        f("nearClipPlane", nearClipPlane);
+        f("farClipPlane", farClipPlane);
+    }
+
+    // Scene data: degrees (vertical), world units.
+    float fieldOfView = kDefaultFieldOfView;
+    float nearClipPlane = kDefaultNear;
+    float farClipPlane = kDefaultFar;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "backends/desktop/SceneRenderer.hpp"
+#include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/media/Camera.hpp"
+
+namespace {
+
+TEST(SceneCamera, SeesFromTheRuntimesMainCameraWithItsLens) {
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform);
+    const Backends::SceneCamera none = Backends::SceneCamera::From(runtime.GetMainCamera());
+    EXPECT_EQ(none.position, glm::vec3(0.0f));
+    EXPECT_NEAR(none.Projection(1.0f)[1][1], 1.0f / std::tan(glm::radians(30.0f)), 1e-5f);
+
+    Engine::GameObject& object = runtime.CreateObject("Main Camera");
+    object.GetTransform().SetPosition({1, 2, 3});
+    object.GetTransform().SetEulerAngles({0, 90, 0});
+    Engine::Camera& camera = object.AddComponent<Engine::Camera>();
+    camera.fieldOfView = 90.0f;
+    camera.nearClipPlane = 1.0f;
+    camera.farClipPlane = 3.0f;
+    const Backends::SceneCamera seen = Backends::SceneCamera::From(runtime.GetMainCamera());
+    EXPECT_EQ(seen.position, glm::vec3(1, 2, 3));
+    EXPECT_NEAR(glm::distance(seen.rotation[2], glm::vec3(1, 0, 0)), 0.0f, 1e-5f);  // its +z, turned right
+    const glm::mat4 p = seen.Projection(2.0f);
+    EXPECT_NEAR(p[1][1], 1.0f, 1e-5f);  // 90 degrees: tan 45 = 1
+    EXPECT_NEAR(p[0][0], 0.5f, 1e-5f);
+    // The planes map to -1 and +1 of the depth range.
+    const auto depth = [&](float z) {
+        const glm::vec4 c = p * glm::vec4(0, 0, z, 1);
+        return c.z / c.w;
+    };
+    EXPECT_NEAR(depth(1.0f), -1.0f, 1e-5f);
+    EXPECT_NEAR(depth(3.0f), 1.0f, 1e-5f);
+}
+
+}  // namespace
