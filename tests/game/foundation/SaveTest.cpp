@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -250,14 +251,20 @@ struct FileFaults {
     ~FileFaults() { Engine::SetFileFaultHookForTesting(nullptr); }
 };
 
+// The counter a file holds; -1 when it is not a good save.
 int CountIn(const fs::path& file) {
-    const auto data = SaveData::FromJson(Engine::ReadFile(file).value_or("null"));
-    auto state = std::dynamic_pointer_cast<SaveProbes::CounterState>(data.Find("SaveProbes.CounterOwner"));
-    return state ? state->Count : -1;
+    try {
+        const auto data = SaveData::FromJson(Engine::ReadFile(file).value_or(""));
+        auto state = std::dynamic_pointer_cast<SaveProbes::CounterState>(data.Find("SaveProbes.CounterOwner"));
+        return state ? state->Count : -1;
+    } catch (const SaveFormatError&) {
+        return -1;
+    }
 }
 
 // A main file that cannot give its records, with a good backup beside it: the backup's progress is
-// what the game gets, and no save puts the bad file in the backup's place.
+// what the game gets, and no save puts the bad file in the backup's place, not even for a moment
+// (the backup is looked at before every file operation).
 TEST(Save, AMainFileWithoutItsRecordsFallsBackToTheBackupAndNeverReplacesIt) {
     struct Case {
         const char* name;
@@ -284,17 +291,18 @@ TEST(Save, AMainFileWithoutItsRecordsFallsBackToTheBackupAndNeverReplacesIt) {
         ASSERT_EQ(CountIn(backup), 5) << c.name;
 
         Engine::LogCapture log;
+        int lowestBackup = 5;
         FileFaults faults([&](Engine::FileOp op, long, const fs::path& file) {
+            lowestBackup = std::min(lowestBackup, CountIn(backup));
             return c.unmovable && op == Engine::FileOp::Rename && file == main ? EACCES : 0;
         });
         w.Start();
         EXPECT_EQ(w.counter->Value(), 5) << c.name;
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "restored from the backup")) << c.name;
-        EXPECT_EQ(CountIn(backup), 5) << c.name;
         w.counter->Set(7);
-        EXPECT_EQ(CountIn(backup), 5) << c.name;
         EXPECT_EQ(CountIn(main), 7) << c.name;
-        w.counter->Set(8);  // now the main file is a good save again, and the backup follows it
+        EXPECT_EQ(lowestBackup, 5) << c.name;
+        w.counter->Set(8);  // the main file is a good save again, and the backup follows it
         EXPECT_EQ(CountIn(backup), 7) << c.name;
         if (c.unmovable) {
             EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "could not be moved aside")) << c.name;
