@@ -170,6 +170,13 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
     return true;
 }
 
+bool RemoveFile(const fs::path& file, std::string* error) {
+    int e = InjectedFault(FileOp::Remove, file);
+    if (e == 0 && ::unlink(file.c_str()) != 0 && errno != ENOENT) e = errno;
+    if (e != 0 && error) *error = Failed(FileOp::Remove, e);
+    return e == 0;
+}
+
 std::optional<fs::path> KeepAside(const fs::path& file, std::string_view reason, std::string* error) {
     const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())

@@ -31,7 +31,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file, std::string_view reason,
                                                std::string* error = nullptr);
 
-// The file operations that WriteFileAtomically and KeepAside make.
+// Deletes a file; a file that is not there counts as deleted. False (with `error` set) on failure.
+bool RemoveFile(const std::filesystem::path& file, std::string* error = nullptr);
+
+// The file operations that WriteFileAtomically, KeepAside and RemoveFile make.
 enum class FileOp { Open, Write, Flush, Close, Link, Rename, Remove, SyncFolder };
 const char* FileOpName(FileOp op);
 

@@ -110,9 +110,10 @@ bool LocalSaveProvider::SaveObjectToJson(const SaveData& saveData) {
 void LocalSaveProvider::RemoveSaves() {
     _fileIsGood = _backupIsGood = false;
     if (_file.empty()) return;
-    std::error_code ec;
-    fs::remove(_file, ec);
-    fs::remove(_backup, ec);
+    for (const fs::path& file : {_file, _backup}) {
+        std::string error;
+        if (!Engine::RemoveFile(file, &error)) Log::Error("SAVE: could not delete {} ({})", file.string(), error);
+    }
 }
 
 }  // namespace Ostrel::SaveServices

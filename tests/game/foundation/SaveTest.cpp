@@ -95,6 +95,7 @@ struct SaveWorld {
     fs::path folder;
     Backends::HeadlessPlatform platform;
     std::unique_ptr<Engine::Runtime> runtime;
+    StateProvider* provider = nullptr;
     CounterOwner* counter = nullptr;
     SwitchesOwner* switches = nullptr;
 
@@ -111,7 +112,7 @@ struct SaveWorld {
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{"data", folder, 1});
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) {
             auto& o = rt.CreateObject("Services");
-            o.AddComponent<StateProvider>();
+            provider = &o.AddComponent<StateProvider>();
             counter = &o.AddComponent<CounterOwner>();
             switches = &o.AddComponent<SwitchesOwner>();
         });
@@ -374,6 +375,21 @@ TEST(Save, AFailedStepLeavesTheLastGoodFile) {
         w.Start();
         EXPECT_EQ(w.counter->Value(), second ? 5 : (first ? 4 : 3)) << n;
     }
+}
+
+TEST(Save, DeletingTheSavesRemovesBothFilesAndKeepsTheRecordsInMemory) {
+    SaveWorld w("delete");
+    w.Start();
+    w.counter->Set(5);
+    w.counter->Set(6);
+    ASSERT_TRUE(fs::exists(w.File().string() + ".bak"));
+    w.provider->DeleteSaves();
+    EXPECT_FALSE(fs::exists(w.File()));
+    EXPECT_FALSE(fs::exists(w.File().string() + ".bak"));
+    EXPECT_EQ(w.counter->Value(), 6);
+    w.counter->Set(7);
+    EXPECT_EQ(CountIn(w.File()), 7);
+    EXPECT_FALSE(fs::exists(w.File().string() + ".bak"));  // the deleted file is not brought back
 }
 
 TEST(Save, NoPrivateFolderKeepsRecordsInMemory) {
