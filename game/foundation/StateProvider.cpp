@@ -6,11 +6,11 @@
 
 namespace Ostrel::SaveServices {
 
-const std::string* IStateProvider::KeyOf(const std::type_info& owner) {
-    if (const StateTypes::Entry* entry = StateTypes::ByOwnerType(owner)) return &entry->ownerKey;
+std::optional<std::string> IStateProvider::KeyOf(const std::type_info& owner) {
+    if (const StateTypes::Entry* entry = StateTypes::ByOwnerType(owner)) return entry->ownerKey;
     Engine::Log::Error("SAVE: {} has no key in the save table; its record is not saved",
                        Engine::RuntimeTypeName(owner));
-    return nullptr;
+    return std::nullopt;
 }
 
 LocalSaveProvider& StateProvider::Files() {

@@ -23,7 +23,7 @@ public:
     template <class TState>
     bool TryGetState(const std::type_info& owner, std::shared_ptr<TState>& state) {
         state = nullptr;
-        const std::string* key = KeyOf(owner);
+        const std::optional<std::string> key = KeyOf(owner);
         std::shared_ptr<IState> stored;
         if (!key || !TryGetStoredState(*key, stored) || !stored) return false;
         state = std::dynamic_pointer_cast<TState>(stored);
@@ -33,14 +33,14 @@ public:
     }
     template <class TState>
     void RegisterState(const std::type_info& owner, std::shared_ptr<TState> state) {
-        if (const std::string* key = KeyOf(owner)) RegisterStoredState(*key, std::move(state));
+        if (const std::optional<std::string> key = KeyOf(owner)) RegisterStoredState(*key, std::move(state));
     }
     // Writes every record to the file. The flag has no effect; owners pass false.
     virtual bool Save(bool sendToServer) = 0;
 
 protected:
     // The owner's key in "States"; nothing (with an error logged) for a class the save table lacks.
-    static const std::string* KeyOf(const std::type_info& owner);
+    static std::optional<std::string> KeyOf(const std::type_info& owner);
     virtual bool TryGetStoredState(const std::string& key, std::shared_ptr<IState>& state) = 0;
     virtual void RegisterStoredState(const std::string& key, std::shared_ptr<IState> state) = 0;
 };

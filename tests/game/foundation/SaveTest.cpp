@@ -67,6 +67,10 @@ struct TallyKeeper : StateManager<TallyState> {
     int Value() const { return State->Count; }
     void CreateNewState() override { State = std::make_shared<TallyState>(); }
 };
+// An owner that nobody put in the save table.
+struct Unlisted : StateManager<TallyState> {
+    void CreateNewState() override { State = std::make_shared<TallyState>(); }
+};
 }  // namespace Ostrel::Moved::Deeper
 
 namespace {
@@ -196,6 +200,22 @@ TEST(Save, TheTableNotTheClassNameDecidesTheKey) {
     w.runtime->LoadScene(0);
     EXPECT_EQ(tally->Value(), 7);
     EXPECT_EQ(w.Text(), stored);
+}
+
+TEST(Save, AnOwnerMissingFromTheTableIsNamedAndTheOthersAreStillSaved) {
+    SaveWorld w("unlisted");
+    Engine::LogCapture log;
+    w.runtime = std::make_unique<Engine::Runtime>(w.platform, Engine::RuntimeOptions{"data", w.folder, 1});
+    w.runtime->AddSceneToBuild("Game", [&](Engine::Runtime& rt, Engine::Scene&) {
+        auto& o = rt.CreateObject("Services");
+        o.AddComponent<StateProvider>();
+        w.counter = &o.AddComponent<CounterOwner>();
+        o.AddComponent<Ostrel::Moved::Deeper::Unlisted>();
+        w.switches = &o.AddComponent<SwitchesOwner>();
+    });
+    w.runtime->LoadScene(0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Ostrel.Moved.Deeper.Unlisted has no key in the save table"));
+    EXPECT_EQ(w.Text(), kFresh);
 }
 
 struct BadFile {
