@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "backends/headless/HeadlessPlatform.hpp"
-#include "engine/core/Runtime.hpp"
+#include <unistd.h>
+
 #include "game/foundation/LocalSaveProvider.hpp"
 #include "game/foundation/StateTypes.hpp"
 
@@ -33,7 +33,7 @@ struct OwnerD {};
 struct OwnerE {};
 
 SaveData MakeData() {
-    StateTypes::Register<OwnerA, SmallState>();
+    StateTypes::Register<OwnerA, SmallState>("OwnerA", "SmallState");
     SaveData data;
     for (const char* key : {"OwnerA", "OwnerB", "OwnerC", "OwnerD", "OwnerE"}) data.Put(key, std::make_shared<SmallState>());
     return data;
@@ -47,22 +47,20 @@ struct Folder {
 
 void BM_SaveWithFlush(benchmark::State& state) {
     Folder folder;
-    Backends::HeadlessPlatform platform;
-    Engine::Runtime runtime(platform, Engine::RuntimeOptions{"data", folder.path, 1});
+    LocalSaveProvider files(folder.path);
     const SaveData data = MakeData();
     for (auto _ : state)
-        if (!LocalSaveProvider::SaveObjectToJson(data)) state.SkipWithError("save failed");
+        if (!files.SaveObjectToJson(data)) state.SkipWithError("save failed");
     state.SetLabel(std::to_string(data.ToJson().size()) + " bytes");
 }
 BENCHMARK(BM_SaveWithFlush)->Unit(benchmark::kMicrosecond);
 
 void BM_ColdLoad(benchmark::State& state) {
     Folder folder;
-    Backends::HeadlessPlatform platform;
-    Engine::Runtime runtime(platform, Engine::RuntimeOptions{"data", folder.path, 1});
-    LocalSaveProvider::SaveObjectToJson(MakeData());
+    LocalSaveProvider files(folder.path);
+    files.SaveObjectToJson(MakeData());
     for (auto _ : state) {
-        auto loaded = LocalSaveProvider::LoadSave();
+        auto loaded = files.LoadSave();
         benchmark::DoNotOptimize(loaded);
     }
 }

@@ -115,13 +115,21 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<OstrelTools::OstrelLocalizeMe>();
     registry.Register<OstrelTools::GUILocalizationTool>();
 
+    // The save file's keys and "$type" words. Players' files depend on these strings, so they never
+    // change, wherever the classes live.
     using SaveServices::StateTypes;
-    StateTypes::Register<LevelManager, LevelState>();
-    StateTypes::Register<TutorialManager, TutorialState>();
+    StateTypes::Register<LevelManager, LevelState>("LevelManager", "LevelState");
+    StateTypes::Register<TutorialManager, TutorialState>("TutorialManager", "TutorialState");
     StateTypes::Register<Managers::GameSettingsSystem::GameSettingsManager,
-                         Managers::GameSettingsSystem::GameSettingsState>();
-    StateTypes::Register<Managers::ShopSystem::ShopManager, Managers::ShopSystem::ShopState>();
-    StateTypes::Register<Managers::CurrencySystem::CurrencyManager, Managers::CurrencySystem::CurrencyManagerState>();
+                         Managers::GameSettingsSystem::GameSettingsState>(
+        "Ostrel.Managers.GameSettingsSystem.GameSettingsManager",
+        "Ostrel.Managers.GameSettingsSystem.GameSettingsState");
+    StateTypes::Register<Managers::ShopSystem::ShopManager, Managers::ShopSystem::ShopState>(
+        "Ostrel.Managers.ShopSystem.ShopManager", "Ostrel.Managers.ShopSystem.ShopState");
+    StateTypes::Register<Managers::CurrencySystem::CurrencyManager,
+                         Managers::CurrencySystem::CurrencyManagerState>(
+        "Ostrel.Managers.CurrencySystem.CurrencyManager",
+        "Ostrel.Managers.CurrencySystem.CurrencyManagerState");
 }
 
 bool AddBuildScenes(Engine::Runtime& runtime) {

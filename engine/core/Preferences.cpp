@@ -26,9 +26,10 @@ void Preferences::Open(const std::filesystem::path& folder) {
         }
     } catch (const std::exception& e) {
         _values.clear();
-        auto aside = KeepAside(_file, "broken");
+        std::string why;
+        auto aside = KeepAside(_file, "broken", &why);
         Log::Error("PREFS: {} is not a valid preferences file ({}); kept as {} and starting empty",
-                   _file.string(), e.what(), aside ? aside->string() : std::string("(not moved)"));
+                   _file.string(), e.what(), aside ? aside->string() : "it was (not moved: " + why + ")");
     }
 }
 

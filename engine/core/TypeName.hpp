@@ -28,7 +28,7 @@ std::string ShortName(std::string_view cppName);
 std::string RuntimeTypeName(const std::type_info& type);
 
 // The namespace-qualified name of a class, with dots between the parts: "Ostrel.UI.WindowController".
-// Saved-state keys and holder objects are named this way.
+// Singleton holder objects are named this way (saved-state keys are not: they come from the save table).
 template <class T>
 const std::string& FullTypeName() {
     static const std::string name = Detail::DottedName(Detail::RawTypeName<T>());

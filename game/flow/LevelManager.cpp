@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/Log.hpp"
+#include "game/economy/SaturatingMath.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/foundation/DataManager.hpp"
@@ -21,6 +22,11 @@ void LevelManager::CreateNewState() {
 
 void LevelManager::Awake() {
     StateManager::Awake();
+    // Levels count from 1; a smaller number can only come from an edited or damaged file.
+    if (State && State->CurrentLevel < 1) {
+        Engine::Log::Warning("SAVE: the saved level {} is below 1; level 1 is played", State->CurrentLevel);
+        State->CurrentLevel = 1;
+    }
     if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &LevelManager::BuildLevel);
     if (GameManager* game = GameManager::Instance()) game->GameWinEvent.Subscribe(this, &LevelManager::OnGameWin);
 }
@@ -39,4 +45,7 @@ void LevelManager::BuildLevel() {
     if (gamePathController) gamePathController->InitRoad(data->GetLevel(CurrentLevel()));
 }
 
-void LevelManager::OnGameWin() { State->CurrentLevel += 1; }
+// The number stops at the 32-bit limit rather than wrap back to the lowest level.
+void LevelManager::OnGameWin() {
+    State->CurrentLevel = Ostrel::Managers::SaturatingAdd(State->CurrentLevel, 1);
+}

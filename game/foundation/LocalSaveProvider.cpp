@@ -1,15 +1,9 @@
 #include "game/foundation/LocalSaveProvider.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Runtime.hpp"
 
 namespace Ostrel::SaveServices {
 
@@ -18,54 +12,26 @@ using Engine::Log;
 
 namespace {
 
-long PosixWrite(int fd, const void* data, unsigned long size) { return ::write(fd, data, size); }
-int PosixFlush(int fd) { return ::fsync(fd); }
-int PosixRename(const char* from, const char* to) { return ::rename(from, to); }
-
-const LocalSaveProvider::FileSteps kPosix{&PosixWrite, &PosixFlush, &PosixRename};
-const LocalSaveProvider::FileSteps* g_steps = &kPosix;
-
-std::string Errno() { return std::strerror(errno); }
-
-// Keeps a copy of the current good file as the backup before it is replaced. A hard link costs no
-// copy; where links are not possible the text is copied.
-void KeepBackup(const fs::path& file, const fs::path& backup) {
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
-    const fs::path temp = backup.string() + ".tmp";
-    fs::remove(temp, ec);
-    if (::link(file.c_str(), temp.c_str()) != 0) {
-        auto text = Engine::ReadFile(file);
-        if (!text || !Engine::WriteFileAtomically(temp, *text)) {
-            Log::Warning("SAVE: could not keep a backup of {}: {}", file.string(), Errno());
-            return;
-        }
-    }
-    if (::rename(temp.c_str(), backup.c_str()) != 0) {
-        Log::Warning("SAVE: could not keep a backup of {}: {}", file.string(), Errno());
-        fs::remove(temp, ec);
-    }
+// The JSON null, with or without blanks and line breaks around it: a file that holds no records.
+bool IsNull(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;  // empty: not JSON at all
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1) == "null";
 }
 
 }  // namespace
 
-void LocalSaveProvider::SetFileStepsForTesting(const FileSteps* steps) { g_steps = steps ? steps : &kPosix; }
-
-fs::path LocalSaveProvider::Path() {
-    Engine::Runtime* rt = Engine::Runtime::Current();
-    if (!rt || rt->GetPrivateDataFolder().empty()) return {};
-    return rt->GetPrivateDataFolder() / FileName;
+LocalSaveProvider::LocalSaveProvider(const fs::path& folder) {
+    if (folder.empty()) return;
+    _file = folder / FileName;
+    _backup = fs::path(_file.string() + ".bak");
 }
 
-fs::path LocalSaveProvider::BackupPath() {
-    const fs::path file = Path();
-    return file.empty() ? fs::path() : fs::path(file.string() + ".bak");
-}
-
-std::optional<SaveData> LocalSaveProvider::Read(const fs::path& file, bool& unusable) {
-    unusable = false;
+LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std::optional<SaveData>& data) {
+    data.reset();
     std::error_code ec;
-    if (!fs::exists(file, ec)) return std::nullopt;
+    if (!fs::exists(file, ec)) return ReadResult::Missing;
     try {
         const auto size = fs::file_size(file, ec);
         if (!ec && size > SaveData::MaxFileBytes)
@@ -73,83 +39,81 @@ std::optional<SaveData> LocalSaveProvider::Read(const fs::path& file, bool& unus
         std::string error;
         auto text = Engine::ReadFile(file, &error);
         if (!text) throw SaveFormatError("it cannot be read: " + error);
-        if (*text == "null") return std::nullopt;
-        return SaveData::FromJson(*text);
+        if (IsNull(*text)) return ReadResult::NoRecords;
+        data = SaveData::FromJson(*text);
+        return ReadResult::Good;
     } catch (const SaveFormatError& e) {
-        unusable = true;
-        auto aside = Engine::KeepAside(file, "unreadable");
-        Log::Error("SAVE: {} cannot be used ({}); it is kept as {}", file.string(), e.what(),
-                   aside ? aside->string() : std::string("it was (could not be moved)"));
-        return std::nullopt;
+        std::string why;
+        if (auto aside = Engine::KeepAside(file, "unreadable", &why))
+            Log::Error("SAVE: {} cannot be used ({}); it is kept as {}", file.string(), e.what(),
+                       aside->string());
+        else
+            Log::Error(
+                "SAVE: {} cannot be used ({}) and could not be moved aside ({}); a later save writes over it",
+                file.string(), e.what(), why);
+        return ReadResult::Unusable;
     }
 }
 
 std::optional<SaveData> LocalSaveProvider::LoadSave() {
-    const fs::path file = Path();
-    if (file.empty()) return std::nullopt;
-    bool unusable = false;
-    if (auto data = Read(file, unusable)) return data;
-    std::error_code ec;
-    const bool mainMissing = !unusable && !fs::exists(file, ec);
-    const fs::path backup = BackupPath();
-    if ((unusable || mainMissing) && fs::exists(backup, ec)) {
-        bool backupUnusable = false;
-        if (auto data = Read(backup, backupUnusable)) {
-            Log::Warning("SAVE: progress restored from the backup {}", backup.string());
-            return data;
-        }
+    _fileIsGood = _backupIsGood = false;
+    if (_file.empty()) return std::nullopt;
+    std::optional<SaveData> data;
+    const ReadResult main = Read(_file, data);
+    if (main == ReadResult::Good) {
+        _fileIsGood = true;
+        return data;
     }
-    if (unusable) Log::Error("SAVE: no usable save file; starting from new records");
+    // Whatever kept the file from giving its records, the last good save may still be in the backup.
+    if (Read(_backup, data) == ReadResult::Good) {
+        _backupIsGood = true;
+        Log::Warning("SAVE: progress restored from the backup {}", _backup.string());
+        return data;
+    }
+    if (main == ReadResult::NoRecords)
+        Log::Warning("SAVE: {} holds no records; starting from new records", _file.string());
+    if (main == ReadResult::Unusable) Log::Error("SAVE: no usable save file; starting from new records");
     return std::nullopt;
 }
 
 bool LocalSaveProvider::SaveObjectToJson(const SaveData& saveData) {
-    const fs::path file = Path();
-    if (file.empty()) return true;  // no private folder: this run keeps its records in memory
-    const std::string text = saveData.ToJson();
-    const fs::path temp = file.string() + ".tmp";
-    auto fail = [&](const char* step, int fd) {
-        const std::string why = Errno();
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        Log::Error("SAVE: could not save {} ({} failed: {}); the last saved progress is kept", file.string(), step,
-                   why);
+    if (_file.empty()) return true;  // no private folder: this run keeps its records in memory
+    std::string error;
+    std::string backupError;
+    Engine::AtomicWriteOptions options;
+    if (_fileIsGood) {
+        options.backup = _backup;
+        options.backupError = &backupError;
+    }
+    if (!Engine::WriteFileAtomically(_file, saveData.ToJson(), &error, options)) {
+        if (_fileIsGood)
+            Log::Error("SAVE: could not save {} ({}); the last saved progress is kept", _file.string(),
+                       error);
+        else if (_backupIsGood)
+            Log::Error("SAVE: could not save {} ({}); the last saved progress is kept in {}", _file.string(),
+                       error, _backup.string());
+        else
+            Log::Error("SAVE: could not save {} ({}); there is no saved progress to keep", _file.string(),
+                       error);
         return false;
-    };
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", -1);
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const long n = g_steps->write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return fail("write", fd);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
     }
-    if (g_steps->flush(fd) != 0) return fail("flush", fd);
-    if (::close(fd) != 0) return fail("close", -1);
-    KeepBackup(file, BackupPath());
-    if (g_steps->rename(temp.c_str(), file.c_str()) != 0) return fail("rename", -1);
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (_fileIsGood) {
+        if (backupError.empty())
+            _backupIsGood = true;
+        else
+            Log::Warning("SAVE: {}", backupError);
     }
+    _fileIsGood = true;
     return true;
 }
 
 void LocalSaveProvider::RemoveSaves() {
-    const fs::path file = Path();
-    if (file.empty()) return;
-    std::error_code ec;
-    fs::remove(file, ec);
-    fs::remove(BackupPath(), ec);
+    _fileIsGood = _backupIsGood = false;
+    if (_file.empty()) return;
+    for (const fs::path& file : {_file, _backup}) {
+        std::string error;
+        if (!Engine::RemoveFile(file, &error)) Log::Error("SAVE: could not delete {} ({})", file.string(), error);
+    }
 }
 
 }  // namespace Ostrel::SaveServices

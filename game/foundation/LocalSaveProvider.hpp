@@ -8,38 +8,42 @@
 
 namespace Ostrel::SaveServices {
 
-// Reads, writes and deletes the save file "SavesJson.json" in the private data folder.
+// Reads, writes and deletes the save file "SavesJson.json" in a private data folder.
 //
 // A save never leaves a half-written file: the new text goes to a file beside it, is flushed to the
-// disk and renamed over the old one, and the old one is kept as "SavesJson.json.bak". A file that
-// cannot be read is moved aside under a new name (never deleted) and the backup is used instead.
+// disk and renamed over the old one (the engine's atomic write). The old one is kept as
+// "SavesJson.json.bak", but only when it is itself a good save, read back whole or written by this run:
+// a file that gives no records never takes the backup's place. A file that cannot be used is moved
+// aside under a new name (never deleted) and the backup is read instead.
 class LocalSaveProvider {
 public:
     static constexpr const char* FileName = "SavesJson.json";
 
-    // The file for the current runtime's private data folder; empty when it has none (nothing is
-    // then read or written).
-    static std::filesystem::path Path();
-    static std::filesystem::path BackupPath();
+    // The files in `folder`; with an empty folder nothing is read or written (the run keeps its
+    // records in memory).
+    explicit LocalSaveProvider(const std::filesystem::path& folder);
 
-    // The stored records, or nothing when there is no usable file (a fresh install).
-    static std::optional<SaveData> LoadSave();
-    // Writes every record. On failure the error is logged, false is returned and the last good file
-    // stays as it was.
-    static bool SaveObjectToJson(const SaveData& saveData);
+    const std::filesystem::path& Path() const { return _file; }
+    const std::filesystem::path& BackupPath() const { return _backup; }
+
+    // The stored records, or nothing when neither the file nor its backup gives any (a fresh install).
+    std::optional<SaveData> LoadSave();
+    // Writes every record. On failure the error is logged, false is returned and the files stay as
+    // they were.
+    bool SaveObjectToJson(const SaveData& saveData);
     // Deletes the file and its backup.
-    static void RemoveSaves();
-
-    // The file operations a save makes, replaceable so that tests can make each of them fail.
-    struct FileSteps {
-        long (*write)(int fd, const void* data, unsigned long size);
-        int (*flush)(int fd);
-        int (*rename)(const char* from, const char* to);
-    };
-    static void SetFileStepsForTesting(const FileSteps* steps);
+    void RemoveSaves();
 
 private:
-    static std::optional<SaveData> Read(const std::filesystem::path& file, bool& unusable);
+    enum class ReadResult { Good, Missing, NoRecords, Unusable };
+    ReadResult Read(const std::filesystem::path& file, std::optional<SaveData>& data);
+
+    std::filesystem::path _file;
+    std::filesystem::path _backup;
+    // The file on the disk is a good save, so the next save may keep it as the backup.
+    bool _fileIsGood = false;
+    // The backup holds saved progress (it was read back whole, or made from a good file).
+    bool _backupIsGood = false;
 };
 
 }  // namespace Ostrel::SaveServices

@@ -1,5 +1,6 @@
 #include "game/foundation/SaveData.hpp"
 
+#include "engine/core/Log.hpp"
 #include "game/foundation/StateTypes.hpp"
 
 namespace Ostrel::SaveServices {
@@ -99,8 +100,14 @@ std::string SaveData::ToJson() const {
             states[e.key] = e.kept;
             continue;
         }
+        const std::string* tag = StateTypes::TagOf(*e.state);
+        if (!tag) {
+            Engine::Log::Error(
+                "SAVE: the record under \"{}\" has no \"$type\" in the save table; it is not written", e.key);
+            continue;
+        }
         ordered_json record = ordered_json::object();
-        record["$type"] = StateTypes::TagOf(*e.state);
+        record["$type"] = *tag;
         RecordWriter writer(record);
         e.state->DescribeFields(writer);
         states[e.key] = std::move(record);

@@ -4,13 +4,15 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/TypeName.hpp"
 #include "game/foundation/StateProvider.hpp"
 
 namespace Ostrel::SaveServices {
 
 // Base of every service that owns a saved record. When its object is created it takes its record from
-// the registry (keyed by the owner's own class), makes a new one when none is stored, registers it and
-// saves. `State` is the live record: the registry holds the same object, so any save writes it.
+// the registry (under the key that the save table, StateTypes, gives the owner's class), makes a new
+// one when none is stored, registers it and saves. `State` is the live record: the registry holds the
+// same object, so any save writes it.
 template <class TState>
 class StateManager : public Engine::Component {
 public:

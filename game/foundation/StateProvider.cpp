@@ -1,11 +1,25 @@
 #include "game/foundation/StateProvider.hpp"
 
-#include "game/foundation/LocalSaveProvider.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/TypeName.hpp"
+#include "game/foundation/StateTypes.hpp"
 
 namespace Ostrel::SaveServices {
 
+std::optional<std::string> IStateProvider::KeyOf(const std::type_info& owner) {
+    if (const StateTypes::Entry* entry = StateTypes::ByOwnerType(owner)) return entry->ownerKey;
+    Engine::Log::Error("SAVE: {} has no key in the save table; its record is not saved",
+                       Engine::RuntimeTypeName(owner));
+    return std::nullopt;
+}
+
+LocalSaveProvider& StateProvider::Files() {
+    if (!_files) _files.emplace(GetRuntime().GetPrivateDataFolder());
+    return *_files;
+}
+
 bool StateProvider::TryLoadSave(SaveData& saveData) {
-    auto loaded = LocalSaveProvider::LoadSave();
+    auto loaded = Files().LoadSave();
     if (!loaded) return false;
     saveData = std::move(*loaded);
     return true;
@@ -41,9 +55,9 @@ void StateProvider::RegisterStoredState(const std::string& key, std::shared_ptr<
 
 bool StateProvider::Save(bool /*sendToServer*/) {
     EnsureLoaded();
-    return LocalSaveProvider::SaveObjectToJson(*_saveData);
+    return Files().SaveObjectToJson(*_saveData);
 }
 
-void StateProvider::DeleteSaves() { LocalSaveProvider::RemoveSaves(); }
+void StateProvider::DeleteSaves() { Files().RemoveSaves(); }
 
 }  // namespace Ostrel::SaveServices

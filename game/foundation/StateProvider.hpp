@@ -6,8 +6,8 @@
 #include <typeinfo>
 
 #include "engine/core/Log.hpp"
-#include "engine/core/TypeName.hpp"
 #include "game/foundation/IState.hpp"
+#include "game/foundation/LocalSaveProvider.hpp"
 #include "game/foundation/SaveData.hpp"
 #include "game/foundation/SingletonMono.hpp"
 
@@ -18,26 +18,29 @@ class IStateProvider {
 public:
     virtual ~IStateProvider() = default;
 
-    // The record stored for the owner class `owner`; false when there is none.
+    // The record stored for the owner class `owner`, under the key the save table gives it; false when
+    // there is none.
     template <class TState>
     bool TryGetState(const std::type_info& owner, std::shared_ptr<TState>& state) {
         state = nullptr;
+        const std::optional<std::string> key = KeyOf(owner);
         std::shared_ptr<IState> stored;
-        const std::string key = Engine::RuntimeTypeName(owner);
-        if (!TryGetStoredState(key, stored) || !stored) return false;
+        if (!key || !TryGetStoredState(*key, stored) || !stored) return false;
         state = std::dynamic_pointer_cast<TState>(stored);
         if (!state)
-            Engine::Log::Error("SAVE: the record stored for {} is not a {}", key, Engine::ShortTypeName<TState>());
+            Engine::Log::Error("SAVE: the record stored under \"{}\" is not the one its owner keeps", *key);
         return static_cast<bool>(state);
     }
     template <class TState>
     void RegisterState(const std::type_info& owner, std::shared_ptr<TState> state) {
-        RegisterStoredState(Engine::RuntimeTypeName(owner), std::move(state));
+        if (const std::optional<std::string> key = KeyOf(owner)) RegisterStoredState(*key, std::move(state));
     }
     // Writes every record to the file. The flag has no effect; owners pass false.
     virtual bool Save(bool sendToServer) = 0;
 
 protected:
+    // The owner's key in "States"; nothing (with an error logged) for a class the save table lacks.
+    static std::optional<std::string> KeyOf(const std::type_info& owner);
     virtual bool TryGetStoredState(const std::string& key, std::shared_ptr<IState>& state) = 0;
     virtual void RegisterStoredState(const std::string& key, std::shared_ptr<IState> state) = 0;
 };
@@ -62,8 +65,10 @@ private:
     bool TryLoadSave(SaveData& saveData);
     SaveData CreateEmptySaveData();
     void EnsureLoaded();
+    LocalSaveProvider& Files();
 
     std::optional<SaveData> _saveData;
+    std::optional<LocalSaveProvider> _files;  // for this runtime's private data folder, made at first use
 };
 
 }  // namespace Ostrel::SaveServices

@@ -1,53 +1,47 @@
 #include "game/foundation/StateTypes.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace Ostrel::SaveServices {
 
 namespace {
-struct Table {
-    std::vector<std::unique_ptr<StateTypes::Entry>> entries;
-};
-Table& TheTable() {
-    static Table table;
+std::vector<StateTypes::Entry>& TheTable() {
+    static std::vector<StateTypes::Entry> table;
     return table;
 }
 }  // namespace
 
-void StateTypes::Add(const std::string& ownerKey, std::string tag, const std::type_info& type,
-                     std::function<std::shared_ptr<IState>()> create) {
-    auto& entries = TheTable().entries;
-    for (auto& e : entries)
-        if (e->ownerKey == ownerKey) {
-            e->typeTag = std::move(tag);
-            e->type = &type;
-            e->create = std::move(create);
-            return;
-        }
-    auto e = std::make_unique<Entry>();
-    e->typeTag = std::move(tag);
-    e->ownerKey = ownerKey;
-    e->create = std::move(create);
-    e->type = &type;
-    entries.push_back(std::move(e));
+void StateTypes::Add(std::string ownerKey, std::string tag, const std::type_info& ownerType,
+                     const std::type_info& stateType, std::function<std::shared_ptr<IState>()> create) {
+    auto& entries = TheTable();
+    std::erase_if(entries,
+                  [&](const Entry& e) { return e.ownerKey == ownerKey || *e.ownerType == ownerType; });
+    entries.push_back({std::move(ownerKey), std::move(tag), &ownerType, &stateType, std::move(create)});
 }
 
 const StateTypes::Entry* StateTypes::ByTag(std::string_view tag) {
-    for (auto& e : TheTable().entries)
-        if (e->typeTag == tag) return e.get();
+    for (const Entry& e : TheTable())
+        if (e.typeTag == tag) return &e;
     return nullptr;
 }
 
 const StateTypes::Entry* StateTypes::ByOwner(std::string_view ownerKey) {
-    for (auto& e : TheTable().entries)
-        if (e->ownerKey == ownerKey) return e.get();
+    for (const Entry& e : TheTable())
+        if (e.ownerKey == ownerKey) return &e;
     return nullptr;
 }
 
-std::string StateTypes::TagOf(const IState& state) {
-    for (auto& e : TheTable().entries)
-        if (*e->type == typeid(state)) return e->typeTag;
-    return Engine::RuntimeTypeName(typeid(state)) + ", " + std::string(ModuleName);
+const StateTypes::Entry* StateTypes::ByOwnerType(const std::type_info& owner) {
+    for (const Entry& e : TheTable())
+        if (*e.ownerType == owner) return &e;
+    return nullptr;
+}
+
+const std::string* StateTypes::TagOf(const IState& state) {
+    for (const Entry& e : TheTable())
+        if (*e.stateType == typeid(state)) return &e.typeTag;
+    return nullptr;
 }
 
 }  // namespace Ostrel::SaveServices

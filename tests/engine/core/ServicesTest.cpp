@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "TestSupport.hpp"
 #include "engine/core/FileUtil.hpp"
@@ -95,6 +96,89 @@ TEST(Files, AtomicWriteReplacesWholeFiles) {
     EXPECT_FALSE(WriteFileAtomically(dir / "plain-file" / "x", "y", &error));
     EXPECT_NE(error.find("open"), std::string::npos) << error;
     EXPECT_EQ(*ReadFile(dir / "plain-file"), "x");
+}
+
+// Makes file operations fail for as long as it lives.
+struct FileFaults {
+    explicit FileFaults(FileFaultHook hook) { SetFileFaultHookForTesting(std::move(hook)); }
+    ~FileFaults() { SetFileFaultHookForTesting(nullptr); }
+};
+
+TEST(Files, TheBackupOptionKeepsTheFileBeingReplaced) {
+    const fs::path dir = FreshFolder("files-backup");
+    const fs::path f = dir / "a.txt";
+    const fs::path bak = dir / "a.txt.bak";
+    std::string backupError;
+    const AtomicWriteOptions keep{bak, &backupError};
+    ASSERT_TRUE(WriteFileAtomically(f, "one", nullptr, keep));
+    EXPECT_FALSE(fs::exists(bak));  // nothing was there to keep
+    ASSERT_TRUE(WriteFileAtomically(f, "two", nullptr, keep));
+    ASSERT_TRUE(WriteFileAtomically(f, "three", nullptr, keep));
+    EXPECT_EQ(*ReadFile(f), "three");
+    EXPECT_EQ(*ReadFile(bak), "two");
+    EXPECT_TRUE(backupError.empty()) << backupError;
+    // Where no link can be made the text is copied.
+    {
+        FileFaults faults([](FileOp op, long, const fs::path&) { return op == FileOp::Link ? EXDEV : 0; });
+        ASSERT_TRUE(WriteFileAtomically(f, "four", nullptr, keep));
+    }
+    EXPECT_EQ(*ReadFile(bak), "three");
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().extension(), e.path() == bak ? ".bak" : ".txt") << e.path();
+}
+
+// Whichever operation fails, counted over a run of writes: the write reports it, no stray file stays
+// and the files hold the old or the new text, never a part of it.
+TEST(Files, EachOperationOfARunOfWritesMayFail) {
+    const fs::path dir = FreshFolder("files-faults");
+    const fs::path f = dir / "a.txt";
+    const fs::path bak = dir / "a.txt.bak";
+    const AtomicWriteOptions keep{bak, nullptr};
+    auto run = [&] {
+        std::vector<bool> written;
+        for (const char* text : {"one", "two", "three"})
+            written.push_back(WriteFileAtomically(f, text, nullptr, keep));
+        return written;
+    };
+    long total = 0;
+    {
+        FileFaults none([](FileOp, long, const fs::path&) { return 0; });
+        run();
+        total = FileOpCountForTesting();
+    }
+    ASSERT_GT(total, 12);
+    for (long n = 1; n <= total; ++n) {
+        fs::remove_all(dir);
+        std::vector<bool> written;
+        {
+            FileFaults faults([n](FileOp, long number, const fs::path&) { return number == n ? EIO : 0; });
+            written = run();
+        }
+        const char* last = written[2] ? "three" : (written[1] ? "two" : (written[0] ? "one" : nullptr));
+        EXPECT_EQ(ReadFile(f).value_or("<none>"), last ? last : "<none>") << n;
+        const std::string backup = ReadFile(bak).value_or("<none>");
+        if (written[2] && written[1]) {
+            EXPECT_TRUE(backup == "two" || backup == "one") << n << backup;
+        }
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_NE(e.path().extension(), ".tmp") << n << e.path();
+    }
+}
+
+TEST(Preferences, TheyAreWrittenThroughTheAtomicWrite) {
+    const fs::path dir = FreshFolder("prefs-faults");
+    Preferences p;
+    p.Open(dir);
+    p.SetInt("first_load", 1);
+    LogCapture log;
+    {
+        FileFaults faults([](FileOp op, long, const fs::path&) { return op == FileOp::Rename ? EACCES : 0; });
+        p.SetInt("first_load", 0);
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PREFS: cannot write")) << "rename failed";
+    Preferences again;
+    again.Open(dir);
+    EXPECT_EQ(again.GetInt("first_load"), 1);
 }
 
 TEST(Resources, NamesStayInsideTheDataFolder) {

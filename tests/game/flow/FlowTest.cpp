@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <limits>
+
 #include "FlowTestSupport.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "game/foundation/GameKeys.hpp"
@@ -111,6 +114,34 @@ TEST(Levels, VictoryAdvancesTheLevelAndTheLastLevelReplays) {
     EXPECT_EQ(w.game->GetCurrentLevel(), 4);
     w.loading->LoadLevel();
     EXPECT_FLOAT_EQ(w.road->GetRoadSectors().at(0).SectorLenght, 30.0f);  // past the last: the last
+}
+
+// The saved level as read, and after a victory: the number stops at the 32-bit limit (no signed
+// overflow back to the lowest level), and a number below 1 becomes 1.
+TEST(Levels, TheSavedLevelStaysBetweenOneAndTheLimit) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int saved;
+        int played;
+        int afterWin;
+    };
+    for (const Case c : {Case{5, 5, 6}, Case{kMax - 1, kMax - 1, kMax}, Case{kMax, kMax, kMax}, Case{0, 1, 2},
+                         Case{-7, 1, 2}, Case{std::numeric_limits<int>::min(), 1, 2}}) {
+        FlowWorld w("level-range");
+        std::filesystem::create_directories(w.folder);
+        std::ofstream(w.folder / "SavesJson.json")
+            << R"({"States": {"LevelManager": {"$type": "LevelState, Trimline", "CurrentLevel": )" << c.saved
+            << "}}}";
+        Engine::LogCapture log;
+        w.Start();
+        EXPECT_EQ(w.game->GetCurrentLevel(), c.played) << c.saved;
+        EXPECT_EQ(log.Contains(Engine::LogLevel::Warning, "is below 1; level 1 is played"), c.saved < 1) << c.saved;
+        w.game->GameWin();
+        EXPECT_EQ(w.game->GetCurrentLevel(), c.afterWin) << c.saved;
+        w.levels->Save();
+        w.Restart();
+        EXPECT_EQ(w.game->GetCurrentLevel(), c.afterWin) << c.saved;
+    }
 }
 
 TEST(Settings, SlowMotionRunsOnRealTime) {

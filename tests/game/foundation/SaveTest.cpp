@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,7 @@ struct SwitchesState : IState {
 
 struct CounterOwner : StateManager<CounterState> {
     int Value() const { return State->Count; }
+    CounterState* Record() { return State.get(); }
     void Set(int v) {
         State->Count = v;
         Save();
@@ -54,6 +56,22 @@ struct SwitchesOwner : StateManager<SwitchesState> {
 }  // namespace Settings
 
 }  // namespace SaveProbes
+
+// The counter's owner and record after a move into a namespace and a rename.
+namespace Ostrel::Moved::Deeper {
+struct TallyState : IState {
+    int Count = 1;
+    void DescribeFields(Engine::FieldVisitor& f) override { f("Count", Count); }
+};
+struct TallyKeeper : StateManager<TallyState> {
+    int Value() const { return State->Count; }
+    void CreateNewState() override { State = std::make_shared<TallyState>(); }
+};
+// An owner that nobody put in the save table.
+struct Unlisted : StateManager<TallyState> {
+    void CreateNewState() override { State = std::make_shared<TallyState>(); }
+};
+}  // namespace Ostrel::Moved::Deeper
 
 namespace {
 
@@ -81,21 +99,24 @@ struct SaveWorld {
     fs::path folder;
     Backends::HeadlessPlatform platform;
     std::unique_ptr<Engine::Runtime> runtime;
+    StateProvider* provider = nullptr;
     CounterOwner* counter = nullptr;
     SwitchesOwner* switches = nullptr;
 
     explicit SaveWorld(const std::string& name, bool fresh = true) {
         folder = fs::temp_directory_path() / ("trimline-save-" + name + "-" + std::to_string(::getpid()));
         if (fresh) fs::remove_all(folder);
-        StateTypes::Register<CounterOwner, SaveProbes::CounterState>();
-        StateTypes::Register<SwitchesOwner, SaveProbes::SwitchesState>();
+        StateTypes::Register<CounterOwner, SaveProbes::CounterState>("SaveProbes.CounterOwner",
+                                                                     "SaveProbes.CounterState");
+        StateTypes::Register<SwitchesOwner, SaveProbes::SwitchesState>("SaveProbes.Settings.SwitchesOwner",
+                                                                       "SaveProbes.SwitchesState");
     }
     // The game scene's start: the registry, then the owners in order.
     void Start() {
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{"data", folder, 1});
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) {
             auto& o = rt.CreateObject("Services");
-            o.AddComponent<StateProvider>();
+            provider = &o.AddComponent<StateProvider>();
             counter = &o.AddComponent<CounterOwner>();
             switches = &o.AddComponent<SwitchesOwner>();
         });
@@ -160,6 +181,43 @@ TEST(Save, RecordsOfUnknownClassesAreKeptAsTheyWere) {
         << w.Text();
 }
 
+TEST(Save, TheTableNotTheClassNameDecidesTheKey) {
+    SaveWorld w("moved");
+    std::string stored = kFresh;
+    stored.replace(stored.find("\"Count\": 1"), 10, "\"Count\": 7");
+    w.Write(stored);
+    using Ostrel::Moved::Deeper::TallyKeeper;
+    StateTypes::Register<TallyKeeper, Ostrel::Moved::Deeper::TallyState>("SaveProbes.CounterOwner",
+                                                                         "SaveProbes.CounterState");
+    TallyKeeper* tally = nullptr;
+    w.runtime = std::make_unique<Engine::Runtime>(w.platform, Engine::RuntimeOptions{"data", w.folder, 1});
+    w.runtime->AddSceneToBuild("Game", [&](Engine::Runtime& rt, Engine::Scene&) {
+        auto& o = rt.CreateObject("Services");
+        o.AddComponent<StateProvider>();
+        tally = &o.AddComponent<TallyKeeper>();
+        o.AddComponent<SwitchesOwner>();
+    });
+    w.runtime->LoadScene(0);
+    EXPECT_EQ(tally->Value(), 7);
+    EXPECT_EQ(w.Text(), stored);
+}
+
+TEST(Save, AnOwnerMissingFromTheTableIsNamedAndTheOthersAreStillSaved) {
+    SaveWorld w("unlisted");
+    Engine::LogCapture log;
+    w.runtime = std::make_unique<Engine::Runtime>(w.platform, Engine::RuntimeOptions{"data", w.folder, 1});
+    w.runtime->AddSceneToBuild("Game", [&](Engine::Runtime& rt, Engine::Scene&) {
+        auto& o = rt.CreateObject("Services");
+        o.AddComponent<StateProvider>();
+        w.counter = &o.AddComponent<CounterOwner>();
+        o.AddComponent<Ostrel::Moved::Deeper::Unlisted>();
+        w.switches = &o.AddComponent<SwitchesOwner>();
+    });
+    w.runtime->LoadScene(0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Ostrel.Moved.Deeper.Unlisted has no key in the save table"));
+    EXPECT_EQ(w.Text(), kFresh);
+}
+
 struct BadFile {
     const char* name;
     std::string text;
@@ -208,54 +266,150 @@ TEST(Save, UnusableFilesAreKeptAsideAndTheBackupOrNewRecordsUsed) {
     }
 }
 
-// Each step of a save can fail; whatever fails, the file left loads as the old or the new progress.
-struct Faults {
-    static inline int failAt = 0;  // 1 write, 2 flush, 3 rename
-    static long Write(int fd, const void* d, unsigned long n) {
-        if (failAt == 1) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return ::write(fd, d, n);
-    }
-    static int Flush(int fd) {
-        if (failAt == 2) {
-            errno = EIO;
-            return -1;
-        }
-        return ::fsync(fd);
-    }
-    static int Rename(const char* a, const char* b) {
-        if (failAt == 3) {
-            errno = EACCES;
-            return -1;
-        }
-        return ::rename(a, b);
-    }
+// Makes file operations fail for as long as it lives.
+struct FileFaults {
+    explicit FileFaults(Engine::FileFaultHook hook) { Engine::SetFileFaultHookForTesting(std::move(hook)); }
+    ~FileFaults() { Engine::SetFileFaultHookForTesting(nullptr); }
 };
 
+// The counter a file holds; -1 when it is not a good save.
+int CountIn(const fs::path& file) {
+    try {
+        const auto data = SaveData::FromJson(Engine::ReadFile(file).value_or(""));
+        auto state = std::dynamic_pointer_cast<SaveProbes::CounterState>(data.Find("SaveProbes.CounterOwner"));
+        return state ? state->Count : -1;
+    } catch (const SaveFormatError&) {
+        return -1;
+    }
+}
+
+// A main file that cannot give its records, with a good backup beside it: the backup's progress is
+// what the game gets, and no save puts the bad file in the backup's place, not even for a moment
+// (the backup is looked at before every file operation).
+TEST(Save, AMainFileWithoutItsRecordsFallsBackToTheBackupAndNeverReplacesIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool unmovable;  // the move aside fails, as in a read-only folder
+    };
+    const Case cases[] = {
+        {"null", "null", false},
+        {"nullLine", "null\n", false},
+        {"empty", "", false},
+        {"unparsable", R"({"States": {"SaveProbes.CounterOwner": )", false},
+        {"overLimit", std::string(SaveData::MaxFileBytes + 10, ' '), false},
+        {"unmovable", R"({"States": {"SaveProbes.CounterOwner": )", true},
+    };
+    for (const Case& c : cases) {
+        SaveWorld w(std::string("nomain-") + c.name);
+        w.Start();
+        w.counter->Set(5);
+        w.counter->Set(6);  // the backup now holds 5
+        w.runtime.reset();
+        w.Write(c.text);
+        const fs::path main = w.File();
+        const fs::path backup = main.string() + ".bak";
+        ASSERT_EQ(CountIn(backup), 5) << c.name;
+
+        Engine::LogCapture log;
+        int lowestBackup = 5;
+        FileFaults faults([&](Engine::FileOp op, long, const fs::path& file) {
+            lowestBackup = std::min(lowestBackup, CountIn(backup));
+            return c.unmovable && op == Engine::FileOp::Rename && file == main ? EACCES : 0;
+        });
+        w.Start();
+        EXPECT_EQ(w.counter->Value(), 5) << c.name;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "restored from the backup")) << c.name;
+        w.counter->Set(7);
+        EXPECT_EQ(CountIn(main), 7) << c.name;
+        EXPECT_EQ(lowestBackup, 5) << c.name;
+        w.counter->Set(8);  // the main file is a good save again, and the backup follows it
+        EXPECT_EQ(CountIn(backup), 7) << c.name;
+        if (c.unmovable) {
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "could not be moved aside")) << c.name;
+            EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "it is kept as")) << c.name;
+        }
+    }
+}
+
+// A corrupt file that cannot be moved aside and a save that fails: the log points at the backup, where
+// the progress is, not at the corrupt file.
+TEST(Save, AFailedSaveOverAnUnusableFileSaysWhereTheProgressIs) {
+    SaveWorld w("nomain-fail");
+    w.Start();
+    w.counter->Set(5);
+    w.counter->Set(6);
+    w.runtime.reset();
+    w.Write("{");
+    const fs::path main = w.File();
+    Engine::LogCapture log;
+    FileFaults faults([&](Engine::FileOp op, long, const fs::path& file) {
+        return op == Engine::FileOp::Rename && (file == main || file.extension() == ".tmp") ? EACCES : 0;
+    });
+    w.Start();
+    EXPECT_EQ(w.counter->Value(), 5);
+    const std::string keptInBackup = "the last saved progress is kept in " + main.string() + ".bak";
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, keptInBackup));
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "the last saved progress is kept;"));
+    EXPECT_EQ(CountIn(main.string() + ".bak"), 5);
+}
+
+// Each operation of a save can fail (counted over two saves, so a failure of the first is followed by
+// the second); whatever fails, the file left loads as the old or the new progress, and a failed save
+// says so and leaves the last good file.
 TEST(Save, AFailedStepLeavesTheLastGoodFile) {
-    const LocalSaveProvider::FileSteps faulty{&Faults::Write, &Faults::Flush, &Faults::Rename};
-    for (int step : {1, 2, 3}) {
-        SaveWorld w("fault-" + std::to_string(step));
+    long total = 0;
+    {
+        SaveWorld w("fault-count");
+        w.Start();
+        w.counter->Set(3);
+        FileFaults none([](Engine::FileOp, long, const fs::path&) { return 0; });
+        w.counter->Set(4);
+        w.counter->Set(5);
+        total = Engine::FileOpCountForTesting();
+    }
+    ASSERT_GT(total, 10);
+    for (long n = 1; n <= total; ++n) {
+        SaveWorld w("fault-" + std::to_string(n));
         w.Start();
         w.counter->Set(3);
         const std::string before = w.Text();
-
-        LocalSaveProvider::SetFileStepsForTesting(&faulty);
-        Faults::failAt = step;
         Engine::LogCapture log;
-        w.counter->Set(4);
-        Faults::failAt = 0;
-        LocalSaveProvider::SetFileStepsForTesting(nullptr);
-
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "could not save")) << step;
-        EXPECT_EQ(w.Text(), before) << step;
-        EXPECT_FALSE(fs::exists(w.File().string() + ".tmp")) << step;
+        bool first = false;
+        bool second = false;
+        {
+            FileFaults faults(
+                [n](Engine::FileOp, long number, const fs::path&) { return number == n ? EIO : 0; });
+            w.counter->Record()->Count = 4;
+            first = w.counter->Save();
+            w.counter->Record()->Count = 5;
+            second = w.counter->Save();
+        }
+        if (!first) {
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "could not save")) << n;
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the last saved progress is kept")) << n;
+        }
+        EXPECT_FALSE(fs::exists(w.File().string() + ".tmp")) << n;
+        EXPECT_FALSE(fs::exists(w.File().string() + ".bak.tmp")) << n;
         w.runtime.reset();
         w.Start();
-        EXPECT_EQ(w.counter->Value(), 3) << step;
+        EXPECT_EQ(w.counter->Value(), second ? 5 : (first ? 4 : 3)) << n;
     }
+}
+
+TEST(Save, DeletingTheSavesRemovesBothFilesAndKeepsTheRecordsInMemory) {
+    SaveWorld w("delete");
+    w.Start();
+    w.counter->Set(5);
+    w.counter->Set(6);
+    ASSERT_TRUE(fs::exists(w.File().string() + ".bak"));
+    w.provider->DeleteSaves();
+    EXPECT_FALSE(fs::exists(w.File()));
+    EXPECT_FALSE(fs::exists(w.File().string() + ".bak"));
+    EXPECT_EQ(w.counter->Value(), 6);
+    w.counter->Set(7);
+    EXPECT_EQ(CountIn(w.File()), 7);
+    EXPECT_FALSE(fs::exists(w.File().string() + ".bak"));  // the deleted file is not brought back
 }
 
 TEST(Save, NoPrivateFolderKeepsRecordsInMemory) {
@@ -266,7 +420,7 @@ TEST(Save, NoPrivateFolderKeepsRecordsInMemory) {
     auto& c = o.AddComponent<CounterOwner>();
     c.Set(9);
     EXPECT_EQ(c.Value(), 9);
-    EXPECT_TRUE(LocalSaveProvider::Path().empty());
+    EXPECT_TRUE(LocalSaveProvider(rt.GetPrivateDataFolder()).Path().empty());
 }
 
 }  // namespace
