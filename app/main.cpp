@@ -13,6 +13,7 @@
 #include "engine/core/SceneLoader.hpp"
 #include "app/Autoplay.hpp"
 #include "game/GameSetup.hpp"
+#include "services/PlatformServices.hpp"
 
 #if TRIMLINE_HAS_DESKTOP
 #include "backends/desktop/DesktopPlatform.hpp"
@@ -61,6 +62,7 @@ Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
 int RunHeadless(const Options& o) {
     Backends::HeadlessPlatform platform;
     Engine::Runtime runtime(platform, RuntimeOptionsOf(o));
+    Services::InstallPlatformServices(runtime);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
@@ -97,6 +99,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     {
         Engine::Runtime runtime(*platform, RuntimeOptionsOf(o));
         platform->Attach(runtime);
+        Services::InstallPlatformServices(runtime);
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
             return 1;

@@ -38,8 +38,8 @@ struct AssetWorld {
 
 TEST(Assets, LoadedOnceSharedAndReachTemplates) {
     AssetWorld w;
-    auto a = LoadAsset<Speeds>("config/Speeds");
-    auto b = LoadAsset<Speeds>("config/Speeds");
+    auto a = LoadAsset<Speeds>(w.runtime, "config/Speeds");
+    auto b = LoadAsset<Speeds>(w.runtime, "config/Speeds");
     EXPECT_EQ(a.Get(), b.Get());
     EXPECT_FLOAT_EQ(a->speed, 2.5f);
     EXPECT_EQ(a->steps, (std::vector<int>{1, 2, 3}));
@@ -64,7 +64,7 @@ TEST(Assets, RefusedDataNamesTheFileAndTheProblem) {
                           Case{"config/TypoSpeeds", "unknown field \"sped\""}}) {
         AssetWorld w;
         try {
-            LoadAsset<Speeds>(c.name);
+            LoadAsset<Speeds>(w.runtime, c.name);
             ADD_FAILURE() << c.name;
         } catch (const FieldError& e) {
             const std::string m = e.what();

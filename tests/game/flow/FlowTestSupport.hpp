@@ -22,6 +22,7 @@
 #include "game/player/RaceWindow.hpp"
 #include "game/road/GamePathController.hpp"
 #include "game/ui/LoadingWindow.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace FlowTest {
 
@@ -62,6 +63,7 @@ struct FlowWorld {
     void Start() {
         LoadingManager::BeginNewRun();
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) { Build(rt); });
         runtime->LoadScene(0);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Log.hpp"
+
+namespace Engine {
+
+// The engine's error policy for every call into game code and callbacks (lifecycle hooks, frame hooks,
+// routines, trigger contacts, pointer handlers, tween setters): a running game never stops for an
+// error. The call runs; whatever it throws, a std::exception or anything else, is logged as an error
+// and goes no further:
+//
+//     PHYSICS: OnTriggerEnter on "Hair(Clone)" failed: <what the exception says>
+//     PHYSICS: OnTriggerEnter on "Hair(Clone)" failed with an unknown error
+//
+// `module` is the log prefix in capitals; `what` (a callable giving a string) names the failed call
+// and runs only when it failed, so a guarded call costs nothing extra while nothing goes wrong.
+// Returns true when the call ran through.
+template <class What, class Call>
+bool Guarded(std::string_view module, What&& what, Call&& call) noexcept {
+    try {
+        std::forward<Call>(call)();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            Log::Error("{}: {} failed: {}", module, std::string(what()), e.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            Log::Error("{}: {} failed with an unknown error", module, std::string(what()));
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+}  // namespace Engine
