@@ -5,7 +5,9 @@
 
 namespace Engine::Detail {
 
-GameObject* AssetReferences::ResolveTemplate(std::string_view name) { return _runtime.LoadTemplate(name); }
+GameObject* AssetReferences::ResolveTemplate(std::string_view name) {
+    return _runtime.LoadTemplate(name);
+}
 
 nlohmann::json LoadAssetJson(Runtime& rt, const std::string& name, std::string& file) {
     file = (rt.GetResources().Root() / (name + ".json")).string();
@@ -21,11 +23,13 @@ nlohmann::json LoadAssetJson(Runtime& rt, const std::string& name, std::string& 
     }
 }
 
-std::shared_ptr<const void> FindCachedAsset(const Runtime& runtime, std::type_index type, const std::string& name) {
+std::shared_ptr<const void> FindCachedAsset(const Runtime& runtime, std::type_index type,
+                                            const std::string& name) {
     return runtime.FindAsset(type, name);
 }
 
-void CacheAsset(Runtime& runtime, std::type_index type, const std::string& name, std::shared_ptr<const void> data) {
+void CacheAsset(Runtime& runtime, std::type_index type, const std::string& name,
+                std::shared_ptr<const void> data) {
     runtime.StoreAsset(type, name, std::move(data));
 }
 

@@ -36,8 +36,10 @@ private:
 namespace Detail {
 // Reads data/<name>.json through the runtime's resources; throws FieldError naming the file.
 nlohmann::json LoadAssetJson(Runtime& runtime, const std::string& name, std::string& file);
-std::shared_ptr<const void> FindCachedAsset(const Runtime& runtime, std::type_index type, const std::string& name);
-void CacheAsset(Runtime& runtime, std::type_index type, const std::string& name, std::shared_ptr<const void> data);
+std::shared_ptr<const void> FindCachedAsset(const Runtime& runtime, std::type_index type,
+                                            const std::string& name);
+void CacheAsset(Runtime& runtime, std::type_index type, const std::string& name,
+                std::shared_ptr<const void> data);
 
 // An asset's own references: templates and other assets of its runtime; it has no objects to point at.
 class AssetReferences final : public ReferenceResolver {
@@ -85,7 +87,8 @@ struct FieldTraits<Asset<T>> {
         if (!v.is_object() || v.size() != 1 || !v.contains("asset") || !v["asset"].is_string())
             Detail::FieldMismatch("{\"asset\": name} or null", v);
         Runtime* runtime = refs.GetRuntime();
-        if (!runtime) throw FieldError("data assets need a running engine");
+        if (!runtime)
+            throw FieldError("data assets need a running engine");
         field = LoadAsset<T>(*runtime, v["asset"].template get<std::string>());
     }
     static void Write(const Asset<T>& field, nlohmann::json& out) {

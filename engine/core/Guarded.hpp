@@ -22,19 +22,20 @@ namespace Engine {
 // Returns true when the call ran through.
 template <class What, class Call>
 bool Guarded(std::string_view module, What&& what, Call&& call) noexcept {
+    const auto report = [&](std::string_view failure, std::string_view detail) noexcept {
+        try {
+            Log::Error("{}: {} failed{}{}", module, std::string(what()), failure, detail);
+        } catch (...) {
+            // Not even the report could be made (out of memory): the game goes on without it.
+        }
+    };
     try {
         std::forward<Call>(call)();
         return true;
     } catch (const std::exception& e) {
-        try {
-            Log::Error("{}: {} failed: {}", module, std::string(what()), e.what());
-        } catch (...) {
-        }
+        report(": ", e.what());
     } catch (...) {
-        try {
-            Log::Error("{}: {} failed with an unknown error", module, std::string(what()));
-        } catch (...) {
-        }
+        report(" with an unknown error", "");
     }
     return false;
 }

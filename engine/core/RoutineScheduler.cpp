@@ -113,7 +113,8 @@ void RoutineScheduler::ResumePhase(bool endOfFrame) {
         if (!e.handle || e.dead || e.running) continue;
         bool ready = false;
         if (!Guarded(
-                "ROUTINE", [&] { return fmt::format("the wait condition of a routine on \"{}\"", e.owner->GetName()); },
+                "ROUTINE",
+                [&] { return fmt::format("the wait condition of a routine on \"{}\"", e.owner->GetName()); },
                 [&] { ready = IsReady(e, endOfFrame); })) {
             Kill(e);
             continue;

@@ -610,7 +610,8 @@ void Runtime::RunHooks(FrameHook hook) {
     // By index over a deque: a hook may add another hook while it runs.
     auto& list = _hooks[static_cast<int>(hook)];
     for (std::size_t i = 0; i < list.size(); ++i)
-        Guarded("ENGINE", [] { return std::string("a frame hook"); }, [&] { list[i](); });
+        Guarded(
+            "ENGINE", [] { return std::string("a frame hook"); }, [&] { list[i](); });
 }
 
 void Runtime::Frame() {

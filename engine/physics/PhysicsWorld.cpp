@@ -22,7 +22,8 @@ int TellingRank(bool trigger, bool moving) {
 template <class F>
 void GuardedCall(const char* what, const GameObject& object, F&& call) {
     Guarded(
-        "PHYSICS", [&] { return fmt::format("{} on \"{}\"", what, object.GetName()); }, std::forward<F>(call));
+        "PHYSICS", [&] { return fmt::format("{} on \"{}\"", what, object.GetName()); },
+        std::forward<F>(call));
 }
 
 }  // namespace
@@ -394,9 +395,10 @@ void PhysicsWorld::TellEnter(Contact contact) {
                 continue;
             if (flat)
                 GuardedCall("OnTriggerEnter2D", *o,
-                        [&] { c.OnTriggerEnter2D(static_cast<Collider2D&>(*partner)); });
+                            [&] { c.OnTriggerEnter2D(static_cast<Collider2D&>(*partner)); });
             else
-                GuardedCall("OnTriggerEnter", *o, [&] { c.OnTriggerEnter(static_cast<Collider&>(*partner)); });
+                GuardedCall("OnTriggerEnter", *o,
+                            [&] { c.OnTriggerEnter(static_cast<Collider&>(*partner)); });
         }
     }
 }
@@ -416,12 +418,12 @@ void PhysicsWorld::RaiseStays() {
                 auto& s = static_cast<Collider2D&>(*self);
                 if (s.TriggerStay.HasSubscribers())
                     GuardedCall("TriggerStay", s.GetGameObject(),
-                            [&] { s.TriggerStay.Invoke(static_cast<Collider2D&>(*other)); });
+                                [&] { s.TriggerStay.Invoke(static_cast<Collider2D&>(*other)); });
             } else {
                 auto& s = static_cast<Collider&>(*self);
                 if (s.TriggerStay.HasSubscribers())
                     GuardedCall("TriggerStay", s.GetGameObject(),
-                            [&] { s.TriggerStay.Invoke(static_cast<Collider&>(*other)); });
+                                [&] { s.TriggerStay.Invoke(static_cast<Collider&>(*other)); });
             }
         }
     }

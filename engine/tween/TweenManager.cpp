@@ -15,7 +15,8 @@ namespace {
 
 template <class F>
 void GuardedCall(F&& work) {
-    Guarded("TWEEN", [] { return std::string("a tween setter or callback"); }, std::forward<F>(work));
+    Guarded(
+        "TWEEN", [] { return std::string("a tween setter or callback"); }, std::forward<F>(work));
 }
 
 template <class T>

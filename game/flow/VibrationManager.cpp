@@ -6,31 +6,38 @@ namespace Ostrel::Managers::VibrationSystem {
 
 using Services::HapticKind;
 
-Services::IHaptics* VibrationManager::Haptics() const { return GetRuntime().Modules().Find<Services::IHaptics>(); }
+Services::IHaptics* VibrationManager::Haptics() const {
+    return GetRuntime().Modules().Find<Services::IHaptics>();
+}
 
 void VibrationManager::Awake() {
-    if (Services::IHaptics* haptics = Haptics()) haptics->Prepare();
+    if (Services::IHaptics* haptics = Haptics())
+        haptics->Prepare();
 }
 
 void VibrationManager::OnDisable() {
-    if (Services::IHaptics* haptics = Haptics()) haptics->Release();
+    if (Services::IHaptics* haptics = Haptics())
+        haptics->Release();
 }
 
 void VibrationManager::Haptic(HapticKind kind) {
     Services::IHaptics* haptics = Haptics();
-    if (_vibrationDisabled() || !haptics) return;
+    if (_vibrationDisabled() || !haptics)
+        return;
     haptics->Play(kind, false);
 }
 
 void VibrationManager::TriggerDefault() {
     Services::IHaptics* haptics = Haptics();
-    if (_vibrationDisabled() || !haptics) return;
+    if (_vibrationDisabled() || !haptics)
+        return;
     haptics->VibrateDefault();
 }
 
 void VibrationManager::TriggerVibrate() {
     Services::IHaptics* haptics = Haptics();
-    if (_vibrationDisabled() || !haptics) return;
+    if (_vibrationDisabled() || !haptics)
+        return;
     haptics->Vibrate();
 }
 

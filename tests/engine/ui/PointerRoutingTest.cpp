@@ -159,8 +159,9 @@ TEST(PointerRouting, AFailingHandlerIsLoggedAndTheNextEventStillRuns) {
         std::function<void()> listener;
         const char* logged;
     };
-    for (const Case& c : {Case{[] { throw std::runtime_error("boom"); }, "UI: OnPointerClick on \"Button\" failed: boom"},
-                          Case{[] { throw 7; }, "UI: OnPointerClick on \"Button\" failed with an unknown error"}}) {
+    for (const Case& c :
+         {Case{[] { throw std::runtime_error("boom"); }, "UI: OnPointerClick on \"Button\" failed: boom"},
+          Case{[] { throw 7; }, "UI: OnPointerClick on \"Button\" failed with an unknown error"}}) {
         SCOPED_TRACE(c.logged);
         Screen s;
         LogCapture log;

@@ -64,7 +64,8 @@ struct FlowWorld {
     void Start() {
         LoadingManager::BeginNewRun();
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
-        if (haptics) Services::InstallPlatformServices(*runtime);
+        if (haptics)
+            Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) { Build(rt); });
         runtime->LoadScene(0);
