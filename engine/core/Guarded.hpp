@@ -20,22 +20,29 @@ namespace Engine {
 // `module` is the log prefix in capitals; `what` (a callable giving a string) names the failed call
 // and runs only when it failed, so a guarded call costs nothing extra while nothing goes wrong.
 // Returns true when the call ran through.
+namespace Detail {
+// The report of a failed call, kept out of the guarded call's own code: it is the rare path.
+template <class What>
+[[gnu::cold, gnu::noinline]] void ReportFailedCall(std::string_view module, What& what,
+                                                   std::string_view failure,
+                                                   std::string_view detail) noexcept {
+    try {
+        Log::Error("{}: {} failed{}{}", module, std::string(what()), failure, detail);
+    } catch (...) {
+        // Not even the report could be made (out of memory): the game goes on without it.
+    }
+}
+}  // namespace Detail
+
 template <class What, class Call>
-bool Guarded(std::string_view module, What&& what, Call&& call) noexcept {
-    const auto report = [&](std::string_view failure, std::string_view detail) noexcept {
-        try {
-            Log::Error("{}: {} failed{}{}", module, std::string(what()), failure, detail);
-        } catch (...) {
-            // Not even the report could be made (out of memory): the game goes on without it.
-        }
-    };
+bool Guarded(std::string_view module, What&& what, Call&& call) {
     try {
         std::forward<Call>(call)();
         return true;
     } catch (const std::exception& e) {
-        report(": ", e.what());
+        Detail::ReportFailedCall(module, what, ": ", e.what());
     } catch (...) {
-        report(" with an unknown error", "");
+        Detail::ReportFailedCall(module, what, " with an unknown error", "");
     }
     return false;
 }
