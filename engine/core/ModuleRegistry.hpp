@@ -18,10 +18,11 @@ std::size_t ModuleSlotOf() {
 }
 }  // namespace Detail
 
-// The engine modules (UI, physics, tweens) and the platform services (haptics; ads and analytics
-// behind their interfaces) of one runtime, owned by it, one of each type. The engine's own modules are
-// made on first use through their Of(runtime); services are installed by the app that assembles the
-// runtime, under their interface type, and game code asks for the interface:
+// The engine modules (UI, physics, tweens) and the platform services (haptics; ads and analytics go
+// the same way) of one runtime, owned by it, one of each type. The engine's own modules are made on
+// first use through their Of(runtime), which also adds their frame hook (it looks the module up at
+// every frame). Services are installed by the app that assembles the runtime, under their interface
+// type, and game code asks for the interface; a test may install a stand-in over the app's one:
 //
 //     runtime.Modules().Install<Services::IHaptics>(std::make_unique<Services::PlatformHaptics>(platform));
 //     if (auto* haptics = runtime.Modules().Find<Services::IHaptics>()) haptics->Vibrate();
@@ -55,7 +56,7 @@ public:
         return Install<T>(std::forward<Make>(make)());
     }
 
-    // Makes `module` the T of this runtime. One installed before tears the earlier one down first.
+    // Makes `module` (not empty) the T of this runtime; an earlier T is torn down first.
     template <class T>
     T& Install(std::unique_ptr<T> module) {
         T& installed = *module;
