@@ -8,6 +8,7 @@
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/flow/GameManager.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace {
 
@@ -33,6 +34,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     ro.privateFolder = o.privateDir;
     ro.seed = o.seed;
     Engine::Runtime runtime(platform, ro);
+    Services::InstallPlatformServices(runtime);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
     runtime.LoadScene(0);

@@ -14,6 +14,7 @@
 #include "app/Autoplay.hpp"
 #include "game/GameSetup.hpp"
 #include "game/localization/LanguageCodes.hpp"
+#include "services/PlatformServices.hpp"
 
 #if TRIMLINE_HAS_DESKTOP
 #include "backends/desktop/DesktopPlatform.hpp"
@@ -65,6 +66,7 @@ int RunHeadless(const Options& o) {
     if (!o.language.empty())
         platform.SetSystemLanguage(o.language);
     Engine::Runtime runtime(platform, RuntimeOptionsOf(o));
+    Services::InstallPlatformServices(runtime);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
@@ -102,6 +104,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     {
         Engine::Runtime runtime(*platform, RuntimeOptionsOf(o));
         platform->Attach(runtime);
+        Services::InstallPlatformServices(runtime);
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
             return 1;

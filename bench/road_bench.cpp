@@ -38,8 +38,9 @@ struct Road {
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         data = &runtime.CreateObject("Services").AddComponent<Ostrel::Data::DataManager>();
         data->hairPrefab = runtime.LoadTemplate("templates/Hair");
-        data->obstaclesResources = Engine::LoadAsset<Ostrel::Data::ObstaclesResources>("tables/Obstacles");
-        data->levelsContainer = Engine::LoadAsset<Ostrel::Data::LevelsContainer>("levels/Levels");
+        data->obstaclesResources =
+            Engine::LoadAsset<Ostrel::Data::ObstaclesResources>(runtime, "tables/Obstacles");
+        data->levelsContainer = Engine::LoadAsset<Ostrel::Data::LevelsContainer>(runtime, "levels/Levels");
 
         float longest = -1.0f;
         for (const Ostrel::Data::LevelData& l : data->levelsContainer->LevelData()) {

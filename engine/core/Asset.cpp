@@ -5,23 +5,11 @@
 
 namespace Engine::Detail {
 
-namespace {
-Runtime& CurrentRuntime() {
-    Runtime* rt = Runtime::Current();
-    if (!rt) throw FieldError("data assets need a running engine");
-    return *rt;
+GameObject* AssetReferences::ResolveTemplate(std::string_view name) {
+    return _runtime.LoadTemplate(name);
 }
 
-// Assets name templates ({"template": ...}); they have no objects of their own to point at.
-class TemplateOnlyResolver final : public ReferenceResolver {
-public:
-    GameObject* ResolveObject(std::string_view) override { return nullptr; }
-    GameObject* ResolveTemplate(std::string_view name) override { return CurrentRuntime().LoadTemplate(name); }
-};
-}  // namespace
-
-nlohmann::json LoadAssetJson(const std::string& name, std::string& file) {
-    Runtime& rt = CurrentRuntime();
+nlohmann::json LoadAssetJson(Runtime& rt, const std::string& name, std::string& file) {
     file = (rt.GetResources().Root() / (name + ".json")).string();
     auto path = rt.GetResources().Find(name, ".json");
     if (!path) throw FieldError("the data file " + file + " does not exist");
@@ -35,17 +23,14 @@ nlohmann::json LoadAssetJson(const std::string& name, std::string& file) {
     }
 }
 
-std::shared_ptr<const void> FindCachedAsset(std::type_index type, const std::string& name) {
-    return CurrentRuntime().FindAsset(type, name);
+std::shared_ptr<const void> FindCachedAsset(const Runtime& runtime, std::type_index type,
+                                            const std::string& name) {
+    return runtime.FindAsset(type, name);
 }
 
-void CacheAsset(std::type_index type, const std::string& name, std::shared_ptr<const void> data) {
-    CurrentRuntime().StoreAsset(type, name, std::move(data));
-}
-
-ReferenceResolver& AssetResolver() {
-    static thread_local TemplateOnlyResolver resolver;
-    return resolver;
+void CacheAsset(Runtime& runtime, std::type_index type, const std::string& name,
+                std::shared_ptr<const void> data) {
+    runtime.StoreAsset(type, name, std::move(data));
 }
 
 }  // namespace Engine::Detail

@@ -19,6 +19,7 @@ namespace Engine {
 
 class GameObject;
 class Component;
+class Runtime;
 class Transform;
 
 // A field value that does not fit its field; `what` says what was expected.
@@ -41,6 +42,8 @@ public:
     virtual GameObject* ResolveObject(std::string_view path) = 0;
     // A template asset (referenced as {"template": "name"}), or nullptr.
     virtual GameObject* ResolveTemplate(std::string_view name) = 0;
+    // The runtime whose data assets ({"asset": "name"}) the file may name; nullptr where there is none.
+    virtual Runtime* GetRuntime() const { return nullptr; }
     // The file's objects are all made before any reference is resolved; assignments wait here.
     std::vector<std::function<void()>> pending;
 };

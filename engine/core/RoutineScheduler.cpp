@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/core/Guarded.hpp"
 #include "engine/core/Time.hpp"
 
 namespace Engine {
@@ -52,15 +52,10 @@ bool RoutineScheduler::Step(Entry& entry) {
         return false;
     }
     if (entry.handle.done()) {
-        if (auto error = entry.handle.promise().error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& ex) {
-                Log::Error("ROUTINE: a routine on {} ended with an error: {}", entry.owner->GetName(), ex.what());
-            } catch (...) {
-                Log::Error("ROUTINE: a routine on {} ended with an unknown error", entry.owner->GetName());
-            }
-        }
+        if (auto error = entry.handle.promise().error)
+            Guarded(
+                "ROUTINE", [&] { return fmt::format("the routine on \"{}\"", entry.owner->GetName()); },
+                [&] { std::rethrow_exception(error); });
         Kill(entry);
         return false;
     }
@@ -117,10 +112,10 @@ void RoutineScheduler::ResumePhase(bool endOfFrame) {
         Entry& e = *_entries[i];
         if (!e.handle || e.dead || e.running) continue;
         bool ready = false;
-        try {
-            ready = IsReady(e, endOfFrame);
-        } catch (const std::exception& ex) {
-            Log::Error("ROUTINE: a routine condition on {} failed: {}", e.owner->GetName(), ex.what());
+        if (!Guarded(
+                "ROUTINE",
+                [&] { return fmt::format("the wait condition of a routine on \"{}\"", e.owner->GetName()); },
+                [&] { ready = IsReady(e, endOfFrame); })) {
             Kill(e);
             continue;
         }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Fields.hpp"
+#include "engine/core/Guarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneLoader.hpp"
+#include "engine/core/TypeName.hpp"
 
 namespace Engine {
 
@@ -52,6 +54,8 @@ Runtime::~Runtime() {
     _live.clear();
     for (auto& list : _phases) list.clear();
     _objects.clear();
+    // After the objects: their destructors may still speak to a module (a collider leaving its world).
+    _modules.Clear();
     if (g_current == this) g_current = _previousCurrent;
 }
 
@@ -61,13 +65,10 @@ Runtime* Runtime::Current() { return g_current; }
 
 template <class F>
 void Runtime::Guard(Component& c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error("{} in {} on \"{}\": {}", hook, c.GetGameObject().GetName(), c.GetName(), e.what());
-    } catch (...) {
-        Log::Error("{} on \"{}\" threw an unknown error", hook, c.GetName());
-    }
+    Guarded(
+        "ENGINE",
+        [&] { return fmt::format("{} of {} on \"{}\"", hook, RuntimeTypeName(typeid(c)), c.GetName()); },
+        std::forward<F>(f));
 }
 
 void Runtime::AddLive(Component& c) {
@@ -608,13 +609,9 @@ void Runtime::AddHook(FrameHook hook, std::function<void()> work) {
 void Runtime::RunHooks(FrameHook hook) {
     // By index over a deque: a hook may add another hook while it runs.
     auto& list = _hooks[static_cast<int>(hook)];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        try {
-            list[i]();
-        } catch (const std::exception& e) {
-            Log::Error("Engine hook failed: {}", e.what());
-        }
-    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        Guarded(
+            "ENGINE", [] { return std::string("a frame hook"); }, [&] { list[i](); });
 }
 
 void Runtime::Frame() {

@@ -16,6 +16,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
+#include "engine/core/ModuleRegistry.hpp"
 #include "engine/core/Platform.hpp"
 #include "engine/core/Preferences.hpp"
 #include "engine/core/Random.hpp"
@@ -55,7 +56,10 @@ enum class FrameHook {
 //   7. queued destruction is applied; the platform draws
 //   8. end-of-frame routines resume; queued destruction is applied; a requested scene load happens
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
-// frame they happen at once. An error thrown from a hook is logged and the frame goes on.
+// frame they happen at once. An error thrown from a hook is logged and the frame goes on (Guarded).
+//
+// Teardown (~Runtime): routines stop, the objects are freed without lifecycle calls, then the modules
+// (Modules()) are torn down, the last made first; see ModuleRegistry for why in that order.
 class Runtime {
 public:
     using SceneBuilder = std::function<void(Runtime&, Scene&)>;
@@ -76,6 +80,9 @@ public:
     Resources& GetResources() { return _resources; }
     ComponentRegistry& GetRegistry() { return _registry; }
     RoutineScheduler& GetRoutines() { return _routines; }
+    // The engine modules and platform services of this runtime (see ModuleRegistry).
+    ModuleRegistry& Modules() { return _modules; }
+    const ModuleRegistry& Modules() const { return _modules; }
     const std::filesystem::path& GetPrivateDataFolder() const { return _options.privateFolder; }
 
     // --- objects ---
@@ -190,6 +197,7 @@ private:
     Resources _resources;
     ComponentRegistry _registry;
     RoutineScheduler _routines;
+    ModuleRegistry _modules;
     Runtime* _previousCurrent = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> _objects;

@@ -82,6 +82,7 @@ public:
     }
 
     GameObject* ResolveTemplate(std::string_view name) override { return _runtime.LoadTemplate(name); }
+    Runtime* GetRuntime() const override { return &_runtime; }
 
     // A list of objects; an entry {"include": "scenes/parts/Victory"} stands for the objects of that
     // file, read in its place (its references are paths of the whole scene).

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Guarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/Collider.hpp"
@@ -14,61 +14,34 @@ namespace Engine {
 
 namespace {
 
-// Owns a runtime's world, so that the world ends with the runtime's objects.
-class PhysicsWorldHolder final : public Component {
-public:
-    std::unique_ptr<PhysicsWorld> world;
-};
-
-// Entries of ended runtimes read as empty (their world died with their objects) and are dropped when
-// the next world is made, so a new runtime at a reused address never finds an old world.
-std::unordered_map<const Runtime*, Ref<PhysicsWorld>>& Worlds() {
-    static std::unordered_map<const Runtime*, Ref<PhysicsWorld>> worlds;
-    return worlds;
-}
-
 // Which side of a new contact is told first: plain triggers, then dynamic ones, then the moving side.
 int TellingRank(bool trigger, bool moving) {
     return trigger ? (moving ? 1 : 0) : 2;
 }
 
 template <class F>
-void Guarded(const char* what, const GameObject& object, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error("PHYSICS: {} on \"{}\" failed: {}", what, object.GetName(), e.what());
-    } catch (...) {
-        Log::Error("PHYSICS: {} on \"{}\" failed with an unknown error", what, object.GetName());
-    }
+void GuardedCall(const char* what, const GameObject& object, F&& call) {
+    Guarded(
+        "PHYSICS", [&] { return fmt::format("{} on \"{}\"", what, object.GetName()); },
+        std::forward<F>(call));
 }
 
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
-    auto& worlds = Worlds();
-    if (const auto it = worlds.find(&runtime); it != worlds.end())
-        if (PhysicsWorld* world = it->second.Get())
-            return *world;
-    std::erase_if(worlds, [](const auto& entry) { return !entry.second; });
-
-    GameObject& object = runtime.CreateObject("[PhysicsWorld]");
-    object.SetActive(false);
-    runtime.DontDestroyOnLoad(object);
-    auto& holder = object.AddComponent<PhysicsWorldHolder>();
-    holder.world.reset(new PhysicsWorld());
-    PhysicsWorld& world = *holder.world;
-    worlds[&runtime] = &world;
-    runtime.AddHook(FrameHook::AfterFixedStep, [ref = Ref<PhysicsWorld>(&world)] {
-        if (PhysicsWorld* w = ref.Get())
-            w->Step();
+    if (PhysicsWorld* world = runtime.Modules().Find<PhysicsWorld>())
+        return *world;
+    // The hook looks the world up at every step, so it never reaches one that has gone.
+    runtime.AddHook(FrameHook::AfterFixedStep, [&runtime] {
+        if (PhysicsWorld* world = runtime.Modules().Find<PhysicsWorld>())
+            world->Step();
     });
-    return world;
+    return runtime.Modules().Install(std::unique_ptr<PhysicsWorld>(new PhysicsWorld()));
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Colliders may outlive the world (the runtime frees objects in any order); a live body's collider
-    // still exists, since a collider leaves the world before it goes.
+    // The runtime frees its objects before its modules, so normally no collider is left here; one that
+    // is still in the world exists, since a collider leaves the world before it goes.
     for (Body& b : _bodies)
         if (b.live)
             b.collider->_body = ColliderBase::kNoBody;
@@ -421,10 +394,11 @@ void PhysicsWorld::TellEnter(Contact contact) {
             if (!c.IsAlive() || !c.IsEnabled())
                 continue;
             if (flat)
-                Guarded("OnTriggerEnter2D", *o,
-                        [&] { c.OnTriggerEnter2D(static_cast<Collider2D&>(*partner)); });
+                GuardedCall("OnTriggerEnter2D", *o,
+                            [&] { c.OnTriggerEnter2D(static_cast<Collider2D&>(*partner)); });
             else
-                Guarded("OnTriggerEnter", *o, [&] { c.OnTriggerEnter(static_cast<Collider&>(*partner)); });
+                GuardedCall("OnTriggerEnter", *o,
+                            [&] { c.OnTriggerEnter(static_cast<Collider&>(*partner)); });
         }
     }
 }
@@ -443,13 +417,13 @@ void PhysicsWorld::RaiseStays() {
             if (_bodies[c.a].space == 1) {
                 auto& s = static_cast<Collider2D&>(*self);
                 if (s.TriggerStay.HasSubscribers())
-                    Guarded("TriggerStay", s.GetGameObject(),
-                            [&] { s.TriggerStay.Invoke(static_cast<Collider2D&>(*other)); });
+                    GuardedCall("TriggerStay", s.GetGameObject(),
+                                [&] { s.TriggerStay.Invoke(static_cast<Collider2D&>(*other)); });
             } else {
                 auto& s = static_cast<Collider&>(*self);
                 if (s.TriggerStay.HasSubscribers())
-                    Guarded("TriggerStay", s.GetGameObject(),
-                            [&] { s.TriggerStay.Invoke(static_cast<Collider&>(*other)); });
+                    GuardedCall("TriggerStay", s.GetGameObject(),
+                                [&] { s.TriggerStay.Invoke(static_cast<Collider&>(*other)); });
             }
         }
     }

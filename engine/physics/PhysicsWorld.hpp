@@ -33,8 +33,8 @@ class Runtime;
 // contact that ended before its turn is not told; what changed counts from the next step.
 class PhysicsWorld final : public Object {
 public:
-    // The world of `runtime`, made on first use. It lives on a hidden, inactive object kept across scene
-    // loads, and runs after every fixed step of the runtime (FrameHook::AfterFixedStep).
+    // The world of `runtime`, made on first use and kept among the runtime's modules (Runtime::Modules)
+    // until the runtime ends. It runs after every fixed step of the runtime (FrameHook::AfterFixedStep).
     static PhysicsWorld& Of(Runtime& runtime);
 
     ~PhysicsWorld() override;

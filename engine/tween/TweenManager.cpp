@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <unordered_map>
 
+#include "engine/core/Guarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Transform.hpp"
@@ -14,21 +13,10 @@ namespace Engine {
 
 namespace {
 
-std::unordered_map<const Runtime*, TweenManager*>& Managers() {
-    // Never destroyed: a runtime held in a static may outlive every other static.
-    static auto* managers = new std::unordered_map<const Runtime*, TweenManager*>();
-    return *managers;
-}
-
 template <class F>
-void Guarded(F&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        Log::Error("TWEEN: a tween setter or callback failed: {}", e.what());
-    } catch (...) {
-        Log::Error("TWEEN: a tween setter or callback threw an unknown error");
-    }
+void GuardedCall(F&& work) {
+    Guarded(
+        "TWEEN", [] { return std::string("a tween setter or callback"); }, std::forward<F>(work));
 }
 
 template <class T>
@@ -50,25 +38,19 @@ TweenManager::TweenManager(Runtime& runtime) : TweenManager() {
 
 TweenManager::~TweenManager() {
     _life->alive = false;
-    if (!_runtime)
-        return;
-    auto& managers = Managers();
-    if (auto it = managers.find(_runtime); it != managers.end() && it->second == this)
-        managers.erase(it);
 }
 
 TweenManager& TweenManager::Of(Runtime& runtime) {
-    auto& managers = Managers();
-    if (auto it = managers.find(&runtime); it != managers.end())
-        return *it->second;
-    // The hook owns the manager: it goes with the runtime's hooks, after the runtime's objects.
-    std::shared_ptr<TweenManager> manager(new TweenManager(runtime));
-    managers.emplace(&runtime, manager.get());
-    runtime.AddHook(FrameHook::AfterUpdate, [manager] {
-        const Time& time = manager->_runtime->GetTime();
-        manager->Update(time.DeltaTime(), time.UnscaledDeltaTime());
+    if (TweenManager* manager = runtime.Modules().Find<TweenManager>())
+        return *manager;
+    // The hook looks the manager up at every frame, so it never reaches one that has gone.
+    runtime.AddHook(FrameHook::AfterUpdate, [&runtime] {
+        if (TweenManager* manager = runtime.Modules().Find<TweenManager>()) {
+            const Time& time = runtime.GetTime();
+            manager->Update(time.DeltaTime(), time.UnscaledDeltaTime());
+        }
     });
-    return *manager;
+    return runtime.Modules().Install(std::unique_ptr<TweenManager>(new TweenManager(runtime)));
 }
 
 std::uint64_t TweenManager::Stamp() const {
@@ -367,7 +349,7 @@ bool TweenManager::Fire(std::uint32_t index, std::function<void()> Record::*call
     // Called from a local, so that the callback may replace itself or kill its tween while it runs.
     std::function<void()> call = std::move(r.*callback);
     r.*callback = nullptr;
-    Guarded(call);
+    GuardedCall(call);
     if (!Alive(index, generation))
         return false;
     if (r.edits == edits)
@@ -419,7 +401,7 @@ void TweenManager::Capture(Record& r) {
         [&r](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (!std::is_same_v<A, std::monostate>) {
-                Guarded([&] { r.from = Widen(a.get()); });
+                GuardedCall([&] { r.from = Widen(a.get()); });
             }
         },
         r.access);
@@ -437,7 +419,7 @@ void TweenManager::Apply(Record& r, const LoopPoint& p) {
         [&v](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (!std::is_same_v<A, std::monostate>) {
-                Guarded([&] { a.set(Narrow<typename A::Value>(v)); });
+                GuardedCall([&] { a.set(Narrow<typename A::Value>(v)); });
             }
         },
         r.access);
@@ -486,7 +468,7 @@ bool TweenManager::MoveTimeline(std::uint32_t index, double from, double to, boo
         const Item& item = s.items[forward ? j : count - 1 - j];
         if (item.child == None) {
             if (callbacks && forward && from < item.time && item.time <= to) {
-                Guarded(item.callback);
+                GuardedCall(item.callback);
                 if (!Alive(index, generation))
                     return false;
             }

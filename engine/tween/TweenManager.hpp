@@ -44,9 +44,9 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // The manager of `runtime`, made on first use. It lives as long as the runtime and advances once per
-    // frame, after Update (the runtime's AfterUpdate hook). Make the first call outside the runtime's
-    // AfterUpdate hooks (the game makes it while setting up).
+    // The manager of `runtime`, made on first use and kept among the runtime's modules (Runtime::Modules)
+    // until the runtime ends. It advances once per frame, after Update (the runtime's AfterUpdate hook). Make
+    // the first call outside the runtime's AfterUpdate hooks (the game makes it while setting up).
     static TweenManager& Of(Runtime& runtime);
 
     void Update(float gameDelta, float realDelta);

@@ -1,13 +1,10 @@
 #include "engine/ui/UiSystem.hpp"
 
 #include <algorithm>
-#include <exception>
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/core/Guarded.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -22,17 +19,6 @@
 namespace Engine {
 
 namespace {
-
-// The runtime's hook owns its UI; this only finds it. An entry whose runtime has gone reads expired.
-struct SystemTable {
-    std::mutex mutex;
-    std::unordered_map<const Runtime*, std::weak_ptr<UiSystem>> byRuntime;
-};
-
-SystemTable& Systems() {
-    static SystemTable table;
-    return table;
-}
 
 // What the UI components of one object say, read in one pass over its components.
 struct Parts {
@@ -169,11 +155,8 @@ void Send(GameObject& o, const char* what, F&& call) {
     for (auto& [component, handler] : handlers) {
         if (!component || !component->IsActiveAndEnabled())
             continue;
-        try {
-            call(*handler);
-        } catch (const std::exception& e) {
-            Log::Error("UI: {} on \"{}\" failed: {}", what, name, e.what());
-        }
+        Guarded(
+            "UI", [&] { return fmt::format("{} on \"{}\"", what, name); }, [&] { call(*handler); });
     }
 }
 
@@ -182,29 +165,19 @@ void Send(GameObject& o, const char* what, F&& call) {
 // ---------------------------------------------------------------- the UI of a runtime
 
 UiSystem& UiSystem::Of(Runtime& runtime) {
-    SystemTable& table = Systems();
-    std::lock_guard lock(table.mutex);
-    auto& slot = table.byRuntime[&runtime];
-    if (auto existing = slot.lock())
-        return *existing;
-    std::erase_if(table.byRuntime, [](const auto& entry) { return entry.second.expired(); });
-    std::shared_ptr<UiSystem> ui(new UiSystem(runtime));
-    table.byRuntime[&runtime] = ui;
-    runtime.AddHook(FrameHook::Input, [ui] {
-        for (const InputEvent& e : ui->GetRuntime().GetInput().Events())
-            ui->HandleInput(e);
+    if (UiSystem* ui = runtime.Modules().Find<UiSystem>())
+        return *ui;
+    // The hook looks the UI up at every frame, so it never reaches one that has gone.
+    runtime.AddHook(FrameHook::Input, [&runtime] {
+        if (UiSystem* ui = runtime.Modules().Find<UiSystem>())
+            for (const InputEvent& e : runtime.GetInput().Events())
+                ui->HandleInput(e);
     });
-    return *ui;
+    return runtime.Modules().Install(std::unique_ptr<UiSystem>(new UiSystem(runtime)));
 }
 
 UiSystem* UiSystem::Find(const Runtime& runtime) {
-    SystemTable& table = Systems();
-    std::lock_guard lock(table.mutex);
-    auto it = table.byRuntime.find(&runtime);
-    if (it == table.byRuntime.end())
-        return nullptr;
-    // Only the runtime's hook owns it, so it stays alive after this lock is released.
-    return it->second.lock().get();
+    return runtime.Modules().Find<UiSystem>();
 }
 
 UiSystem::UiSystem(Runtime& runtime)

@@ -42,8 +42,9 @@ struct UiDrawItem {
 
 // The UI of one runtime: its root canvases, the routing of the pointer to UI elements, the text
 // measurer, and the draw list the backend draws from. Reached with UiSystem::Of(runtime); made the
-// first time it is asked for (a canvas being enabled asks), and then kept by the runtime itself: it
-// reads the frame's pointer events from a FrameHook::Input hook.
+// first time it is asked for (a canvas being enabled asks) and kept among the runtime's modules
+// (Runtime::Modules) until the runtime ends. It reads the frame's pointer events from a
+// FrameHook::Input hook.
 //
 // Pointer routing: each down, up and cancel of the frame, in order, is given to the topmost element
 // under the pointer that takes it. Draw order is canvas order (see Canvas), then hierarchy order: a

@@ -1,34 +1,44 @@
 #include "game/flow/VibrationManager.hpp"
 
 #include "engine/core/Runtime.hpp"
-#include "services/haptics/PlatformHaptics.hpp"
 
 namespace Ostrel::Managers::VibrationSystem {
 
 using Services::HapticKind;
 
+Services::IHaptics* VibrationManager::Haptics() const {
+    return GetRuntime().Modules().Find<Services::IHaptics>();
+}
+
 void VibrationManager::Awake() {
-    if (!_haptics) _haptics = std::make_shared<Services::PlatformHaptics>(GetRuntime().GetPlatform());
-    _haptics->Prepare();
+    if (Services::IHaptics* haptics = Haptics())
+        haptics->Prepare();
 }
 
 void VibrationManager::OnDisable() {
-    if (_haptics) _haptics->Release();
+    if (Services::IHaptics* haptics = Haptics())
+        haptics->Release();
 }
 
 void VibrationManager::Haptic(HapticKind kind) {
-    if (_vibrationDisabled() || !_haptics) return;
-    _haptics->Play(kind, false);
+    Services::IHaptics* haptics = Haptics();
+    if (_vibrationDisabled() || !haptics)
+        return;
+    haptics->Play(kind, false);
 }
 
 void VibrationManager::TriggerDefault() {
-    if (_vibrationDisabled() || !_haptics) return;
-    _haptics->VibrateDefault();
+    Services::IHaptics* haptics = Haptics();
+    if (_vibrationDisabled() || !haptics)
+        return;
+    haptics->VibrateDefault();
 }
 
 void VibrationManager::TriggerVibrate() {
-    if (_vibrationDisabled() || !_haptics) return;
-    _haptics->Vibrate();
+    Services::IHaptics* haptics = Haptics();
+    if (_vibrationDisabled() || !haptics)
+        return;
+    haptics->Vibrate();
 }
 
 void VibrationManager::TriggerSelection() { Haptic(HapticKind::Selection); }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "game/flow/GameSettingsManager.hpp"
 #include "game/foundation/SingletonMono.hpp"
 #include "services/haptics/IHaptics.hpp"
@@ -9,7 +7,8 @@
 namespace Ostrel::Managers::VibrationSystem {
 
 // Turns game moments into haptic feedback, unless the player switched vibration off (read at every
-// trigger). Haptics are asked for without falling back to a plain vibration.
+// trigger). Haptics are asked for without falling back to a plain vibration. The haptics are the
+// runtime's (Services::IHaptics among its modules, installed by the app); without them nothing vibrates.
 class VibrationManager : public SingletonMono<VibrationManager> {
 public:
     VibrationManager() = default;
@@ -29,9 +28,6 @@ public:
     virtual void TriggerMediumImpact();
     virtual void TriggerHeavyImpact();
 
-    // The haptics this service speaks to; by default the platform's own vibration.
-    void SetHaptics(std::shared_ptr<Services::IHaptics> haptics) { _haptics = std::move(haptics); }
-
     void DescribeFields(Engine::FieldVisitor& f) override { f("gameSettingsManager", gameSettingsManager); }
 
 protected:
@@ -39,9 +35,8 @@ protected:
     void OnDisable() override;
 
 private:
+    Services::IHaptics* Haptics() const;
     void Haptic(Services::HapticKind kind);
-
-    std::shared_ptr<Services::IHaptics> _haptics;
 };
 
 }  // namespace Ostrel::Managers::VibrationSystem

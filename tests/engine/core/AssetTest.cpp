@@ -38,8 +38,8 @@ struct AssetWorld {
 
 TEST(Assets, LoadedOnceSharedAndReachTemplates) {
     AssetWorld w;
-    auto a = LoadAsset<Speeds>("config/Speeds");
-    auto b = LoadAsset<Speeds>("config/Speeds");
+    auto a = LoadAsset<Speeds>(w.runtime, "config/Speeds");
+    auto b = LoadAsset<Speeds>(w.runtime, "config/Speeds");
     EXPECT_EQ(a.Get(), b.Get());
     EXPECT_FLOAT_EQ(a->speed, 2.5f);
     EXPECT_EQ(a->steps, (std::vector<int>{1, 2, 3}));
@@ -54,6 +54,24 @@ TEST(Assets, LoadedOnceSharedAndReachTemplates) {
     EXPECT_EQ(h->speeds.Name(), "config/Speeds");
 }
 
+// A scene read into a runtime that is not the newest one still reads its assets from its own data, and
+// keeps them for itself.
+TEST(Assets, ReadThroughTheRuntimeThatLoadsTheScene) {
+    AssetWorld w;
+    Backends::HeadlessPlatform platform;
+    Runtime newer(platform, RuntimeOptions{TRIMLINE_TEST_FIXTURES "/no-such-folder", {}, 1});
+    const auto scene = nlohmann::json::parse(
+        R"({"objects": [{"name": "H", "components": [{"type": "Holder", "fields": {"speeds": {"asset": "config/Speeds"}}}]}]})");
+    SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "s.json");
+    auto* h = w.runtime.Find("H")->GetComponent<Holder>();
+    ASSERT_TRUE(h->speeds);
+    EXPECT_FLOAT_EQ(h->speeds->speed, 2.5f);
+    ASSERT_TRUE(h->speeds->marker);
+    EXPECT_EQ(&h->speeds->marker->GetRuntime(), &w.runtime);
+    EXPECT_NE(w.runtime.FindAsset(typeid(Speeds), "config/Speeds"), nullptr);
+    EXPECT_EQ(newer.FindAsset(typeid(Speeds), "config/Speeds"), nullptr);
+}
+
 TEST(Assets, RefusedDataNamesTheFileAndTheProblem) {
     struct Case {
         const char* name;
@@ -64,7 +82,7 @@ TEST(Assets, RefusedDataNamesTheFileAndTheProblem) {
                           Case{"config/TypoSpeeds", "unknown field \"sped\""}}) {
         AssetWorld w;
         try {
-            LoadAsset<Speeds>(c.name);
+            LoadAsset<Speeds>(w.runtime, c.name);
             ADD_FAILURE() << c.name;
         } catch (const FieldError& e) {
             const std::string m = e.what();

@@ -155,16 +155,25 @@ TEST(PointerRouting, EventsBubbleUpToTheFirstObjectWithAHandler) {
 }
 
 TEST(PointerRouting, AFailingHandlerIsLoggedAndTheNextEventStillRuns) {
-    Screen s;
-    LogCapture log;
-    s.button->OnClick.AddListener([] { throw std::runtime_error("boom"); });
-    s.platform.PointerDown(Screen::kOnButton);
-    s.platform.PointerUp(Screen::kOnButton);
-    s.platform.PointerDown(Screen::kBesideButton);
-    s.Step();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "UI: OnPointerClick on \"Button\" failed: boom"));
-    EXPECT_EQ(s.clicks, 1);
-    EXPECT_EQ(s.downs, 1);
+    struct Case {
+        std::function<void()> listener;
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{[] { throw std::runtime_error("boom"); }, "UI: OnPointerClick on \"Button\" failed: boom"},
+          Case{[] { throw 7; }, "UI: OnPointerClick on \"Button\" failed with an unknown error"}}) {
+        SCOPED_TRACE(c.logged);
+        Screen s;
+        LogCapture log;
+        s.button->OnClick.AddListener(c.listener);
+        s.platform.PointerDown(Screen::kOnButton);
+        s.platform.PointerUp(Screen::kOnButton);
+        s.platform.PointerDown(Screen::kBesideButton);
+        s.Step();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged));
+        EXPECT_EQ(s.clicks, 1);
+        EXPECT_EQ(s.downs, 1);
+    }
 }
 
 // A measurer that is not the default one, to tell two UIs apart.

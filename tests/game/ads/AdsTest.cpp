@@ -14,6 +14,7 @@
 #include "game/ads/InterstitialLauncher.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/foundation/GameKeys.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace {
 
@@ -99,6 +100,7 @@ struct Installation {
         InterstitialLauncher::BeginNewRun();
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) {
             auto& services = rt.CreateObject("Services");

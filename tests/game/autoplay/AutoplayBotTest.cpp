@@ -11,6 +11,7 @@
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/flow/LoadingManager.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,7 @@ std::vector<Ostrel::Autoplay::LevelReport> Play(float skill, int levels, std::ui
     Ostrel::Managers::LoadingManager::BeginNewRun();
     Backends::HeadlessPlatform platform;
     Engine::Runtime runtime(platform, Engine::RuntimeOptions{data, folder, seed});
+    Services::InstallPlatformServices(runtime);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     EXPECT_TRUE(Ostrel::AddBuildScenes(runtime));
     runtime.LoadScene(0);

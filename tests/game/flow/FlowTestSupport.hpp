@@ -22,6 +22,7 @@
 #include "game/player/RaceWindow.hpp"
 #include "game/road/GamePathController.hpp"
 #include "game/ui/LoadingWindow.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace FlowTest {
 
@@ -43,6 +44,7 @@ struct FlowWorld {
     Backends::HeadlessPlatform platform;
     std::unique_ptr<Engine::Runtime> runtime;
     int heroHealth = 3;
+    bool haptics = true;  // the platform's haptics installed, as the app does
 
     GameManager* game = nullptr;
     LoadingManager* loading = nullptr;
@@ -62,6 +64,8 @@ struct FlowWorld {
     void Start() {
         LoadingManager::BeginNewRun();
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        if (haptics)
+            Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) { Build(rt); });
         runtime->LoadScene(0);

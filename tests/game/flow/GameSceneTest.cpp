@@ -14,6 +14,7 @@
 #include "engine/paths/PathCreator.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/foundation/DataManager.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,7 @@ struct GameScene {
     void Start() {
         Ostrel::Managers::LoadingManager::BeginNewRun();
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 7});
+        Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
         runtime->LoadScene(0);

@@ -41,14 +41,14 @@ TEST(DataManager, LevelNumbersPastTheLastReplayTheLast) {
                           Case{"levels/ThreeLevels", INT_MAX, "Third"}, Case{"levels/OneLevel", 1, "Only"},
                           Case{"levels/OneLevel", 2, "Only"}, Case{"levels/OneLevel", 100, "Only"}}) {
         DataWorld w;
-        w.data->levelsContainer = Engine::LoadAsset<LevelsContainer>(c.file);
+        w.data->levelsContainer = Engine::LoadAsset<LevelsContainer>(w.runtime, c.file);
         EXPECT_EQ(w.data->GetLevel(c.level).LevelName, c.name) << c.file << " level " << c.level;
     }
 }
 
 TEST(DataManager, GetLevelGivesTheContainersOwnRecords) {
     DataWorld w;
-    w.data->levelsContainer = Engine::LoadAsset<LevelsContainer>("levels/ThreeLevels");
+    w.data->levelsContainer = Engine::LoadAsset<LevelsContainer>(w.runtime, "levels/ThreeLevels");
     const auto& levels = w.data->levelsContainer->LevelData();
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(&w.data->GetLevel(2), &levels[1]);
@@ -66,7 +66,7 @@ TEST(DataManager, LevelNumbersBelowOneAndMissingLevelsAreReportedNotFatal) {
         EXPECT_TRUE(w.data->GetLevel(1).RoadSectors.empty());
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "there are no levels"));
     }
-    w.data->levelsContainer = Engine::LoadAsset<LevelsContainer>("levels/ThreeLevels");
+    w.data->levelsContainer = Engine::LoadAsset<LevelsContainer>(w.runtime, "levels/ThreeLevels");
     for (int i : {0, -5, INT_MIN}) {
         Engine::LogCapture log;
         EXPECT_EQ(w.data->GetLevel(i).LevelName, "First") << i;
@@ -77,7 +77,7 @@ TEST(DataManager, LevelNumbersBelowOneAndMissingLevelsAreReportedNotFatal) {
 // The road placement relies on these draws coming from the runtime's one source, one integer each.
 TEST(DataManager, RandomKindsAreDrawnFromTheRuntimeSourceWithinTheirClass) {
     DataWorld w;
-    w.data->obstaclesResources = Engine::LoadAsset<ObstaclesResources>("tables/Obstacles");
+    w.data->obstaclesResources = Engine::LoadAsset<ObstaclesResources>(w.runtime, "tables/Obstacles");
     const char* const kinds[] = {"Acne", "Mole", "TorusBlue", "TorusPink", "TorusPurple"};
     Engine::Random mirror(Seed);
     std::multiset<std::string> seen;
@@ -97,8 +97,8 @@ TEST(DataManager, TablesServeTheFirstEntryAndNothingWithoutOne) {
     EXPECT_EQ(w.data->GetObstaclePrefab(ObstacleType::Mole), nullptr);
     EXPECT_EQ(w.data->GetBulletPrefab(Skin::RazorBlue), nullptr);
 
-    w.data->obstaclesResources = Engine::LoadAsset<ObstaclesResources>("tables/Moles");
-    w.data->skinsResources = Engine::LoadAsset<SkinsResources>("tables/Skins");
+    w.data->obstaclesResources = Engine::LoadAsset<ObstaclesResources>(w.runtime, "tables/Moles");
+    w.data->skinsResources = Engine::LoadAsset<SkinsResources>(w.runtime, "tables/Skins");
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(NameOf(w.data->GetObstaclePrefab(ObstacleType::Mole)), "Mole");
     EXPECT_EQ(w.data->GetObstaclePrefab(ObstacleType::Acne), nullptr);

@@ -40,7 +40,7 @@ public:
         Backends::HeadlessPlatform platform;
         Engine::Runtime runtime(platform, Engine::RuntimeOptions{_root, {}, 1});
         try {
-            Engine::LoadAsset<T>(name);
+            Engine::LoadAsset<T>(runtime, name);
             return {};
         } catch (const Engine::FieldError& e) {
             return e.what();

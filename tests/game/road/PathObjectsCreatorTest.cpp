@@ -388,7 +388,7 @@ TEST(PathObjectsCreator, SetUpFaultsAreReportedAndPlaceNothingThatCannotBePlaced
 TEST(PathObjectsCreator, ShippedTemplatesStandOnTheSkinBetweenTheToolsHeights) {
     RoadWorld w(0, Seed, TRIMLINE_DATA_DIR);
     w.data->hairPrefab = w.runtime.LoadTemplate("templates/Hair");
-    w.data->obstaclesResources = Engine::LoadAsset<ObstaclesResources>("tables/Obstacles");
+    w.data->obstaclesResources = Engine::LoadAsset<ObstaclesResources>(w.runtime, "tables/Obstacles");
     ASSERT_TRUE(w.data->hairPrefab);
     RoadSector s = Sector(60, 10, 1, 12, 12, 1);
     s.minPosition = s.maxPosition = 1.5f;

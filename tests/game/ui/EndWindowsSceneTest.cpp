@@ -26,6 +26,7 @@
 #include "game/ui/LoseWindow.hpp"
 #include "game/ui/RouletteController.hpp"
 #include "game/ui/VictoryWindowController.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -89,6 +90,7 @@ struct SceneWorld {
         Ads::AdsStaticData::BeginNewRun();
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
+        Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild(
             "Game", [scene = GameSceneWithEndWindows()](Engine::Runtime& rt, Engine::Scene& s) {

@@ -17,6 +17,7 @@
 #include "game/ui/RouletteController.hpp"
 #include "game/ui/RouletteMultiplierController.hpp"
 #include "game/ui/VictoryWindowController.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace {
 
@@ -60,6 +61,7 @@ struct EndWorld : FlowTest::FlowWorld {
         Ads::AdsStaticData::BeginNewRun();
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        Services::InstallPlatformServices(*runtime);
         RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) {
             Build(rt);

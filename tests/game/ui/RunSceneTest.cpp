@@ -28,6 +28,7 @@
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/StartWindowController.hpp"
 #include "game/ui/TutorialWindow.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,7 @@ struct RunScene {
         Ostrel::Managers::LoadingManager::BeginNewRun();
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 5});
+        Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
         runtime->LoadScene(0);

@@ -21,6 +21,7 @@
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/StartWindowController.hpp"
 #include "game/ui/TutorialWindow.hpp"
+#include "services/PlatformServices.hpp"
 
 namespace RunTest {
 
@@ -64,6 +65,7 @@ struct RunWorld : FlowTest::FlowWorld {
         Managers::LoadingManager::BeginNewRun();
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         runtime->AddSceneToBuild("Game", [this](Engine::Runtime& rt, Engine::Scene&) {
             Build(rt);

@@ -16,7 +16,7 @@ namespace {
 TEST(AdsConfig, TheShippedFileLoadsWithEveryUnitAndTwelveTestDevices) {
     Backends::HeadlessPlatform platform;
     Engine::Runtime runtime(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 1});
-    const auto config = Engine::LoadAsset<AdsConfig>("config/Ads");
+    const auto config = Engine::LoadAsset<AdsConfig>(runtime, "config/Ads");
     for (const Services::AdUnitIds* ids : {&config->android, &config->ios}) {
         EXPECT_FALSE(ids->bannerId.empty());
         EXPECT_FALSE(ids->interId.empty());

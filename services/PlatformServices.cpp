@@ -1,0 +1,14 @@
+#include "services/PlatformServices.hpp"
+
+#include <memory>
+
+#include "engine/core/Runtime.hpp"
+#include "services/haptics/PlatformHaptics.hpp"
+
+namespace Services {
+
+void InstallPlatformServices(Engine::Runtime& runtime) {
+    runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
+}
+
+}  // namespace Services
