@@ -160,7 +160,8 @@ private:
 
     class Link final : public Detail::SubscriptionLink {
     public:
-        Link(const std::shared_ptr<Anchor>& anchor, DelegateType d) : _anchor(anchor), _delegate(std::move(d)) {}
+        Link(const std::shared_ptr<Anchor>& anchor, DelegateType d)
+            : _anchor(anchor), _delegate(std::move(d)) {}
         void Unsubscribe() override {
             if (const auto anchor = _anchor.lock()) anchor->event->Unsubscribe(_delegate);
         }
@@ -175,7 +176,8 @@ private:
         std::shared_ptr<Anchor> current = _anchor.load(std::memory_order_acquire);
         if (current) return current;
         auto made = std::make_shared<Anchor>(Anchor{this});
-        if (_anchor.compare_exchange_strong(current, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        if (_anchor.compare_exchange_strong(current, made, std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
             return made;
         return current;  // another thread made it first
     }

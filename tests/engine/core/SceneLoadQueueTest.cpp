@@ -71,8 +71,10 @@ TEST(SceneLoadQueue, OfSeveralLoadsAskedDuringOneTheLastWins) {
     w.AddScene("Game");
     w.runtime.LoadScene(0);
     EXPECT_EQ(w.runtime.GetActiveSceneIndex(), 2);
-    EXPECT_EQ(w.journal, (std::vector<std::string>{"Gate.Awake", "Gate.OnEnable", "loaded Gate", "Gate.OnDisable",
-                                                   "Gate.OnDestroy", "Game.Awake", "Game.OnEnable", "loaded Game"}));
+    const std::vector<std::string> expected{"Gate.Awake",     "Gate.OnEnable",  "loaded Gate",
+                                            "Gate.OnDisable", "Gate.OnDestroy", "Game.Awake",
+                                            "Game.OnEnable",  "loaded Game"};
+    EXPECT_EQ(w.journal, expected);
 }
 
 TEST(SceneLoadQueue, LoadAskedWhileAnObjectWakesOutsideALoadWaitsForItsActivation) {
