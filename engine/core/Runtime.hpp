@@ -53,11 +53,12 @@ enum class FrameHook {
 //   7. queued destruction is applied; the platform draws
 //   8. end-of-frame routines resume; queued destruction is applied; a requested scene load happens
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
-// frame they happen at once, except that a scene load asked for while a load or lifecycle calls are
-// under way (an object waking or going to sleep, a component enabled, disabled or destroyed) waits
-// for the outermost of them to finish, so that nothing the engine is still walking is freed. Of
-// several loads asked for while waiting, the last one asked wins; a load asked for during that load
-// runs after it in turn. An error thrown from a hook is logged and the frame goes on.
+// frame they happen at once, except that a scene load asked for during a scene load or during the
+// lifecycle calls of an object (Awake and OnEnable as it wakes, OnDisable and OnDestroy) waits until
+// the outermost of them has finished, so that nothing still being walked is freed. Of several loads
+// asked for while one waits, the last one asked wins; a load asked for during a load that waited (or
+// during the frame's own load) runs right after it, in turn. An error thrown from a hook is logged and
+// the frame goes on.
 class Runtime {
 public:
     using SceneBuilder = std::function<void(Runtime&, Scene&)>;
