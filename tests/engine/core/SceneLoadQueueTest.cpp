@@ -101,6 +101,38 @@ TEST(SceneLoadQueue, LoadAskedWhileAnObjectWakesOutsideALoadWaitsForItsActivatio
     EXPECT_EQ(w.journal, expected);
 }
 
+TEST(SceneLoadQueue, LoadAskedFromOnDestroyBetweenFramesRunsOnceTheDestructionIsDone) {
+    LoadWorld w;
+    w.AddScene("First");
+    const int second = w.AddScene("Second");
+    w.runtime.LoadScene(0);
+    w.journal.clear();
+    struct AsksOnDestroy : Component {
+        int target = 0;
+        int* destroyed = nullptr;
+        void OnDestroy() override {
+            ++*destroyed;
+            GetRuntime().LoadScene(target);
+        }
+    };
+    int destroyed = 0;
+    auto& o = w.runtime.CreateObject("leaving");
+    auto& asker = o.AddComponent<AsksOnDestroy>();
+    asker.target = second;
+    asker.destroyed = &destroyed;
+    o.AddComponent<Recorder>(&w.journal, "leaving");
+    const Ref<AsksOnDestroy> ref = &asker;
+    w.runtime.Destroy(o);
+
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(w.runtime.GetActiveSceneIndex(), second);
+    const std::vector<std::string> expected{"leaving.Awake",   "leaving.OnEnable", "leaving.OnDisable",
+                                            "leaving.OnDestroy", "First.OnDisable", "First.OnDestroy",
+                                            "Second.Awake",    "Second.OnEnable",  "loaded Second"};
+    EXPECT_EQ(w.journal, expected);
+}
+
 TEST(SceneLoadQueue, LoadAskedInsideAFrameStillWaitsForTheFrameEnd) {
     LoadWorld w;
     w.AddScene("First");
