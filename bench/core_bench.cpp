@@ -74,4 +74,15 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
 }
 BENCHMARK(BM_SubscribeUnsubscribe);
 
+// The same through a subscription that ends itself (what game components use).
+void BM_ListenAndEnd(benchmark::State& state) {
+    Engine::Event<int> e;
+    Listener l[10];
+    for (int i = 0; i < 9; ++i) e.Subscribe(&l[i], &Listener::On);
+    for (auto _ : state) {
+        Engine::Subscription s = e.Listen(&l[9], &Listener::On);
+    }
+}
+BENCHMARK(BM_ListenAndEnd);
+
 }  // namespace

@@ -56,7 +56,12 @@ enum class FrameHook {
 //   7. queued destruction is applied; the platform draws
 //   8. end-of-frame routines resume; queued destruction is applied; a requested scene load happens
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
-// frame they happen at once. An error thrown from a hook is logged and the frame goes on (Guarded).
+// frame they happen at once, except that a scene load asked for during a scene load or during the
+// lifecycle calls of an object (Awake and OnEnable as it wakes, OnDisable and OnDestroy) waits until
+// the outermost of them has finished, so that nothing still being walked is freed. Of several loads
+// asked for while one waits, the last one asked wins; a load asked for during a load that waited (or
+// during the frame's own load) runs right after it, in turn. An error thrown from a hook is logged and
+// the frame goes on (Guarded).
 //
 // Teardown (~Runtime): routines stop, the objects are freed without lifecycle calls, then the modules
 // (Modules()) are torn down, the last made first; see ModuleRegistry for why in that order.
@@ -171,6 +176,8 @@ private:
     void ApplyDestroyQueue();
     void CollectDead();
     void PerformSceneLoad(int buildIndex);
+    void RunPendingSceneLoads();
+    class LifecycleScope;
     void UnloadScene(Scene& scene);
     Scene& NewScene(std::string name, int buildIndex, bool running);
     void RemoveRoot(GameObject& object);
@@ -224,7 +231,8 @@ private:
     bool _hasDead = false;
     std::size_t _deadCount = 0;  // destroyed, not yet freed
     int _activationSuspended = 0;
-    int _pendingSceneLoad = -1;
+    int _pendingSceneLoad = -1;  // the last load asked for while one could not run at once
+    int _lifecycleDepth = 0;     // nested scene loads and lifecycle calls under way
     bool _inFrame = false;
     bool _quit = false;
     bool _clockStarted = false;

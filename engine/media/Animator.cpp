@@ -257,7 +257,7 @@ void Animator::Start() {
 
 void Animator::LateUpdate() {
     if (states.empty()) {
-        Component::LateUpdate();  // nothing to play, ever: leave the per-frame pass
+        StopLateUpdate();  // nothing to play, ever: leave the per-frame pass
         return;
     }
     const AnimatorState* clip = GetCurrentClip();

@@ -12,12 +12,12 @@ void InterstitialLauncher::DescribeFields(Engine::FieldVisitor& f) {
 
 void InterstitialLauncher::Awake() {
     if (loadingManager)
-        loadingManager->LoadFinishEvent.Subscribe(this, &InterstitialLauncher::ShowInterstitial);
+        _subscriptions.Add(
+            loadingManager->LoadFinishEvent.Listen(this, &InterstitialLauncher::ShowInterstitial));
 }
 
 void InterstitialLauncher::OnDestroy() {
-    if (loadingManager)
-        loadingManager->LoadFinishEvent.Unsubscribe(this, &InterstitialLauncher::ShowInterstitial);
+    _subscriptions.Clear();
 }
 
 void InterstitialLauncher::ShowInterstitial() {

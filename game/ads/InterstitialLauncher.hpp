@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Subscription.hpp"
 #include "game/ads/InterstitialType.hpp"
 
 namespace Ostrel::Managers {
@@ -47,6 +48,7 @@ private:
 
     static inline bool _startAdsShown = false;
     static inline bool _interstitialRequired = false;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ads

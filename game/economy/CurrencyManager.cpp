@@ -18,25 +18,18 @@ void CurrencyManager::CreateNewState() {
 }
 
 void CurrencyManager::Start() {
-    Subscribe(true);
+    Subscribe();
 }
 void CurrencyManager::OnDestroy() {
-    Subscribe(false);
+    _subscriptions.Clear();
 }
 
-void CurrencyManager::Subscribe(bool on) {
-    if (loadingManager) {
-        if (on)
-            loadingManager->LoadFinishEvent.Subscribe(this, &CurrencyManager::AddCurrencyOnLoadFinish);
-        else
-            loadingManager->LoadFinishEvent.Unsubscribe(this, &CurrencyManager::AddCurrencyOnLoadFinish);
-    }
-    if (gameManager) {
-        if (on)
-            gameManager->StartGameEvent.Subscribe(this, &CurrencyManager::OnGameStart);
-        else
-            gameManager->StartGameEvent.Unsubscribe(this, &CurrencyManager::OnGameStart);
-    }
+void CurrencyManager::Subscribe() {
+    if (loadingManager)
+        _subscriptions.Add(
+            loadingManager->LoadFinishEvent.Listen(this, &CurrencyManager::AddCurrencyOnLoadFinish));
+    if (gameManager)
+        _subscriptions.Add(gameManager->StartGameEvent.Listen(this, &CurrencyManager::OnGameStart));
 }
 
 void CurrencyManager::AddCurrency(int count, bool animate) {

@@ -48,10 +48,11 @@ protected:
 private:
     void OnGameStart();
     void AddCurrencyOnLoadFinish();
-    void Subscribe(bool on);
+    void Subscribe();
 
     int _lastCollectedCount = 0;
     int _currencyCountAfterLoad = 0;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Managers::CurrencySystem

@@ -35,26 +35,20 @@ void ScoreManager::Start() {
     const Data::ComboConfig* combo = Combo();
     _needCountToCombo = combo ? combo->GetHairCountToCombo() : Data::ComboConfig{}.hairCountToCombo;
     _gameManager = GameManager::Instance();
-    Subscribe(true);
+    Subscribe();
 }
 
 void ScoreManager::OnDestroy() {
-    Subscribe(false);
+    _subscriptions.Clear();
 }
 
-void ScoreManager::Subscribe(bool on) {
+void ScoreManager::Subscribe() {
     GameManager* game = _gameManager.Get();
     if (!game)
         return;
-    if (on) {
-        game->LevelLoadedEvent.Subscribe(this, &ScoreManager::ResetCombo);
-        game->RaceRoadStartedEvent.Subscribe(this, &ScoreManager::OnRaceRoadStartedEvent);
-        game->GameWinEvent.Subscribe(this, &ScoreManager::OnGameWin);
-    } else {
-        game->LevelLoadedEvent.Unsubscribe(this, &ScoreManager::ResetCombo);
-        game->RaceRoadStartedEvent.Unsubscribe(this, &ScoreManager::OnRaceRoadStartedEvent);
-        game->GameWinEvent.Unsubscribe(this, &ScoreManager::OnGameWin);
-    }
+    _subscriptions.Add(game->LevelLoadedEvent.Listen(this, &ScoreManager::ResetCombo));
+    _subscriptions.Add(game->RaceRoadStartedEvent.Listen(this, &ScoreManager::OnRaceRoadStartedEvent));
+    _subscriptions.Add(game->GameWinEvent.Listen(this, &ScoreManager::OnGameWin));
 }
 
 void ScoreManager::RaiseAll() {

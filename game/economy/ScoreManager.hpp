@@ -66,7 +66,7 @@ protected:
 private:
     void ComboCounter();
     void RaiseAll();
-    void Subscribe(bool on);
+    void Subscribe();
     Engine::Routine Exchange();
 
     int _scoreTotalValue = 0;
@@ -74,7 +74,8 @@ private:
     int _needCountToCombo = 1;
     int _comboValue = 1;
     int _currentNecessaryComboCounter = 0;
-    Engine::Ref<GameManager> _gameManager;  // the one subscribed to
+    Engine::Ref<GameManager> _gameManager;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Managers::ScoreSystem

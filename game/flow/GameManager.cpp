@@ -27,12 +27,13 @@ void GameManager::DescribeFields(Engine::FieldVisitor& f) {
 
 void GameManager::Awake() {
     GetRuntime().GetPlatform().SetSleepTimeoutNever(true);
-    if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &GameManager::OnLevelLoaded);
+    if (loadingManager)
+        _subscriptions.Add(loadingManager->LoadLevelEvent.Listen(this, &GameManager::OnLevelLoaded));
     ResetHealth();
 }
 
 void GameManager::OnDestroy() {
-    if (loadingManager) loadingManager->LoadLevelEvent.Unsubscribe(this, &GameManager::OnLevelLoaded);
+    _subscriptions.Clear();
 }
 
 int GameManager::GetCurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }

@@ -60,6 +60,7 @@ private:
     void ResetHealth();
 
     int _currentHealth = 0;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Managers

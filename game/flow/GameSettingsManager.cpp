@@ -22,11 +22,12 @@ void GameSettingsManager::Awake() {
 }
 
 void GameSettingsManager::Start() {
-    if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &GameSettingsManager::UnPause);
+    if (loadingManager)
+        _subscriptions.Add(loadingManager->LoadLevelEvent.Listen(this, &GameSettingsManager::UnPause));
 }
 
 void GameSettingsManager::OnDestroy() {
-    if (loadingManager) loadingManager->LoadLevelEvent.Unsubscribe(this, &GameSettingsManager::UnPause);
+    _subscriptions.Clear();
 }
 
 void GameSettingsManager::SoundsActive(bool active) {

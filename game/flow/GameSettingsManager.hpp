@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Routine.hpp"
+#include "engine/core/Subscription.hpp"
 #include "game/flow/GameSettingsState.hpp"
 #include "game/foundation/StateManager.hpp"
 
@@ -48,6 +49,7 @@ private:
 
     bool _isGamePaused = false;
     bool _isPurchaseEnabled = false;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Managers::GameSettingsSystem

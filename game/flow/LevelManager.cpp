@@ -27,13 +27,14 @@ void LevelManager::Awake() {
         Engine::Log::Warning("SAVE: the saved level {} is below 1; level 1 is played", State->CurrentLevel);
         State->CurrentLevel = 1;
     }
-    if (loadingManager) loadingManager->LoadLevelEvent.Subscribe(this, &LevelManager::BuildLevel);
-    if (GameManager* game = GameManager::Instance()) game->GameWinEvent.Subscribe(this, &LevelManager::OnGameWin);
+    if (loadingManager)
+        _subscriptions.Add(loadingManager->LoadLevelEvent.Listen(this, &LevelManager::BuildLevel));
+    if (GameManager* game = GameManager::Instance())
+        _subscriptions.Add(game->GameWinEvent.Listen(this, &LevelManager::OnGameWin));
 }
 
 void LevelManager::OnDestroy() {
-    if (loadingManager) loadingManager->LoadLevelEvent.Unsubscribe(this, &LevelManager::BuildLevel);
-    if (GameManager* game = GameManager::Instance()) game->GameWinEvent.Unsubscribe(this, &LevelManager::OnGameWin);
+    _subscriptions.Clear();
 }
 
 void LevelManager::BuildLevel() {

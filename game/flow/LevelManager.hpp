@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Subscription.hpp"
 #include "game/flow/LevelState.hpp"
 #include "game/foundation/StateManager.hpp"
 
@@ -32,4 +33,6 @@ protected:
 private:
     void BuildLevel();
     void OnGameWin();
+
+    Engine::Subscriptions _subscriptions;
 };

@@ -19,14 +19,13 @@ void MainScene::Start() {
     if (startWindowController)
         startWindowController->HideWindow();
     if (tutorialManager && tutorialManager->TryStartTutorial())
-        tutorialManager->TutorialPassedEvent.Subscribe(this, &MainScene::OnTutorialPassed);
+        _subscriptions.Add(tutorialManager->TutorialPassedEvent.Listen(this, &MainScene::OnTutorialPassed));
     else
         DefaultStartWindow();
 }
 
 void MainScene::OnDestroy() {
-    if (tutorialManager)
-        tutorialManager->TutorialPassedEvent.Unsubscribe(this, &MainScene::OnTutorialPassed);
+    _subscriptions.Clear();
 }
 
 void MainScene::DefaultStartWindow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Subscription.hpp"
 
 class TutorialManager;
 namespace Ostrel::UI::StartWindow {
@@ -32,6 +33,8 @@ private:
     void DefaultStartWindow();
     // The start window comes up with the next level load; here it only starts listening.
     void OnTutorialPassed();
+
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Managers

@@ -21,14 +21,11 @@ void TutorialManager::CreateNewState() {
 void TutorialManager::Start() {
     _gameManager = GameManager::Instance();
     if (_gameManager)
-        _gameManager->GameWinEvent.Subscribe(this, &TutorialManager::OnGameWin);
+        _subscriptions.Add(_gameManager->GameWinEvent.Listen(this, &TutorialManager::OnGameWin));
 }
 
 void TutorialManager::OnDestroy() {
-    if (_gameManager)
-        _gameManager->GameWinEvent.Unsubscribe(this, &TutorialManager::OnGameWin);
-    if (loadingManager)
-        loadingManager->LoadLevelEvent.Unsubscribe(this, &TutorialManager::TutorialWindowInitialize);
+    _subscriptions.Clear();
 }
 
 bool TutorialManager::TryStartTutorial() {
@@ -36,7 +33,8 @@ bool TutorialManager::TryStartTutorial() {
         return false;
     TutorialWindowInitialize();
     if (loadingManager)
-        loadingManager->LoadLevelEvent.Subscribe(this, &TutorialManager::TutorialWindowInitialize);
+        _subscriptions.Add(
+            loadingManager->LoadLevelEvent.Listen(this, &TutorialManager::TutorialWindowInitialize));
     return true;
 }
 
@@ -48,10 +46,8 @@ void TutorialManager::TutorialWindowInitialize() {
 }
 
 void TutorialManager::OnGameWin() {
-    if (_gameManager)
-        _gameManager->GameWinEvent.Unsubscribe(this, &TutorialManager::OnGameWin);
-    if (loadingManager)
-        loadingManager->LoadLevelEvent.Unsubscribe(this, &TutorialManager::TutorialWindowInitialize);
+    // Both of its subscriptions end: the victory handler and the window's preparation on every load.
+    _subscriptions.Clear();
     if (State)
         State->IsPassed = true;
     TutorialPassedEvent.Invoke();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Subscription.hpp"
 #include "game/flow/TutorialState.hpp"
 #include "game/foundation/StateManager.hpp"
 
@@ -46,4 +47,6 @@ private:
     void OnGameWin();
 
     Engine::Ref<Ostrel::Managers::GameManager> _gameManager;
+    // Victory, from the scene start; level loads, while the tutorial runs.
+    Engine::Subscriptions _subscriptions;
 };

@@ -17,17 +17,14 @@ void FinalHeadController::DescribeFields(Engine::FieldVisitor& f) {
 void FinalHeadController::Start() {
     _gameManager = GameManager::Instance();
     if (_gameManager) {
-        _gameManager->LevelLoadedEvent.Subscribe(this, &FinalHeadController::OnLevelLoaded);
-        _gameManager->RaceRoadEndEvent.Subscribe(this, &FinalHeadController::OnRaceRoadEnd);
+        _subscriptions.Add(_gameManager->LevelLoadedEvent.Listen(this, &FinalHeadController::OnLevelLoaded));
+        _subscriptions.Add(_gameManager->RaceRoadEndEvent.Listen(this, &FinalHeadController::OnRaceRoadEnd));
     }
     OnLevelLoaded();
 }
 
 void FinalHeadController::OnDestroy() {
-    if (_gameManager) {
-        _gameManager->LevelLoadedEvent.Unsubscribe(this, &FinalHeadController::OnLevelLoaded);
-        _gameManager->RaceRoadEndEvent.Unsubscribe(this, &FinalHeadController::OnRaceRoadEnd);
-    }
+    _subscriptions.Clear();
 }
 
 void FinalHeadController::OnLevelLoaded() {

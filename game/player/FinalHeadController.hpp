@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Subscription.hpp"
 #include "engine/media/MeshRenderer.hpp"
 
 namespace Ostrel::Managers {
@@ -41,6 +42,7 @@ private:
     void SetAlpha(float alpha);
 
     Engine::Ref<Managers::GameManager> _gameManager;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Game::Race

@@ -23,31 +23,22 @@ void PlayerMoveController::DescribeFields(Engine::FieldVisitor& f) {
     f("verticalChangeSpeed", verticalChangeSpeed);
 }
 
-void PlayerMoveController::Subscribe(bool on) {
+void PlayerMoveController::Subscribe() {
     if (joystick) {
-        if (on) {
-            joystick->OnPointerDownEvent.Subscribe(this, &PlayerMoveController::OnJoystickPointerDown);
-            joystick->OnPointerUpEvent.Subscribe(this, &PlayerMoveController::OnJoystickPointerUp);
-        } else {
-            joystick->OnPointerDownEvent.Unsubscribe(this, &PlayerMoveController::OnJoystickPointerDown);
-            joystick->OnPointerUpEvent.Unsubscribe(this, &PlayerMoveController::OnJoystickPointerUp);
-        }
+        _subscriptions.Add(
+            joystick->OnPointerDownEvent.Listen(this, &PlayerMoveController::OnJoystickPointerDown));
+        _subscriptions.Add(
+            joystick->OnPointerUpEvent.Listen(this, &PlayerMoveController::OnJoystickPointerUp));
     }
     if (GameManager* game = GameManager::Instance()) {
-        if (on) {
-            game->LevelLoadedEvent.Subscribe(this, &PlayerMoveController::ResetPosition);
-            game->StartGameEvent.Subscribe(this, &PlayerMoveController::StartMove);
-            game->GameOverEvent.Subscribe(this, &PlayerMoveController::StopMove);
-        } else {
-            game->LevelLoadedEvent.Unsubscribe(this, &PlayerMoveController::ResetPosition);
-            game->StartGameEvent.Unsubscribe(this, &PlayerMoveController::StartMove);
-            game->GameOverEvent.Unsubscribe(this, &PlayerMoveController::StopMove);
-        }
+        _subscriptions.Add(game->LevelLoadedEvent.Listen(this, &PlayerMoveController::ResetPosition));
+        _subscriptions.Add(game->StartGameEvent.Listen(this, &PlayerMoveController::StartMove));
+        _subscriptions.Add(game->GameOverEvent.Listen(this, &PlayerMoveController::StopMove));
     }
 }
 
-void PlayerMoveController::Start() { Subscribe(true); }
-void PlayerMoveController::OnDestroy() { Subscribe(false); }
+void PlayerMoveController::Start() { Subscribe(); }
+void PlayerMoveController::OnDestroy() { _subscriptions.Clear(); }
 
 void PlayerMoveController::Init(float startPosition, float mainForwardSpeed, float finishForwardSpeed,
                                 float slowMoDurationSec, float slowMoTimeScale) {

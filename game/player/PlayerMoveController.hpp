@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Subscription.hpp"
 #include "engine/paths/PathCreator.hpp"
 #include "engine/ui/TouchArea.hpp"
 
@@ -64,7 +65,9 @@ private:
     void VictoryGame();
     void OnJoystickPointerDown() { _isPointerDown = true; }
     void OnJoystickPointerUp() { _isPointerDown = false; }
-    void Subscribe(bool on);
+    void Subscribe();
+
+    Engine::Subscriptions _subscriptions;
 
     float _startPosition = 0.0f;
     float _slowMoDurationSec = 0.0f;

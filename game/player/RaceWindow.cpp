@@ -22,7 +22,7 @@ void RaceWindow::DescribeFields(Engine::FieldVisitor& f) {
 void RaceWindow::Start() {
     _gameManager = GameManager::Instance();
     if (_gameManager)
-        _gameManager->RaceRoadStartedEvent.Subscribe(this, &RaceWindow::ShowWindow);
+        _subscriptions.Add(_gameManager->RaceRoadStartedEvent.Listen(this, &RaceWindow::ShowWindow));
     if (const Data::DataManager* data = Data::DataManager::Instance())
         if (const Data::RoadConfig* road = data->GetRoadConfig()) {
             tapPower = road->GetTapPower();
@@ -31,17 +31,14 @@ void RaceWindow::Start() {
     if (tapButton)
         tapButton->OnClick.AddListener(this, &RaceWindow::OnTapButton);
     if (tapArea)
-        tapArea->OnPointerDownEvent.Subscribe(this, &RaceWindow::OnTapArea);
+        _subscriptions.Add(tapArea->OnPointerDownEvent.Listen(this, &RaceWindow::OnTapArea));
     HideWindow();
 }
 
 void RaceWindow::OnDestroy() {
-    if (_gameManager)
-        _gameManager->RaceRoadStartedEvent.Unsubscribe(this, &RaceWindow::ShowWindow);
+    _subscriptions.Clear();
     if (tapButton)
         tapButton->OnClick.RemoveListener(this, &RaceWindow::OnTapButton);
-    if (tapArea)
-        tapArea->OnPointerDownEvent.Unsubscribe(this, &RaceWindow::OnTapArea);
 }
 
 void RaceWindow::ShowWindow() {

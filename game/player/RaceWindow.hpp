@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Subscription.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/TouchArea.hpp"
@@ -50,6 +51,7 @@ private:
     void SetFill(float fill);
 
     Engine::Ref<Managers::GameManager> _gameManager;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Game::Race

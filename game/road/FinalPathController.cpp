@@ -24,16 +24,14 @@ void FinalPathController::Start() {
         _defaultNumPoints = pathCreatorFinish->GetBezierPath().NumPoints();
     _gameManager = Managers::GameManager::Instance();
     if (_gameManager) {
-        _gameManager->LevelLoadedEvent.Subscribe(this, &FinalPathController::OnLoadLevel);
-        _gameManager->RaceRoadEndEvent.Subscribe(this, &FinalPathController::OnRaceRoadEndEvent);
+        _subscriptions.Add(_gameManager->LevelLoadedEvent.Listen(this, &FinalPathController::OnLoadLevel));
+        _subscriptions.Add(
+            _gameManager->RaceRoadEndEvent.Listen(this, &FinalPathController::OnRaceRoadEndEvent));
     }
 }
 
 void FinalPathController::OnDestroy() {
-    if (_gameManager) {
-        _gameManager->LevelLoadedEvent.Unsubscribe(this, &FinalPathController::OnLoadLevel);
-        _gameManager->RaceRoadEndEvent.Unsubscribe(this, &FinalPathController::OnRaceRoadEndEvent);
-    }
+    _subscriptions.Clear();
 }
 
 void FinalPathController::Init(const glm::vec3& pathPosition, const glm::vec3& startPathPoint) {

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Subscription.hpp"
 
 namespace Engine {
 class PathCreator;
@@ -64,7 +65,8 @@ protected:
 
 private:
     int _defaultNumPoints = 0;
-    Engine::Ref<Managers::GameManager> _gameManager;  // the one subscribed to
+    Engine::Ref<Managers::GameManager> _gameManager;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::Road

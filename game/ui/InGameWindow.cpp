@@ -34,38 +34,25 @@ void InGameWindow::Start() {
     if (!_scoreManager)
         _scoreManager = ScoreManager::Instance();
     _gameManager = GameManager::Instance();
-    Subscribe(true);
+    Subscribe();
     HideWindow();
 }
 
 void InGameWindow::OnDestroy() {
-    Subscribe(false);
+    _subscriptions.Clear();
 }
 
-void InGameWindow::Subscribe(bool on) {
+void InGameWindow::Subscribe() {
     if (GameManager* game = _gameManager.Get()) {
-        if (on) {
-            game->StartGameEvent.Subscribe(this, &InGameWindow::OnStartGame);
-            game->LevelLoadedEvent.Subscribe(this, &InGameWindow::HideWindow);
-            game->MainPathProgressEvent.Subscribe(this, &InGameWindow::OnMainPathProgress);
-            game->HeroDamageEvent.Subscribe(this, &InGameWindow::OnHeroDamage);
-        } else {
-            game->StartGameEvent.Unsubscribe(this, &InGameWindow::OnStartGame);
-            game->LevelLoadedEvent.Unsubscribe(this, &InGameWindow::HideWindow);
-            game->MainPathProgressEvent.Unsubscribe(this, &InGameWindow::OnMainPathProgress);
-            game->HeroDamageEvent.Unsubscribe(this, &InGameWindow::OnHeroDamage);
-        }
+        _subscriptions.Add(game->StartGameEvent.Listen(this, &InGameWindow::OnStartGame));
+        _subscriptions.Add(game->LevelLoadedEvent.Listen(this, &InGameWindow::HideWindow));
+        _subscriptions.Add(game->MainPathProgressEvent.Listen(this, &InGameWindow::OnMainPathProgress));
+        _subscriptions.Add(game->HeroDamageEvent.Listen(this, &InGameWindow::OnHeroDamage));
     }
     if (ScoreManager* score = _scoreManager.Get()) {
-        if (on) {
-            score->CurrentScoreUpdatedEvent.Subscribe(this, &InGameWindow::UpdateCurrentScore);
-            score->TotalScoreUpdatedEvent.Subscribe(this, &InGameWindow::UpdateTotalScore);
-            score->ComboUpdatedEvent.Subscribe(this, &InGameWindow::UpdateCombo);
-        } else {
-            score->CurrentScoreUpdatedEvent.Unsubscribe(this, &InGameWindow::UpdateCurrentScore);
-            score->TotalScoreUpdatedEvent.Unsubscribe(this, &InGameWindow::UpdateTotalScore);
-            score->ComboUpdatedEvent.Unsubscribe(this, &InGameWindow::UpdateCombo);
-        }
+        _subscriptions.Add(score->CurrentScoreUpdatedEvent.Listen(this, &InGameWindow::UpdateCurrentScore));
+        _subscriptions.Add(score->TotalScoreUpdatedEvent.Listen(this, &InGameWindow::UpdateTotalScore));
+        _subscriptions.Add(score->ComboUpdatedEvent.Listen(this, &InGameWindow::UpdateCombo));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Subscription.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "game/ui/WindowController.hpp"
@@ -48,7 +49,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Subscribe(bool on);
+    void Subscribe();
     void OnStartGame();
     void UpdateLevelText();
     void UpdateCombo();
@@ -59,6 +60,7 @@ private:
 
     Engine::Ref<Managers::ScoreSystem::ScoreManager> _scoreManager;
     Engine::Ref<Managers::GameManager> _gameManager;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::UI::InGameWindow

@@ -22,15 +22,14 @@ void LoseWindow::Awake() {
         continueButton->OnClick.AddListener(this, &LoseWindow::OnContinue);
     _gameManager = Managers::GameManager::Instance();
     if (_gameManager)
-        _gameManager->GameOverEvent.Subscribe(this, &WindowController::ShowWindow);
+        _subscriptions.Add(_gameManager->GameOverEvent.Listen(this, &WindowController::ShowWindow));
     HideWindow();
 }
 
 void LoseWindow::OnDestroy() {
     if (continueButton)
         continueButton->OnClick.RemoveListener(this, &LoseWindow::OnContinue);
-    if (_gameManager)
-        _gameManager->GameOverEvent.Unsubscribe(this, &WindowController::ShowWindow);
+    _subscriptions.Clear();
 }
 
 void LoseWindow::OnContinue() {

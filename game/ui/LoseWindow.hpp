@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Subscription.hpp"
 #include "game/ui/WindowController.hpp"
 
 namespace Engine {
@@ -32,6 +33,7 @@ private:
     void OnContinue();
 
     Engine::Ref<Managers::GameManager> _gameManager;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::UI

@@ -22,12 +22,11 @@ void RouletteController::Awake() {
         return;
     _pickerCollider = picker->GetComponent<Engine::Collider2D>();
     if (_pickerCollider)
-        _pickerCollider->TriggerStay.Subscribe(this, &RouletteController::OnPickerTouch);
+        _subscriptions.Add(_pickerCollider->TriggerStay.Listen(this, &RouletteController::OnPickerTouch));
 }
 
 void RouletteController::OnDestroy() {
-    if (_pickerCollider)
-        _pickerCollider->TriggerStay.Unsubscribe(this, &RouletteController::OnPickerTouch);
+    _subscriptions.Clear();
 }
 
 // The roulette may be turned before it ever woke (its object switched off with the advert elements);

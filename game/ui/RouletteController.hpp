@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Subscription.hpp"
 
 namespace Engine {
 class GameObject;
@@ -63,6 +64,7 @@ private:
     bool _isRouletteStopped = false;
     Engine::Ref<AdditionalRewardController> _additionalRewardController;
     Engine::Ref<Engine::Collider2D> _pickerCollider;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::UI::Victory::AdditionalReward

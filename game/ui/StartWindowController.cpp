@@ -47,15 +47,13 @@ void StartWindowController::Subscribe() {
     if (noAdsButton)
         noAdsButton->OnClick.AddListener(this, &StartWindowController::OnAdsButtonClick);
     if (loadingManager)
-        loadingManager->LoadLevelEvent.Subscribe(this, &StartWindowController::ShowWindow);
+        _subscriptions.Add(loadingManager->LoadLevelEvent.Listen(this, &StartWindowController::ShowWindow));
     AttachPanelClick();
 }
 
 void StartWindowController::OnDestroy() {
-    if (loadingManager)
-        loadingManager->LoadLevelEvent.Unsubscribe(this, &StartWindowController::ShowWindow);
-    if (joystick)
-        joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
+    _subscriptions.Clear();
+    _panelClick.Clear();
 }
 
 void StartWindowController::ShowWindow() {
@@ -68,13 +66,13 @@ void StartWindowController::ShowWindow() {
 void StartWindowController::AttachPanelClick() {
     if (!joystick)
         return;
-    joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
-    joystick->OnPointerDownEvent.Subscribe(this, &StartWindowController::OnPanelClick);
+    // Ended before the new one is made, so that the handler moves to the end of the joystick's list.
+    _panelClick.Clear();
+    _panelClick.Add(joystick->OnPointerDownEvent.Listen(this, &StartWindowController::OnPanelClick));
 }
 
 void StartWindowController::OnPanelClick() {
-    if (joystick)
-        joystick->OnPointerDownEvent.Unsubscribe(this, &StartWindowController::OnPanelClick);
+    _panelClick.Clear();
     PlayClick();
     if (GameManager* game = GameManager::Instance())
         game->StartGame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Subscription.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/TouchArea.hpp"
@@ -52,6 +53,9 @@ private:
     void OnPanelClick();
     void OnAdsButtonClick();
     void OnShopButtonClick();
+
+    Engine::Subscriptions _subscriptions;
+    Engine::Subscriptions _panelClick;  // the joystick's first touch; at most one at any time
 };
 
 }  // namespace Ostrel::UI::StartWindow

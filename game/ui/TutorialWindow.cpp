@@ -26,11 +26,11 @@ void TutorialWindow::SetGroup(const Engine::Ref<Engine::GameObject>& group, bool
 
 void TutorialWindow::Init() {
     if (GameManager* game = GameManager::Instance()) {
-        game->ObstacleComingEvent.Subscribe(this, &TutorialWindow::OnObstacleComing);
-        game->RaceRoadStartedEvent.Subscribe(this, &TutorialWindow::OnRaceRoadStarted);
+        _obstacleComing.Add(game->ObstacleComingEvent.Listen(this, &TutorialWindow::OnObstacleComing));
+        _raceRoadStarted.Add(game->RaceRoadStartedEvent.Listen(this, &TutorialWindow::OnRaceRoadStarted));
     }
     if (joystick)
-        joystick->OnPointerDownEvent.Subscribe(this, &TutorialWindow::OnPanelClick);
+        _panelClick.Add(joystick->OnPointerDownEvent.Listen(this, &TutorialWindow::OnPanelClick));
 }
 
 void TutorialWindow::ShowWindow() {
@@ -46,41 +46,35 @@ void TutorialWindow::OnPanelClick() {
         audio->PlaySound(UISounds::Click);
     if (GameManager* game = GameManager::Instance())
         game->StartGame();
-    if (joystick)
-        joystick->OnPointerDownEvent.Unsubscribe(this, &TutorialWindow::OnPanelClick);
+    _panelClick.Clear();
 }
 
 void TutorialWindow::OnObstacleComing() {
-    if (GameManager* game = GameManager::Instance())
-        game->ObstacleComingEvent.Unsubscribe(this, &TutorialWindow::OnObstacleComing);
+    _obstacleComing.Clear();
     if (!joystick || !joystick->IsPressed())
         return;
     if (playerMoveController)
         playerMoveController->StopMove();
     SetGroup(releaseUpGroup, true);
-    joystick->OnPointerUpEvent.Subscribe(this, &TutorialWindow::OnReleaseUp);
+    _releaseUp.Add(joystick->OnPointerUpEvent.Listen(this, &TutorialWindow::OnReleaseUp));
 }
 
 void TutorialWindow::OnReleaseUp() {
     if (playerMoveController)
         playerMoveController->StartMove();
     SetGroup(releaseUpGroup, false);
-    if (joystick)
-        joystick->OnPointerUpEvent.Unsubscribe(this, &TutorialWindow::OnReleaseUp);
+    _releaseUp.Clear();
 }
 
 void TutorialWindow::OnRaceRoadStarted() {
-    GameManager* game = GameManager::Instance();
-    if (game)
-        game->RaceRoadStartedEvent.Unsubscribe(this, &TutorialWindow::OnRaceRoadStarted);
+    _raceRoadStarted.Clear();
     SetGroup(tapQuicklyGroup, true);
-    if (game)
-        game->RaceRoadEndEvent.Subscribe(this, &TutorialWindow::OnRaceRoadEnd);
+    if (GameManager* game = GameManager::Instance())
+        _raceRoadEnd.Add(game->RaceRoadEndEvent.Listen(this, &TutorialWindow::OnRaceRoadEnd));
 }
 
 void TutorialWindow::OnRaceRoadEnd(float /*bonus*/) {
-    if (GameManager* game = GameManager::Instance())
-        game->RaceRoadEndEvent.Unsubscribe(this, &TutorialWindow::OnRaceRoadEnd);
+    _raceRoadEnd.Clear();
     SetGroup(tapQuicklyGroup, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Subscription.hpp"
 #include "engine/ui/TouchArea.hpp"
 #include "game/ui/WindowController.hpp"
 
@@ -49,6 +50,15 @@ private:
     void OnRaceRoadEnd(float bonus);
 
     static void SetGroup(const Engine::Ref<Engine::GameObject>& group, bool on);
+
+    // One list per handler. Each handler ends its own subscriptions when it runs; a handler that did
+    // not run before the window was prepared again is in its list twice, and runs once for each
+    // (all within the same raise) before its list is empty.
+    Engine::Subscriptions _panelClick;
+    Engine::Subscriptions _obstacleComing;
+    Engine::Subscriptions _releaseUp;
+    Engine::Subscriptions _raceRoadStarted;
+    Engine::Subscriptions _raceRoadEnd;
 };
 
 }  // namespace Ostrel::UI::Tutorial

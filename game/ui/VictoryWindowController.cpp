@@ -43,9 +43,8 @@ void VictoryWindowController::DescribeFields(Engine::FieldVisitor& f) {
 
 void VictoryWindowController::Awake() {
     HideWindow();
-    _subscribedTo = gameManager;
-    if (_subscribedTo)
-        _subscribedTo->GameWinEvent.Subscribe(this, &WindowController::ShowWindow);
+    if (gameManager)
+        _subscriptions.Add(gameManager->GameWinEvent.Listen(this, &WindowController::ShowWindow));
     if (!AdsEnabled())
         for (auto& element : adsElements)
             if (element)
@@ -53,8 +52,7 @@ void VictoryWindowController::Awake() {
 }
 
 void VictoryWindowController::OnDestroy() {
-    if (_subscribedTo)
-        _subscribedTo->GameWinEvent.Unsubscribe(this, &WindowController::ShowWindow);
+    _subscriptions.Clear();
 }
 
 void VictoryWindowController::ShowWindow() {

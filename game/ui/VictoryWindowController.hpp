@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Routine.hpp"
+#include "engine/core/Subscription.hpp"
 #include "game/ui/WindowController.hpp"
 
 namespace Engine {
@@ -60,7 +61,7 @@ protected:
 private:
     Engine::Routine ShowWithDelay();
 
-    Engine::Ref<Managers::GameManager> _subscribedTo;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace Ostrel::UI::Victory
