@@ -180,12 +180,12 @@ int main(int argc, char** argv) {
         return RunAutoplay(autoplay);
     }
     o.framesGiven = frames->count() > 0;
-    Engine::Log::Info("Trimline: data from {}, saves in {}", o.dataDir, o.privateDir);
+    Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, o.privateDir);
 #if TRIMLINE_HAS_DESKTOP
     if (!o.headless) {
         if (DisplayAvailable())
             return RunWindow(o, started);
-        Engine::Log::Info("Trimline: no display (DISPLAY and WAYLAND_DISPLAY are not set); running headless");
+        Engine::Log::Info("APP: no display (DISPLAY and WAYLAND_DISPLAY are not set); running headless");
     }
 #else
     (void)started;

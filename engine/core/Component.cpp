@@ -25,7 +25,7 @@ bool Component::IsActiveAndEnabled() const {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!_gameObject || !_gameObject->IsActiveInHierarchy() || !IsAlive()) {
-        Log::Warning("Routine couldn't be started because the game object \"{}\" is inactive",
+        Log::Warning("ROUTINE: a routine couldn't be started because the game object \"{}\" is inactive",
                      _gameObject ? _gameObject->GetName() : std::string("?"));
         return {};
     }

@@ -40,7 +40,7 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
         std::error_code ec;
         std::filesystem::create_directories(_options.privateFolder, ec);
         if (ec)
-            Log::Error("Cannot create the private data folder {}: {}", _options.privateFolder.string(),
+            Log::Error("ENGINE: cannot create the private data folder {}: {}", _options.privateFolder.string(),
                        ec.message());
         _preferences.Open(_options.privateFolder);
     }
@@ -304,7 +304,7 @@ void Runtime::OnHierarchyChanged(GameObject& object, Transform* oldParent) {
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
     if (object._transform._parent) {
-        Log::Warning("DontDestroyOnLoad only works for root objects; \"{}\" has a parent", object.GetName());
+        Log::Warning("ENGINE: DontDestroyOnLoad only works for root objects; \"{}\" has a parent", object.GetName());
         return;
     }
     if (object._scene == _keptScene.get() || object._scene == _templateScene.get()) return;
@@ -317,13 +317,13 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
 std::unique_ptr<Component> Runtime::CopyComponent(const Component& original) {
     const ComponentRegistry::Entry* entry = _registry.Find(typeid(original));
     if (!entry) {
-        Log::Error("Cannot copy component \"{}\" of \"{}\": its type is not registered", original.GetName(),
+        Log::Error("ENGINE: cannot copy component \"{}\" of \"{}\": its type is not registered", original.GetName(),
                    original.GetGameObject().GetName());
         return nullptr;
     }
     if (entry->copy) return entry->copy(original);
     if (!entry->create) {
-        Log::Error("Cannot copy component of \"{}\": type {} can neither be copied nor made empty",
+        Log::Error("ENGINE: cannot copy component of \"{}\": type {} can neither be copied nor made empty",
                    original.GetGameObject().GetName(), entry->name);
         return nullptr;
     }
@@ -411,7 +411,7 @@ void Runtime::Destroy(GameObject& object) {
 void Runtime::Destroy(Component& component) {
     if (component._destroyQueued || !component.IsAlive()) return;
     if (dynamic_cast<Transform*>(&component)) {
-        Log::Warning("A transform cannot be destroyed on its own; destroy \"{}\" instead",
+        Log::Warning("ENGINE: a transform cannot be destroyed on its own; destroy \"{}\" instead",
                      component.GetGameObject().GetName());
         return;
     }
@@ -581,7 +581,7 @@ int Runtime::AddSceneFileToBuild(std::string name, std::string file) {
 
 void Runtime::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCountInBuild()) {
-        Log::Error("Scene with build index {} cannot be loaded: the build has {} scene(s)", buildIndex,
+        Log::Error("ENGINE: the scene with build index {} cannot be loaded: the build has {} scene(s)", buildIndex,
                    SceneCountInBuild());
         return;
     }
@@ -619,7 +619,7 @@ void Runtime::PerformSceneLoad(int buildIndex) {
     try {
         entry.builder(*this, scene);
     } catch (const std::exception& e) {
-        Log::Error("Scene \"{}\" could not be built: {}", entry.name, e.what());
+        Log::Error("ENGINE: scene \"{}\" could not be built: {}", entry.name, e.what());
     }
     --_activationSuspended;
     // Objects the builder marked as kept have moved to the kept scene; they wake with the rest.
