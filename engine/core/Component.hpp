@@ -17,7 +17,7 @@ class Collider2D;
 
 // A piece of behaviour on a game object. The engine calls the hooks below; every hook has an empty
 // default, and a component that leaves Update, FixedUpdate or LateUpdate alone costs nothing per frame
-// after the first.
+// after the first (see the private section for how).
 class Component : public Object {
 public:
     Component() = default;
@@ -62,17 +62,11 @@ protected:
     virtual void OnEnable() {}
     // Called once, before the component's first Update (and before its first FixedUpdate).
     virtual void Start() {}
-    virtual void FixedUpdate() { _hooks &= ~HookFixedUpdate; }
-    virtual void Update() { _hooks &= ~HookUpdate; }
-    virtual void LateUpdate() { _hooks &= ~HookLateUpdate; }
+    // (FixedUpdate, Update, LateUpdate and OnTransformChanged: see the private section.)
     // Called each time the component stops being enabled on an active object.
     virtual void OnDisable() {}
     // Called once, when the component (or its object) is destroyed, if Awake ran.
     virtual void OnDestroy() {}
-    // Called when the object's world placement may have changed: its own or an ancestor's transform was
-    // moved, turned, scaled or re-parented. It runs inside that transform call, so it only notes the
-    // change (colliders mark themselves for the next physics step).
-    virtual void OnTransformChanged() { _hooks &= ~HookTransformChanged; }
     // A 3D / 2D trigger contact started with `other` (given to both the trigger and the collider side).
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
@@ -80,6 +74,22 @@ protected:
     virtual void OnApplicationQuit() {}
 
 private:
+    // The defaults of the per-frame hooks are private, so an override cannot call them: running the
+    // default is how the engine learns that a component leaves the hook alone, and it then takes the
+    // component off that hook's list for good. An override that called it would silently stop being
+    // called; instead such a call does not compile. Overrides may be declared in any section.
+    //
+    // Once per fixed step, before the trigger contacts of that step.
+    virtual void FixedUpdate() { _hooks &= ~HookFixedUpdate; }
+    // Once per frame, after the fixed steps.
+    virtual void Update() { _hooks &= ~HookUpdate; }
+    // Once per frame, after Update and the routines.
+    virtual void LateUpdate() { _hooks &= ~HookLateUpdate; }
+    // Called when the object's world placement may have changed: its own or an ancestor's transform was
+    // moved, turned, scaled or re-parented. It runs inside that transform call, so it only notes the
+    // change (colliders mark themselves for the next physics step).
+    virtual void OnTransformChanged() { _hooks &= ~HookTransformChanged; }
+
     friend class GameObject;
     friend class Runtime;
     friend class RoutineScheduler;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Subscription.hpp"
 
 namespace Engine {
 
@@ -72,7 +73,8 @@ private:
 // A multicast callback list with the usual event rules: duplicates allowed, unsubscribe removes the
 // last matching entry, raising runs over a snapshot of the list (handlers may subscribe or
 // unsubscribe while it runs), raising an empty event does nothing. Subscribe and unsubscribe swap
-// the whole list with a compare-and-swap loop, so they are safe from any thread.
+// the whole list with a compare-and-swap loop, so they are safe from any thread. Listen subscribes
+// and hands back a Subscription that unsubscribes when it ends.
 template <class... Args>
 class Event {
 public:
@@ -117,6 +119,16 @@ public:
         return Unsubscribe(DelegateType::Bind(object, method));
     }
 
+    // Subscribes `d`; the returned subscription removes it again when it ends (see Subscription).
+    [[nodiscard]] Subscription Listen(DelegateType d) {
+        Subscribe(d);
+        return Subscription(std::make_unique<Link>(GetAnchor(), std::move(d)));
+    }
+    template <class C, class M>
+    [[nodiscard]] Subscription Listen(C* object, void (M::*method)(Args...)) {
+        return Listen(DelegateType::Bind(object, method));
+    }
+
     Event& operator+=(DelegateType d) {
         Subscribe(std::move(d));
         return *this;
@@ -141,6 +153,33 @@ public:
     void Clear() { _list.store(nullptr, std::memory_order_release); }
 
 private:
+    // Owned by the event alone: the weak handles of its subscriptions expire when the event dies.
+    struct Anchor {
+        Event* event;
+    };
+
+    class Link final : public Detail::SubscriptionLink {
+    public:
+        Link(const std::shared_ptr<Anchor>& anchor, DelegateType d) : _anchor(anchor), _delegate(std::move(d)) {}
+        void Unsubscribe() override {
+            if (const auto anchor = _anchor.lock()) anchor->event->Unsubscribe(_delegate);
+        }
+
+    private:
+        std::weak_ptr<Anchor> _anchor;
+        DelegateType _delegate;
+    };
+
+    // Made on the first Listen: events nobody listens to through a subscription carry none.
+    std::shared_ptr<Anchor> GetAnchor() {
+        std::shared_ptr<Anchor> current = _anchor.load(std::memory_order_acquire);
+        if (current) return current;
+        auto made = std::make_shared<Anchor>(Anchor{this});
+        if (_anchor.compare_exchange_strong(current, made, std::memory_order_acq_rel, std::memory_order_acquire))
+            return made;
+        return current;  // another thread made it first
+    }
+
     // Copies the list, lets `change` edit the copy, and publishes it unless another thread swapped
     // the list in the meantime, in which case it starts over from the newer list.
     template <class F>
@@ -157,6 +196,7 @@ private:
     }
 
     std::atomic<std::shared_ptr<const List>> _list;
+    std::atomic<std::shared_ptr<Anchor>> _anchor;
 };
 
 }  // namespace Engine

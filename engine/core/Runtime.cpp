@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/Log.hpp"
@@ -58,6 +59,21 @@ Runtime::~Runtime() {
 Runtime* Runtime::Current() { return g_current; }
 
 // ---------------------------------------------------------------- lifecycle
+
+// Held while a scene load or lifecycle calls run outside a frame: a scene load asked for meanwhile
+// waits until the outermost scope ends, instead of freeing objects that are still being walked.
+class Runtime::LifecycleScope {
+public:
+    explicit LifecycleScope(Runtime& runtime) : _runtime(runtime) { ++_runtime._lifecycleDepth; }
+    ~LifecycleScope() {
+        if (--_runtime._lifecycleDepth == 0 && !_runtime._inFrame) _runtime.RunPendingSceneLoads();
+    }
+    LifecycleScope(const LifecycleScope&) = delete;
+    LifecycleScope& operator=(const LifecycleScope&) = delete;
+
+private:
+    Runtime& _runtime;
+};
 
 template <class F>
 void Runtime::Guard(Component& c, const char* hook, F&& f) {
@@ -117,6 +133,7 @@ void Runtime::CompactLive() {
 }
 
 void Runtime::Activate(GameObject& object) {
+    LifecycleScope scope(*this);
     object._activeInHierarchy = true;
     // Components attached during these calls are handled by OnAttached; the index loop sees them too
     // but their flags say they are done.
@@ -138,6 +155,7 @@ void Runtime::Activate(GameObject& object) {
 }
 
 void Runtime::Deactivate(GameObject& object) {
+    LifecycleScope scope(*this);
     object._activeInHierarchy = false;
     for (std::size_t i = 0; i < object._components.size(); ++i) {
         Component& c = *object._components[i];
@@ -167,6 +185,7 @@ void Runtime::RefreshActive(GameObject& object) {
 void Runtime::OnAttached(Component& c) {
     GameObject& o = c.GetGameObject();
     if (!o._activeInHierarchy) return;
+    LifecycleScope scope(*this);
     c._awoken = true;
     Guard(c, "Awake", [&] { c.Awake(); });
     if (o._activeInHierarchy && c._enabled && c.IsAlive()) {
@@ -178,6 +197,7 @@ void Runtime::OnAttached(Component& c) {
 void Runtime::OnComponentEnabledChanged(Component& c) {
     GameObject& o = c.GetGameObject();
     if (!o._activeInHierarchy || c._destroyQueued) return;
+    LifecycleScope scope(*this);
     if (c._enabled && !c._live) {
         if (!c._awoken) {
             c._awoken = true;
@@ -403,6 +423,7 @@ void Runtime::Destroy(Component& component) {
 }
 
 void Runtime::DestroyNow(Component& c) {
+    LifecycleScope scope(*this);
     GameObject& o = c.GetGameObject();
     _routines.StopAllOf(c);
     if (c._live) {
@@ -423,6 +444,7 @@ void Runtime::DestroyNow(Component& c) {
 
 void Runtime::DestroyNow(GameObject& object) {
     if (!object.IsAlive()) return;
+    LifecycleScope scope(*this);
     if (object._activeInHierarchy) {
         object._destroyQueued = true;  // keeps RefreshActive from waking it again
         Deactivate(object);
@@ -562,11 +584,19 @@ void Runtime::LoadScene(int buildIndex) {
                    SceneCountInBuild());
         return;
     }
-    if (_inFrame) {
-        _pendingSceneLoad = buildIndex;
-        return;
-    }
-    PerformSceneLoad(buildIndex);
+    _pendingSceneLoad = buildIndex;
+    // Inside a frame the load waits for the frame's end; during another load or lifecycle calls, for
+    // their end (see the frame order at the top of the class).
+    if (_inFrame || _lifecycleDepth > 0) return;
+    RunPendingSceneLoads();
+}
+
+void Runtime::RunPendingSceneLoads() {
+    // Counts as a lifecycle scope for the whole loop: a load asked for during one of these loads (from
+    // Awake, say) joins the loop instead of starting inside the one that is running.
+    ++_lifecycleDepth;
+    while (_pendingSceneLoad >= 0) PerformSceneLoad(std::exchange(_pendingSceneLoad, -1));
+    --_lifecycleDepth;
 }
 
 void Runtime::UnloadScene(Scene& scene) {
@@ -574,6 +604,7 @@ void Runtime::UnloadScene(Scene& scene) {
     for (GameObject* o : roots) DestroyNow(*o);
 }
 
+// Only from RunPendingSceneLoads, which keeps loads asked for during this one waiting.
 void Runtime::PerformSceneLoad(int buildIndex) {
     for (auto& scene : _scenes) UnloadScene(*scene);
     CompactLive();
@@ -678,11 +709,7 @@ void Runtime::Frame() {
     _routines.ResumeEndOfFramePhase();
     ApplyDestroyQueue();
     _inFrame = false;
-    if (_pendingSceneLoad >= 0) {
-        const int index = _pendingSceneLoad;
-        _pendingSceneLoad = -1;
-        PerformSceneLoad(index);
-    }
+    RunPendingSceneLoads();
     if (quitEvent) Quit();
 }
 

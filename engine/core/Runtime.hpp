@@ -53,7 +53,11 @@ enum class FrameHook {
 //   7. queued destruction is applied; the platform draws
 //   8. end-of-frame routines resume; queued destruction is applied; a requested scene load happens
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
-// frame they happen at once. An error thrown from a hook is logged and the frame goes on.
+// frame they happen at once, except that a scene load asked for while a load or lifecycle calls are
+// under way (an object waking or going to sleep, a component enabled, disabled or destroyed) waits
+// for the outermost of them to finish, so that nothing the engine is still walking is freed. Of
+// several loads asked for while waiting, the last one asked wins; a load asked for during that load
+// runs after it in turn. An error thrown from a hook is logged and the frame goes on.
 class Runtime {
 public:
     using SceneBuilder = std::function<void(Runtime&, Scene&)>;
@@ -155,6 +159,8 @@ private:
     void ApplyDestroyQueue();
     void CollectDead();
     void PerformSceneLoad(int buildIndex);
+    void RunPendingSceneLoads();
+    class LifecycleScope;
     void UnloadScene(Scene& scene);
     Scene& NewScene(std::string name, int buildIndex, bool running);
     void RemoveRoot(GameObject& object);
@@ -207,7 +213,8 @@ private:
     bool _hasDead = false;
     std::size_t _deadCount = 0;  // destroyed, not yet freed
     int _activationSuspended = 0;
-    int _pendingSceneLoad = -1;
+    int _pendingSceneLoad = -1;  // the last load asked for while one could not run at once
+    int _lifecycleDepth = 0;     // nested scene loads and lifecycle calls under way
     bool _inFrame = false;
     bool _quit = false;
     bool _clockStarted = false;
