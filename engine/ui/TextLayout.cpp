@@ -1,6 +1,7 @@
 #include "engine/ui/TextLayout.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -63,9 +64,18 @@ struct Fragment {
 // blanks before a word are placed only when the word follows on the same line.
 class LineBuilder {
 public:
-    LineBuilder(const std::vector<TextRun>& runs, const TextLayoutSettings& s, const TextMeasurer& m,
-                std::vector<TextLayout::Line>& lines, std::vector<TextLayout::Span>& spans)
-        : _runs(runs), _s(s), _m(m), _lines(lines), _spans(spans), _wrap(s.wordWrap && s.box.x > 0.0f) {}
+    LineBuilder(const std::vector<TextRun>& runs, const TextLayoutSettings& s, float fontSize,
+                const TextMeasurer& m, std::vector<TextLayout::Line>& lines, std::vector<TextLayout::Span>& spans)
+        : _runs(runs),
+          _s(s),
+          _fontSize(fontSize),
+          _m(m),
+          _lines(lines),
+          _spans(spans),
+          _wrap(s.wordWrap && s.box.x > 0.0f) {}
+
+    // A word had to be broken between its characters.
+    bool BrokeAWord() const { return _brokeAWord; }
 
     void Add(PieceKind kind, std::uint32_t run, std::uint32_t begin, std::uint32_t end) {
         switch (kind) {
@@ -94,7 +104,7 @@ private:
     static constexpr float kSlack = 1e-3f;
 
     float Measure(std::uint32_t run, std::uint32_t begin, std::uint32_t end) const {
-        return _m.Width(std::string_view(_runs[run].text).substr(begin, end - begin), _s.fontSize, _s.font);
+        return _m.Width(std::string_view(_runs[run].text).substr(begin, end - begin), _fontSize, _s.font);
     }
     bool LineEmpty() const { return _spans.size() == _lineFirst; }
     bool Fits(float width) const { return !_wrap || _x + width <= _s.box.x + kSlack; }
@@ -143,6 +153,7 @@ private:
 
     // A word wider than the line: as many characters on each line as fit, at least one.
     void PlaceByCharacters() {
+        _brokeAWord = true;
         for (const Fragment& f : _word) {
             const std::string_view text = _runs[f.run].text;
             std::uint32_t i = f.begin;
@@ -173,6 +184,7 @@ private:
 
     const std::vector<TextRun>& _runs;
     const TextLayoutSettings& _s;
+    const float _fontSize;
     const TextMeasurer& _m;
     std::vector<TextLayout::Line>& _lines;
     std::vector<TextLayout::Span>& _spans;
@@ -183,6 +195,7 @@ private:
     float _x = 0.0f;
     float _content = 0.0f;
     bool _softStart = false;
+    bool _brokeAWord = false;
 };
 
 }  // namespace
@@ -203,10 +216,41 @@ float MonospaceTextMeasurer::LineHeight(float fontSize, std::string_view) const 
 
 void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
                        const TextMeasurer& measure) {
+    if (!settings.bestFit) {
+        BuildAt(runs, settings, settings.fontSize, measure);
+        return;
+    }
+    const float largest = settings.maxFontSize > 0.0f ? settings.maxFontSize : settings.fontSize;
+    const float smallest = std::clamp(settings.minFontSize, 1.0f, std::max(largest, 1.0f));
+    BuildAt(runs, settings, largest, measure);
+    if (_fits || !(largest > smallest))
+        return;
+    // Widths grow with the size, so whether the text fits changes once over the range: search whole
+    // steps down from the largest size for the last one that fits.
+    int low = 0, high = static_cast<int>(std::ceil(largest - smallest));  // steps below `largest`
+    int best = high;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        BuildAt(runs, settings, std::max(largest - static_cast<float>(mid), smallest), measure);
+        if (_fits) {
+            best = mid;
+            high = mid - 1;
+        } else {
+            low = mid + 1;
+        }
+    }
+    const float size = std::max(largest - static_cast<float>(best), smallest);
+    if (size != _fontSize)
+        BuildAt(runs, settings, size, measure);
+}
+
+void TextLayout::BuildAt(const std::vector<TextRun>& runs, const TextLayoutSettings& settings, float fontSize,
+                         const TextMeasurer& measure) {
     _lines.clear();
     _spans.clear();
+    _fontSize = fontSize;
     bool any = false;
-    LineBuilder builder(runs, settings, measure, _lines, _spans);
+    LineBuilder builder(runs, settings, fontSize, measure, _lines, _spans);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::string_view text = runs[r].text;
         std::size_t i = 0;
@@ -230,7 +274,7 @@ void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSetting
     if (any)
         builder.Finish();
 
-    const float lineHeight = measure.LineHeight(settings.fontSize, settings.font);
+    const float lineHeight = measure.LineHeight(fontSize, settings.font);
     const float total = lineHeight * static_cast<float>(_lines.size());
     const int row = static_cast<int>(settings.alignment) / 3;     // upper, middle, lower
     const int column = static_cast<int>(settings.alignment) % 3;  // left, centre, right
@@ -247,6 +291,12 @@ void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSetting
         right = std::max(right, offset + line.width);
     }
     _bounds = _lines.empty() ? UiRect{} : UiRect{{left, top - total}, {std::max(0.0f, right - left), total}};
+
+    constexpr float kSlack = 1e-3f;
+    _fits = !builder.BrokeAWord() && (settings.box.y <= 0.0f || total <= settings.box.y + kSlack);
+    if (settings.box.x > 0.0f)
+        for (const Line& line : _lines)
+            _fits = _fits && line.width <= settings.box.x + kSlack;
 }
 
 UiRect TextLayout::SpanRect(const Span& s) const {

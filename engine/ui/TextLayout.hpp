@@ -61,6 +61,12 @@ struct TextLayoutSettings {
     std::string_view font;
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wordWrap = true;
+    // Best fit: the text is laid out at the largest size from maxFontSize (0: fontSize) down to
+    // minFontSize at which it fits the box: no line wider than the box, no word broken between its
+    // characters, and (in a box with a height) all lines inside it. When none fits, minFontSize.
+    bool bestFit = false;
+    float minFontSize = 10.0f;
+    float maxFontSize = 0.0f;
 };
 
 // Text laid out in a box: lines from the top, each a row of spans, each span a piece of one run.
@@ -89,6 +95,11 @@ public:
     void Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
                const TextMeasurer& measure);
 
+    // The size the text was laid out at: the settings' font size, or the one best fit chose.
+    float FontSize() const { return _fontSize; }
+    // Whether the text lies inside the box (see TextLayoutSettings::bestFit).
+    bool Fits() const { return _fits; }
+
     const std::vector<Line>& Lines() const { return _lines; }
     const std::vector<Span>& Spans() const { return _spans; }
     UiRect SpanRect(const Span& s) const;
@@ -98,9 +109,14 @@ public:
     UiRect Bounds() const { return _bounds; }
 
 private:
+    void BuildAt(const std::vector<TextRun>& runs, const TextLayoutSettings& settings, float fontSize,
+                 const TextMeasurer& measure);
+
     std::vector<Line> _lines;
     std::vector<Span> _spans;
     UiRect _bounds;
+    float _fontSize = 0.0f;
+    bool _fits = true;
 };
 
 }  // namespace Engine
