@@ -35,7 +35,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     Engine::Runtime runtime(platform, ro);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
-    runtime.LoadScene(0);
+    runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
 
     PlatformPointer pointer(platform);
     Ostrel::Autoplay::BotSettings settings;

@@ -34,7 +34,7 @@ struct GameScene {
         runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 7});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
-        runtime->LoadScene(0);
+        runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
     }
     std::string SaveFile() const { return Engine::ReadFile(folder / "SavesJson.json").value_or("<missing>"); }
 };

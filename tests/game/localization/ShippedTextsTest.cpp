@@ -120,7 +120,7 @@ TEST(ShippedTexts, TheGameSceneOnAJapaneseDeviceShowsJapanese) {
     auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{kData, saves, 7});
     Ostrel::RegisterGameTypes(runtime->GetRegistry());
     ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
-    runtime->LoadScene(0);
+    runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
     platform.Step(*runtime, 1.0 / 60.0);
 
     pugi::xml_document document;

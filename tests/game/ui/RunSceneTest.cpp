@@ -57,7 +57,7 @@ struct RunScene {
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 5});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
-        runtime->LoadScene(0);
+        runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
         platform.Step(*runtime, 0.0);
         game = GameManager::Instance();
         game->StartGameEvent += [this] { ++starts; };
