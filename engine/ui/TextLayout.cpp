@@ -43,13 +43,33 @@ bool IsWide(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
-enum class PieceKind { Word, Blank, Break };
+// Chinese and Japanese text has no blanks between words: a line may break before any of its characters,
+// except before closing punctuation, small kana and the long-vowel mark, which stay with the character
+// before them.
+bool BreaksBefore(char32_t c) {
+    if (!IsWide(c))
+        return false;
+    static constexpr char32_t kStayWithPrevious[] = {
+        U'\u3001', U'\u3002', U'\uFF0C', U'\uFF0E', U'\uFF01', U'\uFF1F', U'\uFF1A', U'\uFF1B', U'\uFF09',
+        U'\u300D', U'\u300F', U'\u3011', U'\u3009', U'\u300B', U'\u30FC', U'\u30FB', U'\u3041', U'\u3043',
+        U'\u3045', U'\u3047', U'\u3049', U'\u3063', U'\u3083', U'\u3085', U'\u3087', U'\u30A1', U'\u30A3',
+        U'\u30A5', U'\u30A7', U'\u30A9', U'\u30C3', U'\u30E3', U'\u30E5', U'\u30E7'};
+    for (const char32_t k : kStayWithPrevious)
+        if (c == k)
+            return false;
+    return true;
+}
+
+// Word: non-blank characters that stay together; Ideograph: one character a line may begin with.
+enum class PieceKind { Word, Ideograph, Blank, Break };
 
 PieceKind KindOf(char32_t c) {
     if (c == '\n')
         return PieceKind::Break;
     if (c == ' ' || c == '\t')
         return PieceKind::Blank;
+    if (BreaksBefore(c))
+        return PieceKind::Ideograph;
     return PieceKind::Word;
 }
 
@@ -79,6 +99,10 @@ public:
 
     void Add(PieceKind kind, std::uint32_t run, std::uint32_t begin, std::uint32_t end) {
         switch (kind) {
+            case PieceKind::Ideograph:
+                CommitWord();
+                _word.push_back({run, begin, end, Measure(run, begin, end)});
+                break;
             case PieceKind::Word:
                 _word.push_back({run, begin, end, Measure(run, begin, end)});
                 break;
@@ -258,8 +282,8 @@ void TextLayout::BuildAt(const std::vector<TextRun>& runs, const TextLayoutSetti
             char32_t cp;
             std::size_t end = i + Utf8Next(text, i, cp);
             const PieceKind kind = KindOf(cp);
-            // Neighbouring characters of one kind go together; line breaks one at a time.
-            while (kind != PieceKind::Break && end < text.size()) {
+            // Neighbouring characters of one kind go together; line breaks and ideographs one at a time.
+            while (kind != PieceKind::Break && kind != PieceKind::Ideograph && end < text.size()) {
                 const std::size_t n = Utf8Next(text, end, cp);
                 if (KindOf(cp) != kind)
                     break;

@@ -91,7 +91,9 @@ public:
     };
 
     // Lays `runs` out. Lines break at '\n' and, with word wrap, before a word that would pass the box's
-    // right edge; a word wider than the box is broken between characters. Blanks at a wrap are dropped.
+    // right edge (in Chinese and Japanese text each character counts as a word, closing marks staying
+    // with the one before); a word wider than the box is broken between characters. Blanks at a wrap
+    // are dropped.
     void Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
                const TextMeasurer& measure);
 

@@ -27,6 +27,11 @@ TEST(TextFit, BestFitSizeTable) {
         {"KEINE WERBUNG", {200, 110}, 40, 10, 0, true, 40, 2, true},
         // A word is never broken between characters to fit: the size shrinks instead (20 x 0.5 x 20).
         {"Datenschutzerklärung", {200, 400}, 40, 10, 0, true, 20, 1, true},
+        // Japanese has no blanks: its lines break between characters, which is no cut word, so the
+        // size stays (ten characters of 20 a line) ...
+        {"をお読みいただき、同意のうえで", {200, 200}, 20, 10, 0, true, 20, 2, true},
+        // ... but never before a closing mark, which goes down with the character before it.
+        {"をお読みいただきます、同意", {200, 200}, 20, 10, 0, true, 20, 2, true},
         // Not below the minimum, even when the text then overflows.
         {"БЕЗ РЕКЛАМЫ", {100, 30}, 40, 20, 0, true, 20, 2, false},
         // The largest size tried is maxFontSize when it is given.
@@ -50,8 +55,11 @@ TEST(TextFit, BestFitSizeTable) {
         EXPECT_EQ(layout.Lines().size(), c.lines) << c.text << " in " << c.box.x << "x" << c.box.y;
         EXPECT_EQ(layout.Fits(), c.fits) << c.text << " in " << c.box.x << "x" << c.box.y;
         // Lines are as tall as the size laid out at.
-        for (const auto& line : layout.Lines())
+        for (const auto& line : layout.Lines()) {
             EXPECT_FLOAT_EQ(line.height, 1.2f * c.size) << c.text;
+            const auto& first = layout.Spans()[line.firstSpan];
+            EXPECT_NE(std::string_view(runs[first.run].text).substr(first.begin, 3), "、") << c.text;
+        }
     }
 }
 
