@@ -26,8 +26,8 @@ namespace {
 
 const fs::path kData = TRIMLINE_DATA_DIR;
 
-// Keys the game asks for outside the scene files: the privacy gate's texts and the rewarded video's
-// notices (scene data of components still to come).
+// Keys the game asks for outside the scene files: the privacy gate's texts (its view looks them up)
+// and the rewarded video's notices (scene data of components still to come).
 const char* const kKeysOutsideScenes[] = {"header_text", "main_text",        "main_text_policy",
                                           "button_ok",   "rewarded_skipped", "rewarded_error"};
 
