@@ -26,7 +26,7 @@ const TextLayout& TextLabel::GetLayout(const TextMeasurer& measure) const {
 const TextLayout& TextLabel::GetLayout(const TextMeasurer& measure, glm::vec2 box) const {
     const std::vector<TextRun>& runs = GetRuns();
     LayoutKey key{_runsVersion, box,      _fontSize,    _font,        _alignment,
-                  _wordWrap,   _bestFit, _minFontSize, _maxFontSize, &measure};
+                  _wordWrap,    _bestFit, _minFontSize, _maxFontSize, &measure};
     if (!(key == _layoutKey)) {
         TextLayoutSettings settings;
         settings.box = box;

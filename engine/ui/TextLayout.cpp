@@ -85,7 +85,8 @@ struct Fragment {
 class LineBuilder {
 public:
     LineBuilder(const std::vector<TextRun>& runs, const TextLayoutSettings& s, float fontSize,
-                const TextMeasurer& m, std::vector<TextLayout::Line>& lines, std::vector<TextLayout::Span>& spans)
+                const TextMeasurer& m, std::vector<TextLayout::Line>& lines,
+                std::vector<TextLayout::Span>& spans)
         : _runs(runs),
           _s(s),
           _fontSize(fontSize),

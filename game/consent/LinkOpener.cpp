@@ -33,14 +33,15 @@ void LinkOpener::OnPointerClick(const Engine::PointerEventData& data) {
     if (link.empty())
         return;
     if (link != _allowedLink) {
-        Engine::Log::Warning("POLICY: the link \"{}\" in the text of \"{}\" is not the privacy policy's address; "
-                             "it is not opened",
-                             link, GetName());
+        Engine::Log::Warning(
+            "POLICY: the link \"{}\" in the text of \"{}\" is not the privacy policy's address; "
+            "it is not opened",
+            link, GetName());
         return;
     }
     if (!IsOpenableAddress(link)) {
-        Engine::Log::Warning("POLICY: the privacy policy's address \"{}\" is not an https address; it is not opened",
-                             link);
+        Engine::Log::Warning(
+            "POLICY: the privacy policy's address \"{}\" is not an https address; it is not opened", link);
         return;
     }
     GetRuntime().GetPlatform().OpenUrl(link);

@@ -44,13 +44,15 @@ void PolicyManager::TryLoadNextScene() {
     // a build of the gate alone has nothing to go on to, and quits rather than keep the player here.
     for (int i = 0; i < count; ++i)
         if (i != here) {
-            Engine::Log::Error("POLICY: the build has no scene after the privacy gate (index {}); loading scene {}",
-                               here, i);
+            Engine::Log::Error(
+                "POLICY: the build has no scene after the privacy gate (index {}); loading scene {}", here,
+                i);
             runtime.LoadScene(i);
             return;
         }
-    Engine::Log::Error("POLICY: the build has no scene but the privacy gate; list the game after it in build.json. "
-                       "Quitting");
+    Engine::Log::Error(
+        "POLICY: the build has no scene but the privacy gate; list the game after it in build.json. "
+        "Quitting");
     QuitApplication();
 }
 
@@ -84,7 +86,8 @@ void PolicyManager::Start() {
     }
     const PolicyViewStyle* style = PickStyle();
     if (!style)
-        Engine::Log::Warning("POLICY: \"{}\" has no style; the window keeps the look of the scene", GetName());
+        Engine::Log::Warning("POLICY: \"{}\" has no style; the window keeps the look of the scene",
+                             GetName());
     view->Init(viewOrientation, style, urlLink, textSource.Get());
     view->OnUserAcceptsPolicy = [self = Engine::Ref<PolicyManager>(this)] {
         if (self)

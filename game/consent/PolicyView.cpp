@@ -15,9 +15,10 @@
 namespace PolicyPopup {
 
 PolicyView::PolicyView()
-    : _SystemLanguagesToCodes{{Engine::DeviceLanguage::English, "EN"}, {Engine::DeviceLanguage::Russian, "RU"},
-                              {Engine::DeviceLanguage::Japanese, "JP"}, {Engine::DeviceLanguage::German, "DE"},
-                              {Engine::DeviceLanguage::Portuguese, "PT"}, {Engine::DeviceLanguage::Korean, "KO"}} {}
+    : _SystemLanguagesToCodes{
+          {Engine::DeviceLanguage::English, "EN"},    {Engine::DeviceLanguage::Russian, "RU"},
+          {Engine::DeviceLanguage::Japanese, "JP"},   {Engine::DeviceLanguage::German, "DE"},
+          {Engine::DeviceLanguage::Portuguese, "PT"}, {Engine::DeviceLanguage::Korean, "KO"}} {}
 
 PolicyView::PolicyView(const PolicyView& other)
     : Engine::Component(other),
@@ -68,7 +69,8 @@ void PolicyView::Init(PolicyViewOrientation orientation, const PolicyViewStyle* 
     if (viewStyle)
         window->Style(*viewStyle);
 
-    OstrelTools::OstrelTextSource* texts = textSource ? textSource : OstrelTools::OstrelLocalizationManager::Instance();
+    OstrelTools::OstrelTextSource* texts =
+        textSource ? textSource : OstrelTools::OstrelLocalizationManager::Instance();
     // The parts are ordered by the language the texts are in, so a device whose language has no texts
     // (Korean, say) reads the English texts in the English order rather than English in another order.
     if (texts) {
@@ -77,7 +79,8 @@ void PolicyView::Init(PolicyViewOrientation orientation, const PolicyViewStyle* 
     } else {
         const auto it = _SystemLanguagesToCodes.find(
             Engine::DeviceLanguageOfTag(GetRuntime().GetPlatform().SystemLanguage()));
-        language = it == _SystemLanguagesToCodes.end() || it->second.empty() ? DEFAULT_LANGUAGE_CODE : it->second;
+        language =
+            it == _SystemLanguagesToCodes.end() || it->second.empty() ? DEFAULT_LANGUAGE_CODE : it->second;
     }
     const auto text = [&](const char* key) { return texts ? texts->GetLocalText(key) : std::string(key); };
 
@@ -85,7 +88,8 @@ void PolicyView::Init(PolicyViewOrientation orientation, const PolicyViewStyle* 
         window->headerText->SetText(text("header_text"));
     const std::string target = LinkTargetOf(urlLink);
     if (window->mainText) {
-        window->mainText->SetText(ComposeMainText(language, text("main_text"), text("main_text_policy"), target));
+        window->mainText->SetText(
+            ComposeMainText(language, text("main_text"), text("main_text_policy"), target));
         if (auto* opener = window->mainText->GetComponent<LinkOpener>())
             opener->SetAllowedLink(target);
     }
@@ -114,7 +118,8 @@ void PolicyView::Update() {
         transitionCanvas->SetAlpha(1.0f);
         return;
     }
-    transitionCanvas->SetAlpha(std::min(1.0f, alpha + GetRuntime().GetTime().DeltaTime() / transitionsDuration));
+    transitionCanvas->SetAlpha(
+        std::min(1.0f, alpha + GetRuntime().GetTime().DeltaTime() / transitionsDuration));
 }
 
 }  // namespace PolicyPopup

@@ -292,7 +292,8 @@ TEST_F(DesktopProgram, TheGateShowsItsTextsInRussianChineseAndJapanese) {
                           fs::copy_options::overwrite_existing);
         // The window's panel, and on it light text: the header and the explanation with its link.
         const glm::ivec3 panel = shot->At(60, 600);
-        EXPECT_TRUE(Near(panel, {33, 36, 46}, 16)) << language << " panel " << panel.r << "," << panel.g << "," << panel.b;
+        EXPECT_TRUE(Near(panel, {33, 36, 46}, 16))
+            << language << " panel " << panel.r << "," << panel.g << "," << panel.b;
         std::size_t ink = 0, link = 0;
         std::set<std::uint32_t> shades;
         for (int y = 240; y < 560; ++y)
@@ -325,7 +326,8 @@ TEST_F(DesktopProgram, TheGateGoesOnWithOkayAndQuitsWithBack) {
     const Outcome accepted = Start({"--script", kFixtures + "TapPolicyOk.txt", "--quit-after", "2"});
     ASSERT_EQ(accepted.status, 0) << accepted.out;
     EXPECT_EQ(accepted.out.find("[error]"), std::string::npos) << accepted.out;
-    EXPECT_NE(ReadText(work / "saves" / "preferences.json").find("\"PrivacyPolicyAccepted\": 1"), std::string::npos);
+    EXPECT_NE(ReadText(work / "saves" / "preferences.json").find("\"PrivacyPolicyAccepted\": 1"),
+              std::string::npos);
     EXPECT_GT(ObjectsAtTheEnd(accepted.out), 100) << "the game scene\n" << accepted.out;
 
     fs::remove_all(work / "saves");

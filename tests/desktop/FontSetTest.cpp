@@ -57,8 +57,8 @@ TEST_F(DefaultFonts, EveryCharacterOfTheShippedTextsHasAGlyph) {
                 i += Engine::Utf8Next(s, i, cp);
                 ++characters;
                 if (cp != '\n') {
-                    EXPECT_TRUE(fonts->HasGlyph(cp))
-                        << entry.name() << " " << text.name() << ": U+" << std::hex << static_cast<unsigned>(cp);
+                    EXPECT_TRUE(fonts->HasGlyph(cp)) << entry.name() << " " << text.name() << ": U+"
+                                                     << std::hex << static_cast<unsigned>(cp);
                 }
             }
         }
@@ -86,8 +86,8 @@ TEST_F(DefaultFonts, ACharacterNoFontHasIsLoggedOnceWithItsCode) {
     // Characters that the fonts have are never reported.
     fonts->TextWidth("Привет 中文 カナ");
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
-    EXPECT_EQ(fonts->FontFor(U'\u0416'), 0);   // Cyrillic: DejaVu Sans
-    EXPECT_GT(fonts->FontFor(U'\u30AB'), 0);   // katakana: the next font
+    EXPECT_EQ(fonts->FontFor(U'\u0416'), 0);  // Cyrillic: DejaVu Sans
+    EXPECT_GT(fonts->FontFor(U'\u30AB'), 0);  // katakana: the next font
 }
 
 TEST_F(DefaultFonts, WidthsAddUpAndScaleWithTheSize) {

@@ -32,8 +32,8 @@ std::string Overflow(const Engine::TextLabel& label) {
     const Engine::TextLayout& layout = label.GetLayout();
     if (layout.Fits())
         return {};
-    return "\"" + label.GetText() + "\" in " + label.GetName() + " at size " + std::to_string(layout.FontSize()) +
-           " (" + std::to_string(layout.Lines().size()) + " lines)";
+    return "\"" + label.GetText() + "\" in " + label.GetName() + " at size " +
+           std::to_string(layout.FontSize()) + " (" + std::to_string(layout.Lines().size()) + " lines)";
 }
 
 struct ShippedScenes : ::testing::Test {
@@ -49,7 +49,8 @@ struct ShippedScenes : ::testing::Test {
                                            bool game) {
         platform.SetSystemLanguage(tag);
         Ostrel::Managers::LoadingManager::BeginNewRun();
-        auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 3});
+        auto runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 3});
         Engine::UiSystem::Of(*runtime).SetTextMeasurer(std::make_shared<Backends::FontTextMeasurer>(fonts));
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         EXPECT_TRUE(Ostrel::AddBuildScenes(*runtime));
@@ -89,7 +90,7 @@ TEST_F(ShippedScenes, ThePrivacyGateFitsInEveryLanguage) {
             ASSERT_NE(window, nullptr);
             // Both layouts, filled as the gate fills the one it shows.
             view->Init(window == view->windowPortrait.Get() ? PolicyPopup::PolicyViewOrientation::Portrait
-                                                             : PolicyPopup::PolicyViewOrientation::Landscape,
+                                                            : PolicyPopup::PolicyViewOrientation::Landscape,
                        nullptr, "https://www.example.com/trimline/privacy-policy",
                        runtime->FindObjectOfType<OstrelTools::OstrelTextSource>());
             for (auto* label : {window->headerText.Get(), window->mainText.Get(), window->okText.Get()}) {

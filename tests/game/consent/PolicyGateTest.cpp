@@ -92,9 +92,9 @@ struct Gate {
 struct PolicyGate : ::testing::Test {
     fs::path folder;
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("trimline-gate-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            fs::temp_directory_path() / ("trimline-gate-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -154,7 +154,8 @@ TEST_F(PolicyGate, AClickOnTheLinkOpensThePolicyAddressAndBesideItNothing) {
     gate.Tap(gate.MainTextSpan(false));
     EXPECT_TRUE(gate.platform.OpenedUrls().empty());
     gate.Tap(gate.MainTextSpan(true));
-    EXPECT_EQ(gate.platform.OpenedUrls(), std::vector<std::string>{"https://www.example.com/trimline/privacy-policy"});
+    EXPECT_EQ(gate.platform.OpenedUrls(),
+              std::vector<std::string>{"https://www.example.com/trimline/privacy-policy"});
     // Opening the policy is not accepting it.
     EXPECT_EQ(gate.runtime->GetActiveSceneIndex(), 0);
 }
@@ -174,7 +175,10 @@ TEST_F(PolicyGate, OnlyTheConfiguredHttpsAddressIsOpened) {
         {"https://example.org/\"q\"", "", false, {"https://example.org/%22q%22"}, nullptr},
         {"http://example.org/privacy", "", false, {}, "not an https address"},
         {"javascript:alert(1)", "", false, {}, "not an https address"},
-        {"https://example.org/p", "<link=\"https://elsewhere.example/\">elsewhere</link> ", true, {},
+        {"https://example.org/p",
+         "<link=\"https://elsewhere.example/\">elsewhere</link> ",
+         true,
+         {},
          "is not the privacy policy's address"},
     };
     for (const Case& c : cases) {
@@ -266,7 +270,7 @@ TEST_F(PolicyGate, TheStyleOfTheWantedSchemeElseTheFirst) {
         ASSERT_NE(style, nullptr);
         EXPECT_EQ(style->typeStyle, c.applied);
         gate.runtime->FindObjectOfType<PolicyView>()->Init(manager.viewOrientation, style, manager.urlLink,
-                                                            manager.textSource.Get());
+                                                           manager.textSource.Get());
         EXPECT_EQ(gate.Window()->headerText->GetColor(), style->headerTextColor);
         EXPECT_EQ(gate.Window()->windowImage->GetColor(), style->windowImageColor);
     }
@@ -312,7 +316,8 @@ TEST_F(PolicyGate, BrokenSceneDataStillLetsThePlayerThrough) {
             view->transitionCanvas->SetAlpha(0.0f);
             Engine::LogCapture log;
             EXPECT_EQ(manager.PickStyle(), nullptr);
-            view->Init(manager.viewOrientation, manager.PickStyle(), manager.urlLink, manager.textSource.Get());
+            view->Init(manager.viewOrientation, manager.PickStyle(), manager.urlLink,
+                       manager.textSource.Get());
             view->OnUserAcceptsPolicy = [&manager] { manager.AcceptPolicy(); };
             gate.Step();
             EXPECT_FLOAT_EQ(view->transitionCanvas->GetAlpha(), 1.0f) << fade;
