@@ -339,4 +339,58 @@ TEST_F(DesktopProgram, TheGateGoesOnWithOkayAndQuitsWithBack) {
     EXPECT_LT(FramesDrawn(back.out), 30 * 30) << back.out;
 }
 
+// Where a language's start window differs from the next one's, in pixels of a part of the window.
+std::size_t Differ(const Picture& a, const Picture& b, int top, int bottom) {
+    std::size_t differ = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < a.width; ++x)
+            differ += Near(a.At(x, y), b.At(x, y), 30) ? 0 : 1;
+    return differ;
+}
+
+// A returning player on level 2 (policy accepted, tutorial passed) sees the start window after the
+// loading screen: its level caption, its hints and its shop button, in letters of each language.
+TEST_F(DesktopProgram, TheStartWindowShowsItsTextsInRussianChineseAndJapanese) {
+    std::string save = ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"CurrentLevel\": 1", "\"CurrentLevel\": 2"},
+          {"\"IsPassed\": false", "\"IsPassed\": true"}}) {
+        const auto at = save.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        save.replace(at, from.size(), to);
+    }
+    std::vector<Picture> shots;
+    for (const char* language : {"RU", "CN", "JP"}) {
+        fs::remove_all(work / "saves");
+        fs::create_directories(work / "saves");
+        std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+        std::ofstream(work / "saves" / "SavesJson.json") << save;
+        const Outcome run = Start({"--language", language, "--quit-after", "5.5"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("no font of the chain"), std::string::npos) << language << "\n" << run.out;
+        const auto shot = LoadBmp(work / "shot.bmp");
+        ASSERT_TRUE(shot) << run.out;
+        ASSERT_EQ(shot->width, 540);
+        if (const char* keep = std::getenv("TRIMLINE_KEEP_SHOTS"))
+            fs::copy_file(work / "shot.bmp", fs::path(keep) / (std::string("start-") + language + ".bmp"),
+                          fs::copy_options::overwrite_existing);
+        // White letters of the level caption on its grey badge, dark letters of the hints below.
+        std::size_t caption = 0, hints = 0;
+        for (int y = 100; y < 140; ++y)
+            for (int x = 175; x < 365; ++x)
+                caption += shot->At(x, y).r > 200 ? 1 : 0;
+        for (int y = 615; y < 700; ++y)
+            for (int x = 20; x < 520; ++x)
+                hints += shot->At(x, y).r < 130 ? 1 : 0;
+        EXPECT_GT(caption, 150u) << language;
+        EXPECT_GT(hints, 1500u) << language;
+        shots.push_back(*shot);
+    }
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_GT(Differ(shots[0], shots[1], 615, 700), 1500u) << "RU and CN hints look alike";
+    EXPECT_GT(Differ(shots[1], shots[2], 615, 700), 1500u) << "CN and JP hints look alike";
+    EXPECT_GT(Differ(shots[0], shots[2], 100, 140), 100u) << "RU and JP captions look alike";
+}
+
 }  // namespace
