@@ -37,7 +37,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     Services::InstallPlatformServices(runtime);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
-    runtime.LoadScene(0);
+    runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
 
     PlatformPointer pointer(platform);
     Ostrel::Autoplay::BotSettings settings;

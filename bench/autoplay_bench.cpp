@@ -31,7 +31,7 @@ void BM_PlayOneLevel(benchmark::State& state) {
         Engine::Runtime runtime(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 11});
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         Ostrel::AddBuildScenes(runtime);
-        runtime.LoadScene(0);
+        runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
         Sink sink;
         sink.platform = &platform;
         Ostrel::Autoplay::BotSettings settings;

@@ -29,7 +29,7 @@ struct Game {
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         Ostrel::AddBuildScenes(runtime);
-        runtime.LoadScene(0);
+        runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
         // A returning player: no tutorial on the first level.
         if (auto* tutorial = runtime.FindObjectOfType<TutorialManager>()) tutorial->tutorialEnable = false;
         road = runtime.FindObjectOfType<Ostrel::Road::GamePathController>();

@@ -9,6 +9,10 @@
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
+#include "game/consent/LinkOpener.hpp"
+#include "game/consent/PolicyManager.hpp"
+#include "game/consent/PolicyView.hpp"
+#include "game/consent/PolicyWindow.hpp"
 #include "game/economy/ComboBonusController.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/CurrencyPanel.hpp"
@@ -114,6 +118,10 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<OstrelTools::OstrelLocalizationManager>();
     registry.Register<OstrelTools::OstrelLocalizeMe>();
     registry.Register<OstrelTools::GUILocalizationTool>();
+    registry.Register<PolicyPopup::PolicyManager>();
+    registry.Register<PolicyPopup::PolicyView>();
+    registry.Register<PolicyPopup::PolicyWindow>();
+    registry.Register<PolicyPopup::LinkOpener>();
 
     // The save file's keys and "$type" words. Players' files depend on these strings, so they never
     // change, wherever the classes live.
@@ -132,25 +140,53 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
         "Ostrel.Managers.CurrencySystem.CurrencyManagerState");
 }
 
+namespace {
+
+// The scene files of data/build.json, in order; throws with what is wrong.
+std::vector<std::string> ReadBuildList(const std::string& text) {
+    const auto j = nlohmann::json::parse(text);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        throw std::runtime_error("expected {\"scenes\": [\"scenes/Name\", ...]}");
+    std::vector<std::string> names;
+    for (const auto& s : j["scenes"]) {
+        if (!s.is_string()) throw std::runtime_error("each scene is a file name string");
+        names.push_back(s.get<std::string>());
+    }
+    if (names.empty()) throw std::runtime_error("the build lists no scene");
+    return names;
+}
+
+std::string SceneNameOf(const std::string& file) {
+    return file.substr(file.find_last_of('/') + 1);
+}
+
+}  // namespace
+
 bool AddBuildScenes(Engine::Runtime& runtime) {
     const auto text = runtime.GetResources().LoadText("build", ".json");
     if (!text) return false;
     const std::string file = (runtime.GetResources().Root() / "build.json").string();
     try {
-        const auto j = nlohmann::json::parse(*text);
-        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-            throw std::runtime_error("expected {\"scenes\": [\"scenes/Name\", ...]}");
-        for (const auto& s : j["scenes"]) {
-            if (!s.is_string()) throw std::runtime_error("each scene is a file name string");
-            const std::string name = s.get<std::string>();
-            runtime.AddSceneFileToBuild(name.substr(name.find_last_of('/') + 1), name);
-        }
-        if (runtime.SceneCountInBuild() == 0) throw std::runtime_error("the build lists no scene");
+        for (const std::string& name : ReadBuildList(*text))
+            runtime.AddSceneFileToBuild(SceneNameOf(name), name);
         return true;
     } catch (const std::exception& e) {
         Engine::Log::Error("BUILD: {} cannot be used: {}", file, e.what());
         return false;
     }
+}
+
+int GameSceneIndex(Engine::Runtime& runtime) {
+    const auto text = runtime.GetResources().LoadText("build", ".json");
+    if (!text) return 0;
+    try {
+        const std::vector<std::string> names = ReadBuildList(*text);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (SceneNameOf(names[i]) == kGameSceneName) return static_cast<int>(i);
+    } catch (const std::exception&) {
+        // AddBuildScenes has said what is wrong with the file.
+    }
+    return 0;
 }
 
 }  // namespace Ostrel

@@ -27,7 +27,9 @@ export DISPLAY=":$(head -n1 "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIOD
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# One run first, so that the save file exists and Mesa's shader cache is warm, as for a returning player.
+# One run first, so that the save file exists and Mesa's shader cache is warm, as for a returning player
+# (who accepted the privacy policy before: the game scene starts at once).
+mkdir -p "$work/saves" && echo '{"PrivacyPolicyAccepted": 1}' >"$work/saves/preferences.json"
 renderer=$("$app" --frames 1 --data-dir "$work/saves" 2>&1 | sed -n 's/.*WINDOW: OpenGL \(.*\)$/\1/p')
 : >"$work/first"; : >"$work/frame"; : >"$work/wall"
 for _ in $(seq "$runs"); do

@@ -66,9 +66,25 @@ FontSet::~FontSet() {
 }
 
 int FontSet::FontFor(char32_t codePoint) const {
+    const int found = Lookup(codePoint);
+    if (found >= 0)
+        return found;
+    // Drawn with the first font's box for a missing glyph; said once per character (control characters,
+    // which are never drawn, are not worth a line).
+    if (codePoint >= 0x20 && _reported.insert(codePoint).second)
+        Engine::Log::Warning("FONT: no font of the chain ({}) has a glyph for U+{:04X}; it shows as a box",
+                             ChainNames(), static_cast<std::uint32_t>(codePoint));
+    return 0;
+}
+
+bool FontSet::HasGlyph(char32_t codePoint) const {
+    return Lookup(codePoint) >= 0;
+}
+
+int FontSet::Lookup(char32_t codePoint) const {
     if (auto it = _fontOf.find(codePoint); it != _fontOf.end())
         return it->second;
-    int found = 0;
+    int found = -1;
     for (std::size_t i = 0; i < _faces.size(); ++i) {
         if (TTF_GlyphIsProvided32(_faces[i].measure, static_cast<Uint32>(codePoint))) {
             found = static_cast<int>(i);
@@ -79,9 +95,11 @@ int FontSet::FontFor(char32_t codePoint) const {
     return found;
 }
 
-bool FontSet::HasGlyph(char32_t codePoint) const {
-    return TTF_GlyphIsProvided32(_faces[static_cast<std::size_t>(FontFor(codePoint))].measure,
-                                 static_cast<Uint32>(codePoint)) != 0;
+std::string FontSet::ChainNames() const {
+    std::string names;
+    for (const Face& f : _faces)
+        names += (names.empty() ? "" : ", ") + f.path.substr(f.path.find_last_of('/') + 1);
+    return names;
 }
 
 float FontSet::Advance(int font, char32_t codePoint) const {

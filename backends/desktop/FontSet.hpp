@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/TextLayout.hpp"
@@ -37,8 +38,10 @@ public:
 
     int Count() const { return static_cast<int>(_faces.size()); }
     const std::string& PathOf(int font) const { return _faces[static_cast<std::size_t>(font)].path; }
-    // The font that draws `codePoint`.
+    // The font that draws `codePoint`: the first of the chain that has a glyph for it. A character no
+    // font has is drawn with the first font (as its missing-glyph box) and logged once ("FONT: ...").
     int FontFor(char32_t codePoint) const;
+    // Some font of the chain has a glyph for `codePoint`.
     bool HasGlyph(char32_t codePoint) const;
     // The pen's advance after a character, per unit of font size.
     float Advance(int font, char32_t codePoint) const;
@@ -61,12 +64,16 @@ private:
         int renderSize = 0;
     };
     FontSet() = default;
+    // The font with a glyph for `codePoint`, or -1.
+    int Lookup(char32_t codePoint) const;
+    std::string ChainNames() const;
 
     std::vector<Face> _faces;
     float _lineHeight = 1.2f;
     float _ascent = 0.9f;
     float _descent = -0.3f;
-    mutable std::unordered_map<char32_t, int> _fontOf;
+    mutable std::unordered_map<char32_t, int> _fontOf;  // -1: no font has it
+    mutable std::unordered_set<char32_t> _reported;
     mutable std::unordered_map<std::uint64_t, float> _advances;
 };
 

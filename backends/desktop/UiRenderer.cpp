@@ -186,10 +186,13 @@ void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
 void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasurer& measure, FontSet& fonts,
                          GlyphAtlas& atlas) {
     const Engine::TextLabel& label = *item.text;
-    const float fontSize = label.GetFontSize();
-    if (!(fontSize > 0.0f))
+    if (!(label.GetFontSize() > 0.0f))
         return;
     const Engine::TextLayout& layout = item.Layout(measure);
+    // The size the layout chose (smaller than the label's when best fit shrank it).
+    const float fontSize = layout.FontSize();
+    if (!(fontSize > 0.0f))
+        return;
     const std::vector<Engine::TextRun>& runs = label.GetRuns();
     const glm::vec2 ppu = item.pixelsPerUnit;
     const float pixelSize = fontSize * ppu.y;

@@ -25,7 +25,8 @@ const TextLayout& TextLabel::GetLayout(const TextMeasurer& measure) const {
 
 const TextLayout& TextLabel::GetLayout(const TextMeasurer& measure, glm::vec2 box) const {
     const std::vector<TextRun>& runs = GetRuns();
-    LayoutKey key{_runsVersion, box, _fontSize, _font, _alignment, _wordWrap, &measure};
+    LayoutKey key{_runsVersion, box,      _fontSize,    _font,        _alignment,
+                  _wordWrap,    _bestFit, _minFontSize, _maxFontSize, &measure};
     if (!(key == _layoutKey)) {
         TextLayoutSettings settings;
         settings.box = box;
@@ -33,6 +34,9 @@ const TextLayout& TextLabel::GetLayout(const TextMeasurer& measure, glm::vec2 bo
         settings.font = _font;
         settings.alignment = _alignment;
         settings.wordWrap = _wordWrap;
+        settings.bestFit = _bestFit;
+        settings.minFontSize = _minFontSize;
+        settings.maxFontSize = _maxFontSize;
         _layout.Build(runs, settings, measure);
         _layoutKey = std::move(key);
     }
@@ -66,6 +70,9 @@ void TextLabel::DescribeFields(FieldVisitor& f) {
     f("font", _font);
     f("alignment", _alignment);
     f("wordWrap", _wordWrap);
+    f("bestFit", _bestFit);
+    f("minFontSize", _minFontSize);
+    f("maxFontSize", _maxFontSize);
 }
 
 void Text::BuildRuns(std::string_view text, std::vector<TextRun>& runs) const {

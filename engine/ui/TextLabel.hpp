@@ -35,6 +35,16 @@ public:
     void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
     bool IsWordWrap() const { return _wordWrap; }
     void SetWordWrap(bool wrap) { _wordWrap = wrap; }
+    // Best fit: a text too long for the rectangle is drawn smaller, down to the minimum size, so that
+    // it fits (see TextLayoutSettings::bestFit); the size drawn is the layout's FontSize().
+    bool IsBestFit() const { return _bestFit; }
+    void SetBestFit(bool bestFit, float minFontSize = 10.0f, float maxFontSize = 0.0f) {
+        _bestFit = bestFit;
+        _minFontSize = minFontSize;
+        _maxFontSize = maxFontSize;
+    }
+    float GetMinFontSize() const { return _minFontSize; }
+    float GetMaxFontSize() const { return _maxFontSize; }
 
     // The text as runs to draw.
     const std::vector<TextRun>& GetRuns() const;
@@ -62,6 +72,9 @@ private:
     std::string _font;
     TextAlignment _alignment = TextAlignment::UpperLeft;
     bool _wordWrap = true;
+    bool _bestFit = false;
+    float _minFontSize = 10.0f;
+    float _maxFontSize = 0.0f;
 
     struct LayoutKey {
         std::uint64_t runsVersion = 0;
@@ -70,6 +83,9 @@ private:
         std::string font;
         TextAlignment alignment = TextAlignment::UpperLeft;
         bool wordWrap = false;
+        bool bestFit = false;
+        float minFontSize = 0.0f;
+        float maxFontSize = 0.0f;
         const TextMeasurer* measure = nullptr;
         friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };

@@ -1,6 +1,7 @@
 #include "engine/ui/TextLayout.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -42,13 +43,33 @@ bool IsWide(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
-enum class PieceKind { Word, Blank, Break };
+// Chinese and Japanese text has no blanks between words: a line may break before any of its characters,
+// except before closing punctuation, small kana and the long-vowel mark, which stay with the character
+// before them.
+bool BreaksBefore(char32_t c) {
+    if (!IsWide(c))
+        return false;
+    static constexpr char32_t kStayWithPrevious[] = {
+        U'\u3001', U'\u3002', U'\uFF0C', U'\uFF0E', U'\uFF01', U'\uFF1F', U'\uFF1A', U'\uFF1B', U'\uFF09',
+        U'\u300D', U'\u300F', U'\u3011', U'\u3009', U'\u300B', U'\u30FC', U'\u30FB', U'\u3041', U'\u3043',
+        U'\u3045', U'\u3047', U'\u3049', U'\u3063', U'\u3083', U'\u3085', U'\u3087', U'\u30A1', U'\u30A3',
+        U'\u30A5', U'\u30A7', U'\u30A9', U'\u30C3', U'\u30E3', U'\u30E5', U'\u30E7'};
+    for (const char32_t k : kStayWithPrevious)
+        if (c == k)
+            return false;
+    return true;
+}
+
+// Word: non-blank characters that stay together; Ideograph: one character a line may begin with.
+enum class PieceKind { Word, Ideograph, Blank, Break };
 
 PieceKind KindOf(char32_t c) {
     if (c == '\n')
         return PieceKind::Break;
     if (c == ' ' || c == '\t')
         return PieceKind::Blank;
+    if (BreaksBefore(c))
+        return PieceKind::Ideograph;
     return PieceKind::Word;
 }
 
@@ -63,12 +84,26 @@ struct Fragment {
 // blanks before a word are placed only when the word follows on the same line.
 class LineBuilder {
 public:
-    LineBuilder(const std::vector<TextRun>& runs, const TextLayoutSettings& s, const TextMeasurer& m,
-                std::vector<TextLayout::Line>& lines, std::vector<TextLayout::Span>& spans)
-        : _runs(runs), _s(s), _m(m), _lines(lines), _spans(spans), _wrap(s.wordWrap && s.box.x > 0.0f) {}
+    LineBuilder(const std::vector<TextRun>& runs, const TextLayoutSettings& s, float fontSize,
+                const TextMeasurer& m, std::vector<TextLayout::Line>& lines,
+                std::vector<TextLayout::Span>& spans)
+        : _runs(runs),
+          _s(s),
+          _fontSize(fontSize),
+          _m(m),
+          _lines(lines),
+          _spans(spans),
+          _wrap(s.wordWrap && s.box.x > 0.0f) {}
+
+    // A word had to be broken between its characters.
+    bool BrokeAWord() const { return _brokeAWord; }
 
     void Add(PieceKind kind, std::uint32_t run, std::uint32_t begin, std::uint32_t end) {
         switch (kind) {
+            case PieceKind::Ideograph:
+                CommitWord();
+                _word.push_back({run, begin, end, Measure(run, begin, end)});
+                break;
             case PieceKind::Word:
                 _word.push_back({run, begin, end, Measure(run, begin, end)});
                 break;
@@ -94,7 +129,7 @@ private:
     static constexpr float kSlack = 1e-3f;
 
     float Measure(std::uint32_t run, std::uint32_t begin, std::uint32_t end) const {
-        return _m.Width(std::string_view(_runs[run].text).substr(begin, end - begin), _s.fontSize, _s.font);
+        return _m.Width(std::string_view(_runs[run].text).substr(begin, end - begin), _fontSize, _s.font);
     }
     bool LineEmpty() const { return _spans.size() == _lineFirst; }
     bool Fits(float width) const { return !_wrap || _x + width <= _s.box.x + kSlack; }
@@ -143,6 +178,7 @@ private:
 
     // A word wider than the line: as many characters on each line as fit, at least one.
     void PlaceByCharacters() {
+        _brokeAWord = true;
         for (const Fragment& f : _word) {
             const std::string_view text = _runs[f.run].text;
             std::uint32_t i = f.begin;
@@ -173,6 +209,7 @@ private:
 
     const std::vector<TextRun>& _runs;
     const TextLayoutSettings& _s;
+    const float _fontSize;
     const TextMeasurer& _m;
     std::vector<TextLayout::Line>& _lines;
     std::vector<TextLayout::Span>& _spans;
@@ -183,6 +220,7 @@ private:
     float _x = 0.0f;
     float _content = 0.0f;
     bool _softStart = false;
+    bool _brokeAWord = false;
 };
 
 }  // namespace
@@ -203,10 +241,41 @@ float MonospaceTextMeasurer::LineHeight(float fontSize, std::string_view) const 
 
 void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
                        const TextMeasurer& measure) {
+    if (!settings.bestFit) {
+        BuildAt(runs, settings, settings.fontSize, measure);
+        return;
+    }
+    const float largest = settings.maxFontSize > 0.0f ? settings.maxFontSize : settings.fontSize;
+    const float smallest = std::clamp(settings.minFontSize, 1.0f, std::max(largest, 1.0f));
+    BuildAt(runs, settings, largest, measure);
+    if (_fits || !(largest > smallest))
+        return;
+    // Widths grow with the size, so whether the text fits changes once over the range: search whole
+    // steps down from the largest size for the last one that fits.
+    int low = 0, high = static_cast<int>(std::ceil(largest - smallest));  // steps below `largest`
+    int best = high;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        BuildAt(runs, settings, std::max(largest - static_cast<float>(mid), smallest), measure);
+        if (_fits) {
+            best = mid;
+            high = mid - 1;
+        } else {
+            low = mid + 1;
+        }
+    }
+    const float size = std::max(largest - static_cast<float>(best), smallest);
+    if (size != _fontSize)
+        BuildAt(runs, settings, size, measure);
+}
+
+void TextLayout::BuildAt(const std::vector<TextRun>& runs, const TextLayoutSettings& settings, float fontSize,
+                         const TextMeasurer& measure) {
     _lines.clear();
     _spans.clear();
+    _fontSize = fontSize;
     bool any = false;
-    LineBuilder builder(runs, settings, measure, _lines, _spans);
+    LineBuilder builder(runs, settings, fontSize, measure, _lines, _spans);
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::string_view text = runs[r].text;
         std::size_t i = 0;
@@ -214,8 +283,8 @@ void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSetting
             char32_t cp;
             std::size_t end = i + Utf8Next(text, i, cp);
             const PieceKind kind = KindOf(cp);
-            // Neighbouring characters of one kind go together; line breaks one at a time.
-            while (kind != PieceKind::Break && end < text.size()) {
+            // Neighbouring characters of one kind go together; line breaks and ideographs one at a time.
+            while (kind != PieceKind::Break && kind != PieceKind::Ideograph && end < text.size()) {
                 const std::size_t n = Utf8Next(text, end, cp);
                 if (KindOf(cp) != kind)
                     break;
@@ -230,7 +299,7 @@ void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSetting
     if (any)
         builder.Finish();
 
-    const float lineHeight = measure.LineHeight(settings.fontSize, settings.font);
+    const float lineHeight = measure.LineHeight(fontSize, settings.font);
     const float total = lineHeight * static_cast<float>(_lines.size());
     const int row = static_cast<int>(settings.alignment) / 3;     // upper, middle, lower
     const int column = static_cast<int>(settings.alignment) % 3;  // left, centre, right
@@ -247,6 +316,12 @@ void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSetting
         right = std::max(right, offset + line.width);
     }
     _bounds = _lines.empty() ? UiRect{} : UiRect{{left, top - total}, {std::max(0.0f, right - left), total}};
+
+    constexpr float kSlack = 1e-3f;
+    _fits = !builder.BrokeAWord() && (settings.box.y <= 0.0f || total <= settings.box.y + kSlack);
+    if (settings.box.x > 0.0f)
+        for (const Line& line : _lines)
+            _fits = _fits && line.width <= settings.box.x + kSlack;
 }
 
 UiRect TextLayout::SpanRect(const Span& s) const {

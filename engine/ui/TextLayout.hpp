@@ -61,6 +61,12 @@ struct TextLayoutSettings {
     std::string_view font;
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wordWrap = true;
+    // Best fit: the text is laid out at the largest size from maxFontSize (0: fontSize) down to
+    // minFontSize at which it fits the box: no line wider than the box, no word broken between its
+    // characters, and (in a box with a height) all lines inside it. When none fits, minFontSize.
+    bool bestFit = false;
+    float minFontSize = 10.0f;
+    float maxFontSize = 0.0f;
 };
 
 // Text laid out in a box: lines from the top, each a row of spans, each span a piece of one run.
@@ -85,9 +91,16 @@ public:
     };
 
     // Lays `runs` out. Lines break at '\n' and, with word wrap, before a word that would pass the box's
-    // right edge; a word wider than the box is broken between characters. Blanks at a wrap are dropped.
+    // right edge (in Chinese and Japanese text each character counts as a word, closing marks staying
+    // with the one before); a word wider than the box is broken between characters. Blanks at a wrap
+    // are dropped.
     void Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
                const TextMeasurer& measure);
+
+    // The size the text was laid out at: the settings' font size, or the one best fit chose.
+    float FontSize() const { return _fontSize; }
+    // Whether the text lies inside the box (see TextLayoutSettings::bestFit).
+    bool Fits() const { return _fits; }
 
     const std::vector<Line>& Lines() const { return _lines; }
     const std::vector<Span>& Spans() const { return _spans; }
@@ -98,9 +111,14 @@ public:
     UiRect Bounds() const { return _bounds; }
 
 private:
+    void BuildAt(const std::vector<TextRun>& runs, const TextLayoutSettings& settings, float fontSize,
+                 const TextMeasurer& measure);
+
     std::vector<Line> _lines;
     std::vector<Span> _spans;
     UiRect _bounds;
+    float _fontSize = 0.0f;
+    bool _fits = true;
 };
 
 }  // namespace Engine

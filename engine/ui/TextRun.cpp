@@ -92,6 +92,18 @@ TagAction ReadTag(std::string_view tag, std::size_t openColors, std::size_t open
     return a;
 }
 
+// The '>' that closes the tag opening at text[open]. A quoted link identifier may hold '>' and blanks:
+// its tag closes at the '>' right after the closing quote.
+std::size_t TagEnd(std::string_view text, std::size_t open) {
+    const std::string_view rest = text.substr(open + 1);
+    if (StartsWithNoCase(rest, "link=") && rest.size() > 5 && (rest[5] == '"' || rest[5] == '\'')) {
+        const std::size_t quote = text.find(rest[5], open + 7);
+        if (quote != std::string_view::npos && quote + 1 < text.size() && text[quote + 1] == '>')
+            return quote + 1;
+    }
+    return text.find('>', open + 1);
+}
+
 }  // namespace
 
 bool ParseHexColor(std::string_view text, glm::vec4& color) {
@@ -147,7 +159,7 @@ void ParseRichText(std::string_view text, std::vector<TextRun>& runs) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '<') {
-            const std::size_t close = text.find('>', i + 1);
+            const std::size_t close = TagEnd(text, i);
             if (close != std::string_view::npos) {
                 const TagAction a = ReadTag(text.substr(i + 1, close - i - 1), colors.size(), links.size());
                 if (a.kind != TagAction::Kind::None) {

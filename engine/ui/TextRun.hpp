@@ -21,7 +21,8 @@ struct TextRun {
 // Splits rich text into runs. Understood tags:
 //   <#RGB> <#RGBA> <#RRGGBB> <#RRGGBBAA>, <color=#...> (also quoted, or one of black blue green orange purple
 //   red white yellow) ... </color>       colour, nested colours restore the outer one when closed
-//   <link=ID> or <link="ID"> ... </link>  link with identifier ID (not empty), nested links likewise
+//   <link=ID> or <link="ID"> ... </link>  link with identifier ID (not empty), nested links likewise;
+//                                         a quoted ID may hold blanks and '>'
 // Tag names are case-insensitive. Anything else between < and > (other tags, bad colours, a closing
 // tag with nothing open, a < without its >) is kept as text, and so are character entities such as
 // "&amp;": they are shown as written. Tags left open run to the end of the text.

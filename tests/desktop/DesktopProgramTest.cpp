@@ -242,7 +242,26 @@ TEST_F(DesktopProgram, DrawsTheSceneAndTheUiAndTakesScriptedInput) {
     EXPECT_GT(shot->Colours(260, 560), 300u) << "the models, lit and shaded";
 }
 
+// From the program's last line, "... N objects in the scene".
+long long ObjectsAtTheEnd(const std::string& out) {
+    const auto at = out.rfind(" objects in the scene");
+    if (at == std::string::npos)
+        return -1;
+    const auto start = out.rfind(' ', at - 1);
+    return std::atoll(out.c_str() + start + 1);
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A returning player: the policy was accepted on an earlier run, so the game starts at once.
 TEST_F(DesktopProgram, RunsTheGame) {
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
     const Outcome run = Start({"--script", kFixtures + "TapCentre.txt", "--quit-after", "3"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_GE(FramesDrawn(run.out), 5) << run.out;
@@ -250,6 +269,128 @@ TEST_F(DesktopProgram, RunsTheGame) {
     ASSERT_TRUE(shot) << run.out;
     EXPECT_EQ(shot->width, 540);
     EXPECT_GT(shot->Colours(0, shot->height), 1u) << "not one colour";
+}
+
+// The first run shows the privacy gate. In Russian, Chinese and Japanese its texts come out as
+// letters, not as the boxes of missing glyphs: every character found a font, and the text area holds
+// the many edge shades of drawn glyphs, different for each language.
+TEST_F(DesktopProgram, TheGateShowsItsTextsInRussianChineseAndJapanese) {
+    std::vector<Picture> shots;
+    for (const char* language : {"RU", "CN", "JP"}) {
+        fs::remove_all(work / "saves");
+        const Outcome run = Start({"--language", language, "--quit-after", "1.2"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("FONT: "), std::string::npos) << language << "\n" << run.out;
+        EXPECT_EQ(run.out.find("no font of the chain"), std::string::npos) << language << "\n" << run.out;
+        const auto shot = LoadBmp(work / "shot.bmp");
+        ASSERT_TRUE(shot) << run.out;
+        ASSERT_EQ(shot->width, 540);
+        ASSERT_EQ(shot->height, 960);
+        if (const char* keep = std::getenv("TRIMLINE_KEEP_SHOTS"))
+            fs::copy_file(work / "shot.bmp", fs::path(keep) / (std::string("gate-") + language + ".bmp"),
+                          fs::copy_options::overwrite_existing);
+        // The window's panel, and on it light text: the header and the explanation with its link.
+        const glm::ivec3 panel = shot->At(60, 600);
+        EXPECT_TRUE(Near(panel, {33, 36, 46}, 16))
+            << language << " panel " << panel.r << "," << panel.g << "," << panel.b;
+        std::size_t ink = 0, link = 0;
+        std::set<std::uint32_t> shades;
+        for (int y = 240; y < 560; ++y)
+            for (int x = 60; x < 480; ++x) {
+                const glm::ivec3 c = shot->At(x, y);
+                if (Near(c, panel, 16))
+                    continue;
+                ++ink;
+                link += c.b > c.r + 80 ? 1 : 0;
+                shades.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+            }
+        EXPECT_GT(ink, 3000u) << language;
+        EXPECT_GT(link, 300u) << language << ": the policy link in its blue";
+        EXPECT_GT(shades.size(), 40u) << language;
+        shots.push_back(*shot);
+    }
+    ASSERT_EQ(shots.size(), 3u);
+    for (std::size_t a = 0; a < shots.size(); ++a)
+        for (std::size_t b = a + 1; b < shots.size(); ++b) {
+            std::size_t differ = 0;
+            for (int y = 240; y < 560; ++y)
+                for (int x = 60; x < 480; ++x)
+                    differ += Near(shots[a].At(x, y), shots[b].At(x, y), 30) ? 0 : 1;
+            EXPECT_GT(differ, 2000u) << "languages " << a << " and " << b << " look alike";
+        }
+}
+
+// Okay on the gate stores the acceptance and goes on to the game; a back press on it quits.
+TEST_F(DesktopProgram, TheGateGoesOnWithOkayAndQuitsWithBack) {
+    const Outcome accepted = Start({"--script", kFixtures + "TapPolicyOk.txt", "--quit-after", "2"});
+    ASSERT_EQ(accepted.status, 0) << accepted.out;
+    EXPECT_EQ(accepted.out.find("[error]"), std::string::npos) << accepted.out;
+    EXPECT_NE(ReadText(work / "saves" / "preferences.json").find("\"PrivacyPolicyAccepted\": 1"),
+              std::string::npos);
+    EXPECT_GT(ObjectsAtTheEnd(accepted.out), 100) << "the game scene\n" << accepted.out;
+
+    fs::remove_all(work / "saves");
+    const Outcome back = Start({"--script", kFixtures + "PressBack.txt", "--quit-after", "30"});
+    ASSERT_EQ(back.status, 0) << back.out;
+    EXPECT_LT(ObjectsAtTheEnd(back.out), 30) << "still the gate\n" << back.out;
+    EXPECT_FALSE(fs::exists(work / "saves" / "preferences.json"));
+    // It quit on the back press, long before the 30 seconds were up.
+    EXPECT_LT(FramesDrawn(back.out), 30 * 30) << back.out;
+}
+
+// Where a language's start window differs from the next one's, in pixels of a part of the window.
+std::size_t Differ(const Picture& a, const Picture& b, int top, int bottom) {
+    std::size_t differ = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < a.width; ++x)
+            differ += Near(a.At(x, y), b.At(x, y), 30) ? 0 : 1;
+    return differ;
+}
+
+// A returning player on level 2 (policy accepted, tutorial passed) sees the start window after the
+// loading screen: its level caption, its hints and its shop button, in letters of each language.
+TEST_F(DesktopProgram, TheStartWindowShowsItsTextsInRussianChineseAndJapanese) {
+    std::string save = ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"CurrentLevel\": 1", "\"CurrentLevel\": 2"},
+          {"\"IsPassed\": false", "\"IsPassed\": true"}}) {
+        const auto at = save.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        save.replace(at, from.size(), to);
+    }
+    std::vector<Picture> shots;
+    for (const char* language : {"RU", "CN", "JP"}) {
+        fs::remove_all(work / "saves");
+        fs::create_directories(work / "saves");
+        std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+        std::ofstream(work / "saves" / "SavesJson.json") << save;
+        const Outcome run = Start({"--language", language, "--quit-after", "5.5"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("no font of the chain"), std::string::npos) << language << "\n" << run.out;
+        const auto shot = LoadBmp(work / "shot.bmp");
+        ASSERT_TRUE(shot) << run.out;
+        ASSERT_EQ(shot->width, 540);
+        if (const char* keep = std::getenv("TRIMLINE_KEEP_SHOTS"))
+            fs::copy_file(work / "shot.bmp", fs::path(keep) / (std::string("start-") + language + ".bmp"),
+                          fs::copy_options::overwrite_existing);
+        // White letters of the level caption on its grey badge, dark letters of the hints below.
+        std::size_t caption = 0, hints = 0;
+        for (int y = 100; y < 140; ++y)
+            for (int x = 175; x < 365; ++x)
+                caption += shot->At(x, y).r > 200 ? 1 : 0;
+        for (int y = 615; y < 700; ++y)
+            for (int x = 20; x < 520; ++x)
+                hints += shot->At(x, y).r < 130 ? 1 : 0;
+        EXPECT_GT(caption, 150u) << language;
+        EXPECT_GT(hints, 1500u) << language;
+        shots.push_back(*shot);
+    }
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_GT(Differ(shots[0], shots[1], 615, 700), 1500u) << "RU and CN hints look alike";
+    EXPECT_GT(Differ(shots[1], shots[2], 615, 700), 1500u) << "CN and JP hints look alike";
+    EXPECT_GT(Differ(shots[0], shots[2], 100, 140), 100u) << "RU and JP captions look alike";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "backends/desktop/FontSet.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/ui/TextLayout.hpp"
 
 using Backends::FontSet;
@@ -37,6 +39,55 @@ TEST_F(DefaultFonts, EveryScriptOfTheGameHasGlyphs) {
     // Latin comes from the first font; CJK from a fallback.
     EXPECT_EQ(fonts->FontFor(U'A'), 0);
     EXPECT_GT(fonts->FontFor(U'\u4E2D'), 0);
+}
+
+// Every character of every text the game ships, in every language, read from the fonts' own
+// character maps.
+TEST_F(DefaultFonts, EveryCharacterOfTheShippedTextsHasAGlyph) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((std::string(TRIMLINE_DATA_DIR) + "/Localization.xml").c_str()));
+    std::size_t characters = 0;
+    for (const pugi::xml_node& entry : document.document_element().children()) {
+        if (entry.type() != pugi::node_element)
+            continue;
+        for (const pugi::xml_attribute& text : entry.attributes()) {
+            const std::string_view s(text.value());
+            for (std::size_t i = 0; i < s.size();) {
+                char32_t cp;
+                i += Engine::Utf8Next(s, i, cp);
+                ++characters;
+                if (cp != '\n') {
+                    EXPECT_TRUE(fonts->HasGlyph(cp)) << entry.name() << " " << text.name() << ": U+"
+                                                     << std::hex << static_cast<unsigned>(cp);
+                }
+            }
+        }
+    }
+    EXPECT_GT(characters, 500u);
+}
+
+// A character falls to the next font that has it; one that no font has is drawn as the first font's
+// box and said once, with its code.
+TEST_F(DefaultFonts, ACharacterNoFontHasIsLoggedOnceWithItsCode) {
+    Engine::LogCapture log;
+    const char32_t none = U'\U0010FFFD';  // private use: in no font of the chain
+    EXPECT_FALSE(fonts->HasGlyph(none));
+    EXPECT_EQ(fonts->FontFor(none), 0);
+    EXPECT_EQ(fonts->FontFor(none), 0);
+    fonts->TextWidth("a\xF4\x8F\xBF\xBD b \xF4\x8F\xBF\xBD");
+    std::size_t lines = 0;
+    for (const auto& e : log.Entries())
+        if (e.message.find("FONT: ") == 0) {
+            ++lines;
+            EXPECT_NE(e.message.find("U+10FFFD"), std::string::npos) << e.message;
+            EXPECT_EQ(e.level, Engine::LogLevel::Warning);
+        }
+    EXPECT_EQ(lines, 1u);
+    // Characters that the fonts have are never reported.
+    fonts->TextWidth("Привет 中文 カナ");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_EQ(fonts->FontFor(U'\u0416'), 0);  // Cyrillic: DejaVu Sans
+    EXPECT_GT(fonts->FontFor(U'\u30AB'), 0);  // katakana: the next font
 }
 
 TEST_F(DefaultFonts, WidthsAddUpAndScaleWithTheSize) {

@@ -51,6 +51,11 @@ TEST(RichTextParsing, MarkupTable) {
         {"<link=u><#0099ff>P</color></link> T", {Colored("P", kLink, "u"), Plain(" T")}},
         {"<link=\"id 1\">a<#f00>b</color></link>c",
          {Linked("a", "id 1"), Colored("b", kRed, "id 1"), Plain("c")}},
+        // A quoted identifier keeps its '>' and blanks; an unclosed quote ends the tag at the first '>'.
+        {"T <link=\"https://x.org/a>b c\"><#0099ff>P</color></link>",
+         {Plain("T "), Colored("P", kLink, "https://x.org/a>b c")}},
+        {"<link='a>b'>x</link>", {Linked("x", "a>b")}},
+        {"<link=\"a>b</link>", {Linked("b", "\"a")}},
         {"<link=outer>a<link=inner>b</link>c</link>",
          {Linked("a", "outer"), Linked("b", "inner"), Linked("c", "outer")}},
         // Entities are shown as written.

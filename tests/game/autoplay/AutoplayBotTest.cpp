@@ -34,7 +34,7 @@ std::vector<Ostrel::Autoplay::LevelReport> Play(float skill, int levels, std::ui
     Services::InstallPlatformServices(runtime);
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     EXPECT_TRUE(Ostrel::AddBuildScenes(runtime));
-    runtime.LoadScene(0);
+    runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
     Sink sink;
     sink.platform = &platform;
     Ostrel::Autoplay::BotSettings settings;

@@ -36,7 +36,7 @@ struct GameScene {
         Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
-        runtime->LoadScene(0);
+        runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
     }
     std::string SaveFile() const { return Engine::ReadFile(folder / "SavesJson.json").value_or("<missing>"); }
 };

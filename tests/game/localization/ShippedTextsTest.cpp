@@ -26,8 +26,8 @@ namespace {
 
 const fs::path kData = TRIMLINE_DATA_DIR;
 
-// Keys the game asks for outside the scene files: the privacy gate's texts and the rewarded video's
-// notices (scene data of components still to come).
+// Keys the game asks for outside the scene files: the privacy gate's texts (its view looks them up)
+// and the rewarded video's notices (scene data of components still to come).
 const char* const kKeysOutsideScenes[] = {"header_text", "main_text",        "main_text_policy",
                                           "button_ok",   "rewarded_skipped", "rewarded_error"};
 
@@ -120,7 +120,7 @@ TEST(ShippedTexts, TheGameSceneOnAJapaneseDeviceShowsJapanese) {
     auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{kData, saves, 7});
     Ostrel::RegisterGameTypes(runtime->GetRegistry());
     ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
-    runtime->LoadScene(0);
+    runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
     platform.Step(*runtime, 1.0 / 60.0);
 
     pugi::xml_document document;

@@ -66,7 +66,7 @@ struct RunScene {
         Services::InstallPlatformServices(*runtime);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
-        runtime->LoadScene(0);
+        runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
         platform.Step(*runtime, 0.0);
         game = GameManager::Instance();
         game->StartGameEvent += [this] { ++starts; };
