@@ -265,7 +265,7 @@ TEST_F(PolicyGate, TheStyleOfTheWantedSchemeElseTheFirst) {
         manager.typeStyle = c.wanted;
         manager.styles.clear();
         for (const std::string& name : c.styles)
-            manager.styles.push_back(Engine::LoadAsset<PolicyPopup::PolicyViewStyle>(name));
+            manager.styles.push_back(Engine::LoadAsset<PolicyPopup::PolicyViewStyle>(*gate.runtime, name));
         const PolicyPopup::PolicyViewStyle* style = manager.PickStyle();
         ASSERT_NE(style, nullptr);
         EXPECT_EQ(style->typeStyle, c.applied);
