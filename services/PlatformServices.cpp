@@ -3,12 +3,22 @@
 #include <memory>
 
 #include "engine/core/Runtime.hpp"
+#include "services/analytics/LocalAnalytics.hpp"
 #include "services/haptics/PlatformHaptics.hpp"
 
 namespace Services {
 
+namespace {
+LocalAnalytics::Options AnalyticsOptions(const Engine::Runtime& runtime) {
+    LocalAnalytics::Options options;
+    options.folder = runtime.GetPrivateDataFolder();
+    return options;
+}
+}  // namespace
+
 void InstallPlatformServices(Engine::Runtime& runtime) {
     runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
+    runtime.Modules().Install<IAnalytics>(std::make_unique<LocalAnalytics>(AnalyticsOptions(runtime)));
 }
 
 }  // namespace Services
