@@ -64,11 +64,17 @@ void OstrelFirebaseAnalytics::Send(const char* logWord, const char* eventWord, i
     analytics->LogEvent(std::string(eventWord) + "_" + std::to_string(level));
 }
 
-void OstrelFirebaseAnalytics::SendLogLevelCompleted(int level) { Send("CompleteLevel", "CompleteLevel", level); }
+void OstrelFirebaseAnalytics::SendLogLevelCompleted(int level) {
+    Send("CompleteLevel", "CompleteLevel", level);
+}
 
-void OstrelFirebaseAnalytics::SendLogFailedLevel(int level) { Send("Defeat", "Defeat", level); }
+void OstrelFirebaseAnalytics::SendLogFailedLevel(int level) {
+    Send("Defeat", "Defeat", level);
+}
 
 // The log says "RestartLevel" where the event's name says "Restart".
-void OstrelFirebaseAnalytics::SendLogRestartLevel(int level) { Send("RestartLevel", "Restart", level); }
+void OstrelFirebaseAnalytics::SendLogRestartLevel(int level) {
+    Send("RestartLevel", "Restart", level);
+}
 
 }  // namespace Ostrel::Analytics

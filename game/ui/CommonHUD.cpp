@@ -30,11 +30,14 @@ void CommonHUD::Start() {
         currencyPanel->Init(currencyManager->CurrencyCount());
     if (currencyManager) {
         _subscriptions.Add(currencyManager->AddCurrencyEvent.Listen(this, &CommonHUD::OnAddCurrency));
-        _subscriptions.Add(currencyManager->DecreaseCurrencyEvent.Listen(this, &CommonHUD::OnDecreaseCurrency));
+        _subscriptions.Add(
+            currencyManager->DecreaseCurrencyEvent.Listen(this, &CommonHUD::OnDecreaseCurrency));
     }
     if (_startWindowController) {
-        _subscriptions.Add(_startWindowController->WindowShowEvent.Listen(this, &CommonHUD::OnStartWindowShow));
-        _subscriptions.Add(_startWindowController->WindowHideEvent.Listen(this, &CommonHUD::OnStartWindowHide));
+        _subscriptions.Add(
+            _startWindowController->WindowShowEvent.Listen(this, &CommonHUD::OnStartWindowShow));
+        _subscriptions.Add(
+            _startWindowController->WindowHideEvent.Listen(this, &CommonHUD::OnStartWindowHide));
     }
     if (settingsButton)
         settingsButton->OnClick.AddListener(this, &CommonHUD::OnSettingsButtonClicked);
@@ -60,16 +63,24 @@ void CommonHUD::SettingsButtonActive(bool active) {
         settingsButton->GetGameObject().SetActive(active);
 }
 
-void CommonHUD::OnAddCurrency(int /*count*/, bool /*animate*/) { OnCurrencyChanged(); }
-void CommonHUD::OnDecreaseCurrency(int /*count*/) { OnCurrencyChanged(); }
+void CommonHUD::OnAddCurrency(int /*count*/, bool /*animate*/) {
+    OnCurrencyChanged();
+}
+void CommonHUD::OnDecreaseCurrency(int /*count*/) {
+    OnCurrencyChanged();
+}
 
 void CommonHUD::OnCurrencyChanged() {
     if (currencyPanel && currencyManager)
         currencyPanel->Repaint(currencyManager->CurrencyCount());
 }
 
-void CommonHUD::OnStartWindowShow() { SettingsButtonActive(false); }
-void CommonHUD::OnStartWindowHide() { Refresh(); }
+void CommonHUD::OnStartWindowShow() {
+    SettingsButtonActive(false);
+}
+void CommonHUD::OnStartWindowHide() {
+    Refresh();
+}
 
 void CommonHUD::OnPlayStarted() {
     _playing = true;

@@ -16,7 +16,9 @@ void HoldTween::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 // The routine ends with the object; a shrink still running then is left to finish.
-void HoldTween::OnEnable() { StartRoutine(Hold()); }
+void HoldTween::OnEnable() {
+    StartRoutine(Hold());
+}
 
 Engine::Routine HoldTween::Hold() {
     Engine::TweenManager& tweens = Engine::TweenManager::Of(GetRuntime());

@@ -45,12 +45,28 @@ TEST(CommonHUD, TheRestartButtonIsOnScreenOnlyWhileARunIsPlayed) {
         {"the race's end", [](HudWorld& x) { x.game->RaceRoadEnd(); }, false},
         {"the victory", [](HudWorld& x) { x.game->GameWin(); }, false},
         {"the next load", [](HudWorld& x) { x.loading->LoadLevel(); }, false},
-        {"the next run", [](HudWorld& x) { x.Run(1.1); x.TouchToStart(); }, true},
+        {"the next run",
+         [](HudWorld& x) {
+             x.Run(1.1);
+             x.TouchToStart();
+         },
+         true},
         {"the defeat", [](HudWorld& x) { x.game->HeroDamage(x.game->GetCurrentHealth()); }, false},
         {"another hit at 0 health", [](HudWorld& x) { x.game->HeroDamage(1); }, false},
-        {"the retry's load", [](HudWorld& x) { x.Run(0.1); x.Tap(x.Object("LoseWindow/Continue")); }, false},
-        {"the start window shown again", [](HudWorld& x) { x.hud->_startWindowController->ShowWindow(); }, false},
-        {"the retried run", [](HudWorld& x) { x.Run(1.1); x.TouchToStart(); }, true},
+        {"the retry's load",
+         [](HudWorld& x) {
+             x.Run(0.1);
+             x.Tap(x.Object("LoseWindow/Continue"));
+         },
+         false},
+        {"the start window shown again", [](HudWorld& x) { x.hud->_startWindowController->ShowWindow(); },
+         false},
+        {"the retried run",
+         [](HudWorld& x) {
+             x.Run(1.1);
+             x.TouchToStart();
+         },
+         true},
     };
     for (const Step& step : steps) {
         step.act(w);

@@ -43,7 +43,8 @@ struct GameSceneWorld {
     Ostrel::Managers::ScoreSystem::ScoreManager* score = nullptr;
 
     explicit GameSceneWorld(const std::string& name) {
-        folder = std::filesystem::temp_directory_path() / ("trimline-hud-" + name + "-" + std::to_string(::getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("trimline-hud-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
     }
     ~GameSceneWorld() {
@@ -55,17 +56,20 @@ struct GameSceneWorld {
         Ostrel::Managers::LoadingManager::BeginNewRun();
         Ads::InterstitialLauncher::BeginNewRun();
         Ads::AdsStaticData::BeginNewRun();
-        runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
+        runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
         if (forcedStatus) {
             Services::LocalAnalytics::Options options;
             options.folder = folder;
             options.forcedStatus = forcedStatus;
-            runtime->Modules().Install<Services::IAnalytics>(std::make_unique<Services::LocalAnalytics>(options));
+            runtime->Modules().Install<Services::IAnalytics>(
+                std::make_unique<Services::LocalAnalytics>(options));
         } else {
             Services::InstallPlatformServices(*runtime);
         }
         if (policyAccepted)
-            runtime->GetPreferences().SetInt(Ostrel::Analytics::OstrelFirebaseAnalytics::PrivacyPolicyAcceptedKey, 1);
+            runtime->GetPreferences().SetInt(
+                Ostrel::Analytics::OstrelFirebaseAnalytics::PrivacyPolicyAcceptedKey, 1);
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         Ostrel::AddBuildScenes(*runtime);
         runtime->LoadScene(0);

@@ -32,9 +32,8 @@ struct RunWorld : GameSceneWorld {
     // The end of the main road as the player meets it: the race, and its end when the slow motion does.
     void Race(float realSeconds) {
         game->RaceRoadStared();
-        runtime->FindObjectOfType<GameSettingsManager>()->SlowMotion(realSeconds, 0.2f, [this] {
-            game->RaceRoadEnd();
-        });
+        runtime->FindObjectOfType<GameSettingsManager>()->SlowMotion(realSeconds, 0.2f,
+                                                                     [this] { game->RaceRoadEnd(); });
     }
     float TimeScale() const { return runtime->GetTime().TimeScale(); }
 };
