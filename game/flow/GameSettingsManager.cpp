@@ -57,7 +57,8 @@ void GameSettingsManager::UnPause() {
 
 void GameSettingsManager::SlowMotion(float slowMotionDuration, float slowMotionTimeScale,
                                      std::function<void()> callback) {
-    _slowMotion = StartRoutine(SlowMotionRoutine(slowMotionDuration, slowMotionTimeScale, std::move(callback)));
+    _slowMotion =
+        StartRoutine(SlowMotionRoutine(slowMotionDuration, slowMotionTimeScale, std::move(callback)));
 }
 
 Engine::Routine GameSettingsManager::SlowMotionRoutine(float duration, float timeScale,

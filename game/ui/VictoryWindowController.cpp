@@ -46,7 +46,8 @@ void VictoryWindowController::Awake() {
     if (gameManager)
         _subscriptions.Add(gameManager->GameWinEvent.Listen(this, &WindowController::ShowWindow));
     if (gameManager)
-        _subscriptions.Add(gameManager->LevelLoadedEvent.Listen(this, &VictoryWindowController::OnLevelLoaded));
+        _subscriptions.Add(
+            gameManager->LevelLoadedEvent.Listen(this, &VictoryWindowController::OnLevelLoaded));
     if (!AdsEnabled())
         for (auto& element : adsElements)
             if (element)
