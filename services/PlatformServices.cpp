@@ -8,17 +8,10 @@
 
 namespace Services {
 
-namespace {
-LocalAnalytics::Options AnalyticsOptions(const Engine::Runtime& runtime) {
-    LocalAnalytics::Options options;
-    options.folder = runtime.GetPrivateDataFolder();
-    return options;
-}
-}  // namespace
-
 void InstallPlatformServices(Engine::Runtime& runtime) {
     runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
-    runtime.Modules().Install<IAnalytics>(std::make_unique<LocalAnalytics>(AnalyticsOptions(runtime)));
+    runtime.Modules().Install<IAnalytics>(
+        std::make_unique<LocalAnalytics>(LocalAnalytics::Options{.folder = runtime.GetPrivateDataFolder()}));
 }
 
 }  // namespace Services
