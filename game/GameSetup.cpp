@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
+#include "game/analytics/OstrelFirebaseAnalytics.hpp"
 #include "game/consent/LinkOpener.hpp"
 #include "game/consent/PolicyManager.hpp"
 #include "game/consent/PolicyView.hpp"
@@ -50,6 +51,10 @@
 #include "game/road/GateTrigger.hpp"
 #include "game/road/PathObjectsCreator.hpp"
 #include "game/ui/AdditionalRewardController.hpp"
+#include "game/ui/CommonHUD.hpp"
+#include "game/ui/HoldTween.hpp"
+#include "game/ui/MovingLeftRigtTween.hpp"
+#include "game/ui/PulseTween.hpp"
 #include "game/ui/LoadingItemController.hpp"
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/LoadingWindow.hpp"
@@ -114,6 +119,11 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<UI::Victory::AdditionalReward::RouletteMultiplierController>();
     registry.Register<UI::LoseWindow>();
     registry.Register<::Ads::InterstitialLauncher>();
+    registry.Register<UI::HUD::CommonHUD>();
+    registry.Register<UI::HoldTween>();
+    registry.Register<UI::PulseTween>();
+    registry.Register<UI::MovingLeftRigtTween>();
+    registry.Register<Analytics::OstrelFirebaseAnalytics>();
     registry.Register<OstrelTools::OstrelTextSource>();
     registry.Register<OstrelTools::OstrelLocalizationManager>();
     registry.Register<OstrelTools::OstrelLocalizeMe>();

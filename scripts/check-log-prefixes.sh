@@ -9,6 +9,7 @@ exec perl -0777 -e '
   my @fixed = (
     qr/^Too many \(/,                 # the singleton check
     qr/^Save was not created\./,      # the state registry
+    qr/^Could not resolve all Firebase dependencies/,  # the analytics start-up check
     qr/^<color=/,                     # analytics lines, green rich text
     qr/^\[Analytic\]_/,
     qr/^[^\x00-\x7f]/,                # the localization messages (Russian)

@@ -81,6 +81,10 @@ void ScoreManager::InteractDamage() {
 }
 
 void ScoreManager::ResetCombo() {
+    if (_exchangePending) {
+        StopRoutine(_exchange);
+        PayExchange();
+    }
     _scoreTotalValue = 0;
     _scoreCurrentValue = 0;
     _comboValue = 1;
@@ -107,7 +111,8 @@ void ScoreManager::OnGameWin() {
     _comboValue = 1;
     _currentNecessaryComboCounter = 0;
     ComboUpdatedEvent.Invoke();
-    StartRoutine(Exchange());
+    _exchangePending = true;
+    _exchange = StartRoutine(Exchange());
 }
 
 int ScoreManager::ExchangeToCoins(int total, int exchangeRate) {
@@ -119,6 +124,11 @@ int ScoreManager::ExchangeToCoins(int total, int exchangeRate) {
 
 Engine::Routine ScoreManager::Exchange() {
     co_await Engine::WaitForSeconds(exchangeDelay);
+    PayExchange();
+}
+
+void ScoreManager::PayExchange() {
+    _exchangePending = false;
     const Data::ComboConfig* combo = Combo();
     const int coins = ExchangeToCoins(_scoreTotalValue, combo ? combo->GetExchangeRate() : 0);
     if (currencyManager)

@@ -45,7 +45,8 @@ public:
     void InteractGoods(int goodValue);
     // A missed hair or an obstacle hit: the running score is banked and the combo starts again at 1.
     void InteractDamage();
-    // A level load: everything back to zero, combo 1.
+    // A level load: an exchange still waiting for its delay is paid at once (a restart neither loses
+    // the won coins nor pays them into the new run), then everything back to zero, combo 1.
     void ResetCombo();
     // The race begins: the running score is banked and the combo drops to 0 until a gate sets it.
     void OnRaceRoadStartedEvent();
@@ -68,12 +69,15 @@ private:
     void RaiseAll();
     void Subscribe();
     Engine::Routine Exchange();
+    void PayExchange();
 
     int _scoreTotalValue = 0;
     int _scoreCurrentValue = 0;
     int _needCountToCombo = 1;
     int _comboValue = 1;
     int _currentNecessaryComboCounter = 0;
+    Engine::RoutineHandle _exchange;
+    bool _exchangePending = false;  // a victory's coins wait for the exchange delay
     Engine::Ref<GameManager> _gameManager;
     Engine::Subscriptions _subscriptions;
 };

@@ -1,6 +1,9 @@
 #include "game/flow/GameManager.hpp"
 
+#include <utility>
+
 #include "engine/core/Runtime.hpp"
+#include "game/analytics/OstrelFirebaseAnalytics.hpp"
 #include "game/flow/AudioController.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/flow/LoadingManager.hpp"
@@ -39,17 +42,25 @@ void GameManager::OnDestroy() {
 int GameManager::GetCurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
 
 void GameManager::StartGame() {
+    _defeatReported = false;
     StartGameEvent.Invoke();
     Play(UISounds::StartShot);
     ResetHealth();
 }
 
 void GameManager::GameWin() {
+    // Read before GameWinEvent: the level progression advances the number in it.
+    if (auto* analytics = Analytics::OstrelFirebaseAnalytics::Instance())
+        analytics->SendLogLevelCompleted(GetCurrentLevel());
     GameWinEvent.Invoke();
     Play(UISounds::Winner);
 }
 
 void GameManager::GameOver() {
+    // Hits that land after health reached 0 run this again; the defeat is one event per run.
+    if (!std::exchange(_defeatReported, true))
+        if (auto* analytics = Analytics::OstrelFirebaseAnalytics::Instance())
+            analytics->SendLogFailedLevel(GetCurrentLevel());
     GameOverEvent.Invoke();
     Play(UISounds::Defeat);
 }
@@ -72,7 +83,10 @@ void GameManager::HeroDamage(int damage) {
 
 void GameManager::ObstacleComing() { ObstacleComingEvent.Invoke(); }
 
-void GameManager::OnLevelLoaded() { LevelLoadedEvent.Invoke(); }
+void GameManager::OnLevelLoaded() {
+    _defeatReported = false;
+    LevelLoadedEvent.Invoke();
+}
 
 void GameManager::ResetHealth() {
     const Data::DataManager* data = Data::DataManager::Instance();

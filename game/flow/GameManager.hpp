@@ -60,6 +60,7 @@ private:
     void ResetHealth();
 
     int _currentHealth = 0;
+    bool _defeatReported = false;  // this run's defeat has gone to analytics
     Engine::Subscriptions _subscriptions;
 };
 

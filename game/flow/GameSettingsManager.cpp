@@ -23,11 +23,16 @@ void GameSettingsManager::Awake() {
 
 void GameSettingsManager::Start() {
     if (loadingManager)
-        _subscriptions.Add(loadingManager->LoadLevelEvent.Listen(this, &GameSettingsManager::UnPause));
+        _subscriptions.Add(loadingManager->LoadLevelEvent.Listen(this, &GameSettingsManager::OnLoadLevel));
 }
 
 void GameSettingsManager::OnDestroy() {
     _subscriptions.Clear();
+}
+
+void GameSettingsManager::OnLoadLevel() {
+    StopRoutine(_slowMotion);
+    UnPause();
 }
 
 void GameSettingsManager::SoundsActive(bool active) {
@@ -52,7 +57,8 @@ void GameSettingsManager::UnPause() {
 
 void GameSettingsManager::SlowMotion(float slowMotionDuration, float slowMotionTimeScale,
                                      std::function<void()> callback) {
-    StartRoutine(SlowMotionRoutine(slowMotionDuration, slowMotionTimeScale, std::move(callback)));
+    _slowMotion =
+        StartRoutine(SlowMotionRoutine(slowMotionDuration, slowMotionTimeScale, std::move(callback)));
 }
 
 Engine::Routine GameSettingsManager::SlowMotionRoutine(float duration, float timeScale,

@@ -33,7 +33,8 @@ public:
     void Pause();
     void UnPause();
     // Sets the time scale to `slowMotionTimeScale` for `slowMotionDuration` seconds of real time, then
-    // back to 1, then calls `callback` (if given). Returns at once.
+    // back to 1, then calls `callback` (if given). Returns at once. A level load ends it without the
+    // callback: the race it belonged to is gone.
     void SlowMotion(float slowMotionDuration, float slowMotionTimeScale, std::function<void()> callback);
 
     void DescribeFields(Engine::FieldVisitor& f) override;
@@ -46,9 +47,11 @@ protected:
 
 private:
     Engine::Routine SlowMotionRoutine(float duration, float timeScale, std::function<void()> callback);
+    void OnLoadLevel();
 
     bool _isGamePaused = false;
     bool _isPurchaseEnabled = false;
+    Engine::RoutineHandle _slowMotion;
     Engine::Subscriptions _subscriptions;
 };
 

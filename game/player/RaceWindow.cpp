@@ -23,6 +23,8 @@ void RaceWindow::Start() {
     _gameManager = GameManager::Instance();
     if (_gameManager)
         _subscriptions.Add(_gameManager->RaceRoadStartedEvent.Listen(this, &RaceWindow::ShowWindow));
+    if (_gameManager)
+        _subscriptions.Add(_gameManager->LevelLoadedEvent.Listen(this, &RaceWindow::OnLevelLoaded));
     if (const Data::DataManager* data = Data::DataManager::Instance())
         if (const Data::RoadConfig* road = data->GetRoadConfig()) {
             tapPower = road->GetTapPower();
@@ -44,6 +46,11 @@ void RaceWindow::OnDestroy() {
 void RaceWindow::ShowWindow() {
     WindowController::ShowWindow();
     SetFill(0.0f);
+}
+
+void RaceWindow::OnLevelLoaded() {
+    if (IsActiveWindow())
+        HideWindow();
 }
 
 void RaceWindow::OnTapButton() {

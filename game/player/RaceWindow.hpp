@@ -49,6 +49,8 @@ protected:
 private:
     void OnTapArea();
     void SetFill(float fill);
+    // A load ends the race it came in: the slow motion that would hide the window is stopped with it.
+    void OnLevelLoaded();
 
     Engine::Ref<Managers::GameManager> _gameManager;
     Engine::Subscriptions _subscriptions;

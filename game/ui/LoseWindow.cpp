@@ -3,6 +3,7 @@
 #include "engine/core/Fields.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
+#include "game/analytics/OstrelFirebaseAnalytics.hpp"
 #include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
@@ -23,6 +24,8 @@ void LoseWindow::Awake() {
     _gameManager = Managers::GameManager::Instance();
     if (_gameManager)
         _subscriptions.Add(_gameManager->GameOverEvent.Listen(this, &WindowController::ShowWindow));
+    if (_gameManager)
+        _subscriptions.Add(_gameManager->LevelLoadedEvent.Listen(this, &LoseWindow::OnLevelLoaded));
     HideWindow();
 }
 
@@ -32,14 +35,24 @@ void LoseWindow::OnDestroy() {
     _subscriptions.Clear();
 }
 
+// Whatever started the load, the defeat it came in is over.
+void LoseWindow::OnLevelLoaded() {
+    if (IsActiveWindow())
+        HideWindow();
+}
+
 void LoseWindow::OnContinue() {
     if (AudioController* audio = AudioController::Instance())
         audio->PlaySound(UISounds::Click);
     Ads::InterstitialLauncher::RequireInterstitialOnStart();
-    // The restart of the current level goes to analytics here once the game has an analytics service.
+    if (auto* analytics = Analytics::OstrelFirebaseAnalytics::Instance())
+        if (Managers::GameManager* game = Managers::GameManager::Instance())
+            analytics->SendLogRestartLevel(game->GetCurrentLevel());
     if (loadingManager)
         loadingManager->LoadLevel();
-    HideWindow();
+    // The load has hidden the window already, unless there is no loading manager.
+    if (IsActiveWindow())
+        HideWindow();
 }
 
 }  // namespace Ostrel::UI

@@ -31,6 +31,7 @@ protected:
 
 private:
     void OnContinue();
+    void OnLevelLoaded();
 
     Engine::Ref<Managers::GameManager> _gameManager;
     Engine::Subscriptions _subscriptions;

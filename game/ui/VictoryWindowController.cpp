@@ -45,6 +45,9 @@ void VictoryWindowController::Awake() {
     HideWindow();
     if (gameManager)
         _subscriptions.Add(gameManager->GameWinEvent.Listen(this, &WindowController::ShowWindow));
+    if (gameManager)
+        _subscriptions.Add(
+            gameManager->LevelLoadedEvent.Listen(this, &VictoryWindowController::OnLevelLoaded));
     if (!AdsEnabled())
         for (auto& element : adsElements)
             if (element)
@@ -66,6 +69,18 @@ void VictoryWindowController::ShowWindow() {
         canvasGroup->SetInteractable(false);
     }
     StartRoutine(ShowWithDelay());
+}
+
+void VictoryWindowController::OnLevelLoaded() {
+    StopAllRoutines();
+    if (canvasGroup)
+        Engine::TweenManager::Of(GetRuntime()).KillTarget(*canvasGroup);
+    if (fireworksController) {
+        fireworksController->StopAllRoutines();
+        fireworksController->HideFireworks();
+    }
+    if (IsActiveWindow())
+        HideWindow();
 }
 
 Engine::Routine VictoryWindowController::ShowWithDelay() {

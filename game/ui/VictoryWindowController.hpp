@@ -60,6 +60,9 @@ protected:
 
 private:
     Engine::Routine ShowWithDelay();
+    // A load ends the victory it came in: the delayed showing, the fade and the fireworks stop, and
+    // the window goes.
+    void OnLevelLoaded();
 
     Engine::Subscriptions _subscriptions;
 };
