@@ -1,10 +1,9 @@
 #pragma once
 
 #include <array>
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/Fields.hpp"
 #include "engine/ui/Graphic.hpp"
