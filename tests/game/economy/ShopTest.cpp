@@ -18,6 +18,7 @@
 #include "game/player/PlayerSkinController.hpp"
 #include "game/player/ShopSkinView.hpp"
 #include "game/ui/ShopWindow.hpp"
+#include "services/haptics/IHaptics.hpp"
 
 namespace {
 
@@ -51,6 +52,20 @@ public:
         if (auto callback = std::exchange(pending, nullptr))
             callback();
     }
+};
+
+// The haptic kinds played, in order.
+class HapticsLog final : public Services::IHaptics {
+public:
+    std::vector<Services::HapticKind> played;
+    bool HasVibrator() const override { return true; }
+    bool SupportsHaptic(Services::HapticKind) const override { return true; }
+    void Prepare() override {}
+    void Release() override {}
+    void VibrateDefault() override {}
+    void Vibrate() override {}
+    void Vibrate(float, float) override {}
+    void Play(Services::HapticKind kind, bool) override { played.push_back(kind); }
 };
 
 struct SavedShop {
@@ -349,6 +364,9 @@ TEST(SlotsPicker, TheDrawJumpsAmongLockedSlotsThenBuysTheWonSkinOnce) {
         w.OwnAllBut(c.locked);
         w.currency->AddCurrency(kCost + 7, false);
         w.ShowShop();
+        auto haptics = std::make_unique<HapticsLog>();
+        const HapticsLog& felt = *haptics;
+        w.runtime->Modules().Install<Services::IHaptics>(std::move(haptics));
         ASSERT_TRUE(ShopWorld::Touch(*w.buyButton));
         EXPECT_TRUE(w.picker->IsDrawing());
         EXPECT_FALSE(w.closeButton->IsInteractable());
@@ -395,6 +413,11 @@ TEST(SlotsPicker, TheDrawJumpsAmongLockedSlotsThenBuysTheWonSkinOnce) {
         EXPECT_EQ(w.Played("roulette"), 1);
         EXPECT_EQ(w.Played("buyskin"), 1);
         EXPECT_EQ(w.platform.AudioLog().back().clip, "buyskin");
+        // A tick at every jump, and success for the won skin.
+        std::vector<Services::HapticKind> expected(static_cast<std::size_t>(w.timing->stepCount),
+                                                   Services::HapticKind::Selection);
+        expected.push_back(Services::HapticKind::Success);
+        EXPECT_EQ(felt.played, expected);
     }
 }
 
