@@ -298,6 +298,10 @@ TEST(Shop, TheLastLockedSkinIsBoughtAtOnceThenBothPurchaseButtonsStayLocked) {
         w.ShowShop();
     }
     EXPECT_FALSE(w.shop->AdPurchaseSkin(Skin::Shovel));  // a skin is owned once
+    // Nothing left to draw: refused, and the shop stays usable.
+    EXPECT_FALSE(w.picker->PurchaseRandomSkin(true));
+    EXPECT_FALSE(w.picker->IsDrawing());
+    EXPECT_TRUE(w.closeButton->IsInteractable());
     EXPECT_EQ(Count(w.Saved().owned, static_cast<int>(Skin::Shovel)), 1);
 }
 
@@ -442,25 +446,29 @@ TEST(SlotsPicker, TheWaitsShortenByTheAccelerationAndTheDrawLastsAsLong) {
     EXPECT_LE(frames, 138 + 18);
 }
 
-TEST(SlotsPicker, NegativeCountsAndDelaysAreRefusedWithTheirField) {
-    struct Case {
-        const char* field;
-        void (*set)(SlotsPickerData&);
-    };
-    for (const Case& c : {Case{"stepCount", [](SlotsPickerData& d) { d.stepCount = -1; }},
-                          Case{"pingCount", [](SlotsPickerData& d) { d.pingCount = -2; }},
-                          Case{"stepDelay", [](SlotsPickerData& d) { d.stepDelay = -0.1f; }},
-                          Case{"pingDelay", [](SlotsPickerData& d) { d.pingDelay = -1.0f; }}}) {
-        SlotsPickerData d;
-        c.set(d);
+// A draw must end: the picker's data file is refused when a count or a delay is negative, naming
+// the file and the field.
+TEST(SlotsPicker, NegativeCountsAndDelaysAreRefusedWithTheFileAndTheField) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("trimline-picker-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "config");
+    for (const char* field : {"stepCount", "pingCount", "stepDelay", "stepAccelerationSpeed", "pingDelay"}) {
+        std::ofstream(data / "config" / "SlotsPicker.json", std::ios::trunc) << "{\"" << field << "\": -1}";
+        Backends::HeadlessPlatform platform;
+        Engine::Runtime runtime(platform, Engine::RuntimeOptions{data, {}, 1});
         try {
-            d.Validate();
-            ADD_FAILURE() << c.field << " was let through";
+            Engine::LoadAsset<SlotsPickerData>(runtime, "config/SlotsPicker");
+            ADD_FAILURE() << field << " -1 was let through";
         } catch (const Engine::FieldError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find("SlotsPicker.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(field), std::string::npos) << message;
         }
     }
-    EXPECT_NO_THROW(SlotsPickerData{}.Validate());
+    std::filesystem::remove_all(data);
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime shipped(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 1});
+    EXPECT_GT(Engine::LoadAsset<SlotsPickerData>(shipped, "config/SlotsPicker")->stepCount, 1);
 }
 
 TEST(SlotsPicker, ADrawOnAnInactivePickerStillEndsAndUnlocksTheShop) {
