@@ -19,6 +19,8 @@
 #include "game/economy/CurrencyPanel.hpp"
 #include "game/economy/ScoreManager.hpp"
 #include "game/economy/ShopManager.hpp"
+#include "game/economy/SlotController.hpp"
+#include "game/economy/SlotsPickerController.hpp"
 #include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameSettingsManager.hpp"
@@ -42,6 +44,8 @@
 #include "game/road/FinalPathController.hpp"
 #include "game/player/PlayerMoveController.hpp"
 #include "game/player/SmoothFollow.hpp"
+#include "game/player/PlayerSkinController.hpp"
+#include "game/player/ShopSkinView.hpp"
 #include "game/road/GamePathController.hpp"
 #include "game/road/GamePathCreationPoints.hpp"
 #include "game/road/MainPathController.hpp"
@@ -63,6 +67,7 @@
 #include "game/ui/LoseWindow.hpp"
 #include "game/ui/RouletteController.hpp"
 #include "game/ui/RouletteMultiplierController.hpp"
+#include "game/ui/ShopWindow.hpp"
 #include "game/ui/VictoryWindowController.hpp"
 
 namespace Ostrel {
@@ -83,6 +88,11 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<Managers::AudioSystem::AudioController>();
     registry.Register<Managers::VibrationSystem::VibrationManager>();
     registry.Register<Managers::ShopSystem::ShopManager>();
+    registry.Register<UI::ShopSystem::SlotController>();
+    registry.Register<UI::ShopSystem::SlotsPickerController>();
+    registry.Register<UI::ShopSystem::ShopWindow>();
+    registry.Register<Game::Player::ShopSkinView>();
+    registry.Register<Game::Player::PlayerSkinController>();
     registry.Register<Managers::CurrencySystem::CurrencyManager>();
     registry.Register<Road::GamePathController>();
     registry.Register<Road::MainPathController>();

@@ -16,6 +16,7 @@
 #include "backends/desktop/UiRenderer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace Backends {
 
@@ -234,6 +235,12 @@ void DesktopPlatform::Draw(Engine::Runtime& runtime) {
     _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
     if (const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime)) {
         ui->BuildDrawList(_uiItems);
+        // Model pictures (the shop's slots and preview) are drawn by the scene renderer in their place.
+        _ui->SetModelPainter(
+            [this, &runtime](const Engine::Image& image, glm::vec2 min, glm::vec2 size, glm::vec4 color) {
+                _scene->DrawModelPicture(runtime.GetResources(), image.GetModel(), image.GetModelRotation(),
+                                         min, size, color, _drawable);
+            });
         _ui->Draw(_uiItems, ui->GetTextMeasurer(), *_fonts, *_atlas, _drawable);
     }
     if (_captureThisFrame && !Capture())

@@ -8,6 +8,8 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
+#include <optional>
 
 #include "backends/desktop/FontSet.hpp"
 #include "backends/desktop/GlyphAtlas.hpp"
@@ -426,6 +428,81 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+std::pair<glm::vec3, glm::vec3> SceneRenderer::PictureBounds(const Model* model, const glm::mat4& rotation) {
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    const auto add = [&](const glm::mat4& m) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 c((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
+                              (corner & 4) ? 0.5f : -0.5f, 1.0f);
+            const glm::vec3 p(m * c);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    };
+    if (model && !model->parts.empty())
+        for (const ModelPart& part : model->parts)
+            add(rotation * part.transform);
+    else
+        add(rotation);
+    return {lo, hi};
+}
+
+void SceneRenderer::DrawModelPicture(const Engine::Resources& resources, const std::string& name,
+                                     glm::vec3 rotationDegrees, glm::vec2 min, glm::vec2 size, glm::vec4 tint,
+                                     glm::ivec2 drawable) {
+    const glm::ivec2 lo = glm::ivec2(glm::floor(min)), hi = glm::ivec2(glm::ceil(min + size));
+    const glm::ivec2 clippedLo = glm::max(lo, glm::ivec2(0)), clippedHi = glm::min(hi, drawable);
+    if (clippedHi.x <= clippedLo.x || clippedHi.y <= clippedLo.y || tint.a <= 0.0f)
+        return;
+    std::optional<Engine::PrimitiveMesh> primitive = Engine::MeshRenderer::ParsePrimitive(name);
+    const Model* model = primitive ? nullptr : _models.Find(resources, name);
+    if (!primitive && !model)
+        return;
+
+    const glm::vec3 r = glm::radians(rotationDegrees);
+    const glm::mat4 rotation = glm::rotate(glm::mat4(1.0f), r.y, glm::vec3(0, 1, 0)) *
+                               glm::rotate(glm::mat4(1.0f), r.x, glm::vec3(1, 0, 0)) *
+                               glm::rotate(glm::mat4(1.0f), r.z, glm::vec3(0, 0, 1));
+    const auto [boxLo, boxHi] = PictureBounds(model, rotation);
+    const glm::vec3 centre = (boxLo + boxHi) * 0.5f, extent = glm::max(boxHi - boxLo, glm::vec3(1e-3f));
+    // The model is placed round the origin and seen from in front; the box fits the rectangle's shape.
+    const glm::vec2 pixels = glm::vec2(hi - lo);
+    const float aspect = pixels.x / pixels.y;
+    const float halfWidth = std::max(extent.x * 0.5f, extent.y * 0.5f * aspect) * 1.1f;
+    const float halfHeight = halfWidth / aspect;
+    const float depth = glm::length(extent) + 1.0f;
+    const glm::mat4 projection =
+        glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, -depth, depth);
+    const glm::mat4 place = glm::translate(glm::mat4(1.0f), -centre) * rotation;
+
+    _opaque.clear();
+    if (primitive) {
+        _opaque.push_back({*primitive, place, tint, 0.0f});
+    } else {
+        for (const ModelPart& part : model->parts) {
+            const glm::vec4 c = part.ColorUnder(glm::vec4(1.0f));
+            _opaque.push_back(
+                {part.mesh, place * part.transform, glm::vec4(glm::vec3(c) * glm::vec3(tint), 1.0f), 0.0f});
+        }
+    }
+    std::stable_sort(_opaque.begin(), _opaque.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
+
+    glViewport(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clippedLo.x, clippedLo.y, clippedHi.x - clippedLo.x, clippedHi.y - clippedLo.y);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // The eye close in front, so that the fog of distant scenery never greys the picture.
+    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f));
+    _opaque.clear();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawable.x, drawable.y);
 }
 
 }  // namespace Backends

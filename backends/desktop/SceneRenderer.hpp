@@ -13,6 +13,7 @@
 #include "engine/media/MeshRenderer.hpp"
 
 namespace Engine {
+class Resources;
 class Runtime;
 class TextMesh;
 }  // namespace Engine
@@ -54,6 +55,17 @@ public:
     void Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet& fonts, GlyphAtlas& atlas);
 
     static glm::vec4 ClearColor() { return {0.66f, 0.82f, 0.95f, 1.0f}; }
+
+    // Draws the model (or built-in shape) `name` as a UI picture: seen from the front along +z after
+    // turning it by `rotationDegrees` (x, y, z, applied z then x then y), fitted into the window-pixel
+    // rectangle at `min` (lower left) of `size` with a little margin, lit like the scene, its colours
+    // multiplied by `tint`. It has its own depth inside the rectangle and leaves the scene's depth
+    // elsewhere alone; the GL state for meshes stays set (the caller restores its own).
+    void DrawModelPicture(const Engine::Resources& resources, const std::string& name,
+                          glm::vec3 rotationDegrees, glm::vec2 min, glm::vec2 size, glm::vec4 tint,
+                          glm::ivec2 drawable);
+    // The box round a model turned by `rotation`, as (min, max); a shape alone is the unit cube.
+    static std::pair<glm::vec3, glm::vec3> PictureBounds(const Model* model, const glm::mat4& rotation);
 
 private:
     struct GpuMesh {

@@ -254,11 +254,7 @@ void UiRenderer::Flush() {
     _vertices.clear();
 }
 
-void UiRenderer::Draw(const std::vector<Engine::UiDrawItem>& items, const Engine::TextMeasurer& measure,
-                      FontSet& fonts, GlyphAtlas& atlas, glm::ivec2 drawable) {
-    if (items.empty())
-        return;
-    _drawable = glm::max(drawable, glm::ivec2(1));
+void UiRenderer::BeginBatch(const GlyphAtlas& atlas) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -268,11 +264,29 @@ void UiRenderer::Draw(const std::vector<Engine::UiDrawItem>& items, const Engine
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.Texture());
     glBindVertexArray(_vao);
+}
+
+void UiRenderer::Draw(const std::vector<Engine::UiDrawItem>& items, const Engine::TextMeasurer& measure,
+                      FontSet& fonts, GlyphAtlas& atlas, glm::ivec2 drawable) {
+    if (items.empty())
+        return;
+    _drawable = glm::max(drawable, glm::ivec2(1));
+    BeginBatch(atlas);
     for (const Engine::UiDrawItem& item : items) {
-        if (item.image)
+        if (item.image && !item.image->GetModel().empty()) {
+            if (!_paintModel)
+                continue;
+            const glm::vec4 color = item.Color();
+            if (color.a <= 0.0f)
+                continue;
+            Flush();
+            _paintModel(*item.image, item.screenRect.min, item.screenRect.size, color);
+            BeginBatch(atlas);
+        } else if (item.image) {
             AddImage(item);
-        else if (item.text)
+        } else if (item.text) {
             AddText(item, measure, fonts, atlas);
+        }
     }
     Flush();
     glBindVertexArray(0);

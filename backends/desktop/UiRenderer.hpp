@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "backends/desktop/GlProgram.hpp"
 
 namespace Engine {
+class Image;
 struct UiDrawItem;
 class TextMeasurer;
 }  // namespace Engine
@@ -31,15 +33,23 @@ struct PictureShape {
 
 // Draws the UI draw list over the scene in window pixels: images as shapes (linear fills cut the
 // rectangle, radial fills cut a sector), text from the glyph atlas at the positions of the layout the
-// UI system measured, in one batch wherever the atlas allows.
+// UI system measured, in one batch wherever the atlas allows. Images that show a model are handed to
+// the model painter in their place in the list (the batch so far is drawn first, so what comes after
+// them in the list covers them).
 class UiRenderer {
 public:
+    // Draws `image`'s model into the window-pixel rectangle (lower-left `min`, `size`) tinted by `color`.
+    using ModelPainter =
+        std::function<void(const Engine::Image& image, glm::vec2 min, glm::vec2 size, glm::vec4 color)>;
+
     UiRenderer();
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
+    // Without one, model images are not drawn.
+    void SetModelPainter(ModelPainter painter) { _paintModel = std::move(painter); }
     void Draw(const std::vector<Engine::UiDrawItem>& items, const Engine::TextMeasurer& measure,
               FontSet& fonts, GlyphAtlas& atlas, glm::ivec2 drawable);
 
@@ -51,12 +61,15 @@ private:
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
                  float radius, float mode, glm::vec2 sector);
     void Flush();
+    // The state the UI batch draws with.
+    void BeginBatch(const GlyphAtlas& atlas);
 
     GlProgram _program;
     unsigned _vao = 0, _vbo = 0;
     int _screenUniform = -1;
     glm::ivec2 _drawable{1};
     std::vector<Vertex> _vertices;
+    ModelPainter _paintModel;
 };
 
 }  // namespace Backends

@@ -42,6 +42,8 @@ Image::Sector Image::FilledSector() const {
 void Image::DescribeFields(FieldVisitor& f) {
     Graphic::DescribeFields(f);
     f("sprite", _sprite);
+    f("model", _model);
+    f("modelRotation", _modelRotation);
     f("type", _type);
     f("fillMethod", _fillMethod);
     f("fillOrigin", _fillOrigin);

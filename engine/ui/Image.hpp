@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ struct EnumNames<FillMethod> {
 // (Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top), or a sector starting at the origin side
 // (Radial: 0 bottom, 1 right, 2 top, 3 left) and turning clockwise or not. The pointer hits the whole
 // rectangle whatever the fill.
+//
+// An image may show a model instead (`model`, a model name such as "skins/Knife"): the model seen
+// from the front, turned by `modelRotation` (degrees about x, y, z), fitted into the rectangle and
+// tinted by the colour. The backend renders it; the same name and rotation give the same picture.
 class Image : public Graphic {
 public:
     // A sector of a radial fill, in degrees counter-clockwise from the +x axis (the sweep is negative
@@ -42,6 +47,10 @@ public:
 
     const std::string& GetSprite() const { return _sprite; }
     void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    const std::string& GetModel() const { return _model; }
+    void SetModel(std::string model) { _model = std::move(model); }
+    glm::vec3 GetModelRotation() const { return _modelRotation; }
+    void SetModelRotation(const glm::vec3& degrees) { _modelRotation = degrees; }
     ImageType GetType() const { return _type; }
     void SetType(ImageType type) { _type = type; }
     FillMethod GetFillMethod() const { return _fillMethod; }
@@ -66,6 +75,8 @@ public:
 
 private:
     std::string _sprite;
+    std::string _model;
+    glm::vec3 _modelRotation{0.0f};
     ImageType _type = ImageType::Simple;
     FillMethod _fillMethod = FillMethod::Horizontal;
     int _fillOrigin = 0;

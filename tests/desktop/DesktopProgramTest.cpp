@@ -393,4 +393,69 @@ TEST_F(DesktopProgram, TheStartWindowShowsItsTextsInRussianChineseAndJapanese) {
     EXPECT_GT(Differ(shots[0], shots[2], 100, 140), 100u) << "RU and JP captions look alike";
 }
 
+// A returning player with coins opens the shop from the start window: the worn skin turns on the
+// stand, the nine slots show their tools, the owned ones in full colour with the worn one framed, the
+// others darkened under a lock.
+TEST_F(DesktopProgram, TheShopShowsThePreviewAndTheNineSlots) {
+    std::string save = ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"CurrentLevel\": 1", "\"CurrentLevel\": 2"},
+          {"\"IsPassed\": false", "\"IsPassed\": true"},
+          {"\"PurchasedSkins\": [\n        4\n      ]", "\"PurchasedSkins\": [4, 3, 7]"},
+          {"\"CurrencyCount\": 0", "\"CurrencyCount\": 1700"}}) {
+        const auto at = save.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        save.replace(at, from.size(), to);
+    }
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    std::ofstream(work / "saves" / "SavesJson.json") << save;
+    const Outcome run = Start({"--script", kFixtures + "OpenShop.txt", "--quit-after", "5.5"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    ASSERT_EQ(shot->width, 540);
+    if (const char* keep = std::getenv("TRIMLINE_KEEP_SHOTS"))
+        fs::copy_file(work / "shot.bmp", fs::path(keep) / "shop.bmp", fs::copy_options::overwrite_existing);
+
+    const auto count = [&](int x0, int y0, int x1, int y1, auto&& match) {
+        std::size_t n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += match(shot->At(x, y)) ? 1 : 0;
+        return n;
+    };
+    // The stand's glow and base, and the window's backdrop: whatever else is there is the model.
+    const std::size_t model = count(140, 110, 400, 300, [](glm::ivec3 c) {
+        return !Near(c, {51, 66, 107}) && !Near(c, {92, 107, 153}) && !Near(c, {18, 23, 41});
+    });
+    EXPECT_GT(model, 2000u) << "the worn skin on the stand";
+
+    // Slots in reading order: Chainsaw, CreditCard, ShavingMachine, Knife, RazorBlue, RazorPink, Shovel,
+    // GrassCutter, Machete; owned are the knife, the blue razor (worn) and the grass cutter.
+    const std::set<int> owned{3, 4, 7};
+    for (int i = 0; i < 9; ++i) {
+        const int x = 134 + 136 * (i % 3), y = 382 + 136 * (i / 3);
+        const std::size_t white = count(x - 55, y - 55, x + 55, y + 55, [](glm::ivec3 c) {
+            return Near(c, {255, 255, 255});
+        });
+        const std::size_t lock = count(x - 25, y - 10, x + 25, y + 30, [](glm::ivec3 c) {
+            return Near(c, {217, 222, 235});
+        });
+        const std::size_t tool = count(x - 55, y - 55, x + 55, y + 55, [](glm::ivec3 c) {
+            return !Near(c, {255, 255, 255}, 30) && !Near(c, {82, 87, 107}, 20) && !Near(c, {217, 222, 235});
+        });
+        if (owned.contains(i)) {
+            EXPECT_GT(white, 4000u) << "owned slot " << i << " in full colour";
+            EXPECT_LT(lock, 200u) << "owned slot " << i << " has no lock";
+        } else {
+            EXPECT_LT(white, 100u) << "locked slot " << i << " darkened";
+            EXPECT_GT(lock, 1200u) << "locked slot " << i << " shows its lock";
+        }
+        EXPECT_GT(tool, 150u) << "slot " << i << " shows its tool";
+        EXPECT_EQ(Near(shot->At(x, y - 65), {255, 209, 51}, 20), i == 4) << "frame of slot " << i;
+    }
+}
+
 }  // namespace

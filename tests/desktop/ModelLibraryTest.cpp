@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +44,40 @@ TEST(ModelLibrary, EveryToolSkinHasItsOwnModel) {
     for (std::size_t a = 0; a < looks.size(); ++a)
         for (std::size_t b = a + 1; b < looks.size(); ++b)
             EXPECT_NE(looks[a], looks[b]) << kSkins[a] << " and " << kSkins[b] << " look the same";
+}
+
+// The player tells the tool from what it must jump: no part of a skin has an obstacle's colour (the
+// obstacles' materials, read from their templates).
+TEST(ModelLibrary, NoToolSkinWearsAnObstaclesColour) {
+    const Engine::Resources data(TRIMLINE_DATA_DIR);
+    std::vector<std::pair<std::string, glm::vec3>> obstacles;
+    for (const char* name : {"TorusBlue", "TorusPink", "TorusPurple", "Acne", "Mole"}) {
+        const auto text = data.LoadText(std::string("templates/") + name, ".json");
+        ASSERT_TRUE(text) << name;
+        const auto json = nlohmann::json::parse(*text);
+        std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& j) {
+            if (j.is_object()) {
+                if (auto it = j.find("color"); it != j.end() && it->is_array() && it->size() >= 3)
+                    obstacles.emplace_back(name, glm::vec3((*it)[0], (*it)[1], (*it)[2]));
+                for (const auto& [key, value] : j.items())
+                    collect(value);
+            } else if (j.is_array()) {
+                for (const auto& value : j)
+                    collect(value);
+            }
+        };
+        collect(json);
+    }
+    ASSERT_GE(obstacles.size(), 5u);
+    ModelLibrary library;
+    for (const char* skin : kSkins) {
+        const Model* model = library.Find(data, std::string("skins/") + skin);
+        ASSERT_NE(model, nullptr) << skin;
+        for (std::size_t i = 0; i < model->parts.size(); ++i)
+            for (const auto& [obstacle, colour] : obstacles)
+                EXPECT_GT(glm::length(glm::vec3(model->parts[i].color) - colour), 0.15f)
+                    << skin << " part " << i << " has the colour of " << obstacle;
+    }
 }
 
 TEST(ModelLibrary, PartsArePlacedAndColouredAsWritten) {

@@ -85,7 +85,8 @@ struct FlowWorld {
         auto sounds = std::make_shared<AudioSystem::SoundResources>();
         for (auto [s, clip] : {std::pair{AudioSystem::UISounds::Click, "click"}, {AudioSystem::UISounds::Winner, "winner"},
                                {AudioSystem::UISounds::Defeat, "defeat"}, {AudioSystem::UISounds::StartShot, "start"},
-                               {AudioSystem::UISounds::RouletteLoop, "roulette"}})
+                               {AudioSystem::UISounds::RouletteLoop, "roulette"},
+                               {AudioSystem::UISounds::BuySkin, "buyskin"}})
             sounds->assets.push_back({s, clip});
 
         auto& canvas = rt.CreateObject("Canvas");

@@ -1,0 +1,160 @@
+#include "game/ui/ShopWindow.hpp"
+
+#include <string>
+
+#include "engine/core/Fields.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ShopManager.hpp"
+#include "game/economy/SlotsPickerController.hpp"
+#include "game/flow/AudioController.hpp"
+#include "game/flow/LoadingManager.hpp"
+
+namespace Ostrel::UI::ShopSystem {
+
+using Managers::AudioSystem::AudioController;
+using Managers::AudioSystem::UISounds;
+
+void ShopWindow::DescribeFields(Engine::FieldVisitor& f) {
+    f("shopManager", shopManager);
+    f("currencyManager", currencyManager);
+    f("slotsController", slotsController);
+    f("closeButton", closeButton);
+    f("buyButton", buyButton);
+    f("adButton", adButton);
+    f("adButtonGameObject", adButtonGameObject);
+    f("buyCostText", buyCostText);
+    f("loadingManager", loadingManager);
+}
+
+void ShopWindow::Start() {
+    if (slotsController) {
+        slotsController->Inject(this, shopManager.Get());
+        slotsController->Init();
+    }
+    if (buyCostText && shopManager)
+        buyCostText->SetText(std::to_string(shopManager->SkinCost()));
+    if (closeButton)
+        closeButton->OnClick.AddListener(this, &ShopWindow::OnCloseButtonClick);
+    if (buyButton)
+        buyButton->OnClick.AddListener(this, &ShopWindow::OnBuyButtonClick);
+    if (adButton)
+        adButton->OnClick.AddListener(this, &ShopWindow::OnAdButtonClick);
+    if (loadingManager) {
+        _subs.Add(loadingManager->LoadLevelEvent.Listen(this, &ShopWindow::OnLoadLevel));
+        _subs.Add(loadingManager->LoadFinishEvent.Listen(this, &ShopWindow::OnLoadFinish));
+    }
+    ShowAdButton();
+    HideWindow();
+}
+
+void ShopWindow::OnDestroy() {
+    _subs.Clear();
+    if (closeButton)
+        closeButton->OnClick.RemoveListener(this, &ShopWindow::OnCloseButtonClick);
+    if (buyButton)
+        buyButton->OnClick.RemoveListener(this, &ShopWindow::OnBuyButtonClick);
+    if (adButton)
+        adButton->OnClick.RemoveListener(this, &ShopWindow::OnAdButtonClick);
+}
+
+void ShopWindow::ShowAdButton() {
+    if (adButtonGameObject)
+        adButtonGameObject->SetActive(shopManager && shopManager->IsAdPurchaseAvailable());
+}
+
+void ShopWindow::ShowWindow() {
+    WindowController::ShowWindow();
+    ShowAdButton();
+    ApplyInputLock();
+    // A draw that was running is over: the picker finishes it when its object goes inactive.
+    UIElementsInteractable(!(slotsController && slotsController->IsDrawing()) && !_purchaseRunning);
+}
+
+void ShopWindow::UIElementsInteractable(bool isInteractable) {
+    const bool left = slotsController && slotsController->AvailableToPurchaseSlotsCount() > 0;
+    if (isInteractable)
+        _purchaseRunning = false;
+    if (closeButton)
+        closeButton->SetInteractable(isInteractable);
+    if (adButton)
+        adButton->SetInteractable(isInteractable && left);
+    if (buyButton)
+        buyButton->SetInteractable(isInteractable && left && shopManager && shopManager->CanAfford());
+}
+
+void ShopWindow::OnLoadLevel() {
+    _waitingForLoad = true;
+    ApplyInputLock();
+}
+
+void ShopWindow::OnLoadFinish() {
+    _waitingForLoad = false;
+    ApplyInputLock();
+}
+
+void ShopWindow::ApplyInputLock() {
+    if (auto* group = GetComponent<Engine::CanvasGroup>())
+        group->SetInteractable(!_waitingForLoad);
+}
+
+void ShopWindow::OnCloseButtonClick() {
+    if (_waitingForLoad || _purchaseRunning)
+        return;
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySound(UISounds::Click);
+    // The interstitial on closing the shop is asked for here once the ad controller is in the game.
+    HideWindow();
+}
+
+void ShopWindow::OnBuyButtonClick() {
+    PurchaseSkin(false);
+}
+
+void ShopWindow::OnAdButtonClick() {
+    if (_waitingForLoad || _purchaseRunning || !shopManager || !shopManager->IsAdPurchaseAvailable())
+        return;
+    // Locked while the advert is up, so a second touch asks for no second advert.
+    UIElementsInteractable(false);
+    _purchaseRunning = true;
+    Engine::Ref<ShopWindow> self(this);
+    shopManager->RequestRewardedVideo(
+        [self] {
+            if (ShopWindow* window = self.Get())
+                window->OnRewardedVideoSuccess();
+        },
+        [self] {
+            if (ShopWindow* window = self.Get())
+                window->OnRewardedVideoNoReward();
+        });
+}
+
+void ShopWindow::OnRewardedVideoSuccess() {
+    _purchaseRunning = false;
+    PurchaseSkin(true);
+}
+
+void ShopWindow::OnRewardedVideoNoReward() {
+    UIElementsInteractable(true);
+}
+
+void ShopWindow::PurchaseSkin(bool isAdvertisement) {
+    if (!slotsController || !shopManager || _waitingForLoad || _purchaseRunning)
+        return;
+    if (slotsController->AvailableToPurchaseSlotsCount() == 0)
+        return;
+    if (!isAdvertisement && !shopManager->CanAfford())
+        return;
+    UIElementsInteractable(false);
+    _purchaseRunning = true;
+    slotsController->PurchaseRandomSkin(isAdvertisement);
+    if (slotsController->AvailableToPurchaseSlotsCount() == 0) {
+        if (adButton)
+            adButton->SetInteractable(false);
+        if (buyButton)
+            buyButton->SetInteractable(false);
+    }
+}
+
+}  // namespace Ostrel::UI::ShopSystem

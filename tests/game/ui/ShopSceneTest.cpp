@@ -1,0 +1,125 @@
+// The shop in the shipped game scene: opened from the start window, a skin won for coins shows on the
+// tool at once and in the next run, and an owned skin is worn again with a touch on its slot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/FileUtil.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/media/MeshRenderer.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/GameSetup.hpp"
+#include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ShopManager.hpp"
+#include "game/economy/SlotsPickerController.hpp"
+#include "game/flow/LoadingManager.hpp"
+#include "game/ui/ShopWindow.hpp"
+#include "services/PlatformServices.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Ostrel::Data::Skin;
+
+struct ShippedShop {
+    fs::path folder;
+    Backends::HeadlessPlatform platform;
+    std::unique_ptr<Engine::Runtime> runtime;
+
+    explicit ShippedShop(const std::string& name, int coins) {
+        folder = fs::temp_directory_path() / ("trimline-shop-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::string save = *Engine::ReadFile(fs::path(TRIMLINE_TEST_FIXTURES) / "save" / "FreshInstall.json");
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"\"IsPassed\": false", "\"IsPassed\": true"},
+              {"\"CurrencyCount\": 0", "\"CurrencyCount\": " + std::to_string(coins)}})
+            save.replace(save.find(from), from.size(), to);
+        std::ofstream(folder / "SavesJson.json") << save;
+    }
+    void Start() {
+        Ostrel::Managers::LoadingManager::BeginNewRun();
+        runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 7});
+        Services::InstallPlatformServices(*runtime);
+        Ostrel::RegisterGameTypes(runtime->GetRegistry());
+        ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
+        runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
+        RunFor(4.0);  // past the first loading screen
+    }
+    void RunFor(double seconds) { platform.RunFor(*runtime, seconds, 1.0 / 60.0); }
+    Engine::GameObject& At(const std::string& path) const {
+        Engine::Transform* t = runtime->Find("Canvas", true)->GetTransform().Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t->GetGameObject();
+    }
+    Engine::Button& ButtonAt(const std::string& path) const {
+        return *At(path).GetComponent<Engine::Button>();
+    }
+    static bool Touch(Engine::Button& button) {
+        if (!button.IsInteractable() || !button.GetGameObject().IsActiveInHierarchy())
+            return false;
+        button.OnClick.Invoke();
+        return true;
+    }
+    Ostrel::Managers::ShopSystem::ShopManager& Shop() const {
+        return *runtime->FindObjectOfType<Ostrel::Managers::ShopSystem::ShopManager>();
+    }
+    // The mesh of the model under the player's tool, or "none"; there is never more than one.
+    std::string ToolMesh() const {
+        Engine::Transform* model = runtime->Find("Player")->GetTransform().Find("Vertical/Model");
+        std::vector<std::string> meshes;
+        for (Engine::Transform* child : model->GetChildren())
+            if (auto* renderer = child->GetGameObject().GetComponent<Engine::MeshRenderer>();
+                renderer && child->GetGameObject().IsAlive())
+                meshes.push_back(renderer->mesh);
+        EXPECT_LE(meshes.size(), 1u);
+        return meshes.empty() ? "none" : meshes.front();
+    }
+};
+
+std::string MeshOf(Skin skin) {
+    return "skins/" + std::string(Engine::EnumNames<Skin>::names[static_cast<std::size_t>(skin)]);
+}
+
+TEST(ShopScene, ASkinWonForCoinsIsWornAtOnceAndInTheNextRunAndOwnedOnesAreWornAgainByTouch) {
+    ShippedShop s("won", 600);
+    Engine::LogCapture log;
+    s.Start();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
+        << (log.Entries().empty() ? "" : log.Entries().front().message);
+    EXPECT_EQ(s.ToolMesh(), "skins/RazorBlue");
+    auto& window = *s.At("ShopWindow").GetComponent<Ostrel::UI::ShopSystem::ShopWindow>();
+    EXPECT_FALSE(window.IsActiveWindow());
+
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("StartWindow/Shop")));
+    EXPECT_TRUE(window.IsActiveWindow());
+    EXPECT_FALSE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Buy")));  // the reload is still running
+    s.RunFor(s.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->GetLoadingDuration() + 0.1);
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Buy")));
+    s.RunFor(10.0);
+    const Skin won = s.Shop().GetEquippedSkin();
+    EXPECT_NE(won, Skin::RazorBlue);
+    EXPECT_EQ(s.ToolMesh(), MeshOf(won));
+    EXPECT_EQ(
+        s.runtime->FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>()->CurrencyCount(),
+        100);
+    EXPECT_FALSE(s.ButtonAt("ShopWindow/Buy").IsInteractable());  // 100 coins left, the price is 500
+    EXPECT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Close")));
+
+    s.runtime.reset();
+    s.Start();
+    EXPECT_EQ(s.ToolMesh(), MeshOf(won));
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("StartWindow/Shop")));
+    s.RunFor(2.0);
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Grid/RazorBlue")));
+    EXPECT_EQ(s.ToolMesh(), "skins/RazorBlue");
+    EXPECT_EQ(s.Shop().GetPurchasedSkins(), (std::vector<Skin>{Skin::RazorBlue, won}));
+}
+
+}  // namespace
