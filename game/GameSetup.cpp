@@ -8,7 +8,10 @@
 #include "engine/paths/PathComponents.hpp"
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "game/ads/AdmobController.hpp"
+#include "game/ads/AdmobRewardedAds.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
+#include "game/ads/TestAdmobController.hpp"
 #include "game/economy/ComboBonusController.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/CurrencyPanel.hpp"
@@ -46,6 +49,10 @@
 #include "game/road/GateTrigger.hpp"
 #include "game/road/PathObjectsCreator.hpp"
 #include "game/ui/AdditionalRewardController.hpp"
+#include "game/ui/AdmobBannerBack.hpp"
+#include "game/ui/AdmobBannerOffset.hpp"
+#include "game/ui/BannerZoneUpdater.hpp"
+#include "game/ui/CustomToast.hpp"
 #include "game/ui/LoadingItemController.hpp"
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/LoadingWindow.hpp"
@@ -110,6 +117,13 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<UI::Victory::AdditionalReward::RouletteMultiplierController>();
     registry.Register<UI::LoseWindow>();
     registry.Register<::Ads::InterstitialLauncher>();
+    registry.Register<::Ads::AdmobController>();
+    registry.Register<::Ads::AdmobRewardedAds>();
+    registry.Register<::Ads::TestAdmobController>();
+    registry.Register<::Ads::AdmobBannerBack>();
+    registry.Register<::Ads::AdmobBannerOffset>();
+    registry.Register<BannerZoneUpdater>();
+    registry.Register<CustomToast>();
     registry.Register<OstrelTools::OstrelTextSource>();
     registry.Register<OstrelTools::OstrelLocalizationManager>();
     registry.Register<OstrelTools::OstrelLocalizeMe>();
