@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,14 +46,19 @@ struct AdsWorld {
     Engine::TouchArea* pad = nullptr;
     Engine::TextLabel* toastText = nullptr;
 
-    explicit AdsWorld(const std::string& overrides, float timeBetweenAds = 20.0f, bool withController = true) {
+    // `more` adds to the scene before anything starts (given the canvas object).
+    using More = std::function<void(Engine::Runtime&, Engine::GameObject& canvas)>;
+
+    explicit AdsWorld(const std::string& overrides, float timeBetweenAds = 20.0f, bool withController = true,
+                      More more = {}) {
         folder = std::filesystem::temp_directory_path() / ("trimline-adsworld-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         Ads::AdsStaticData::BeginNewRun();
         rt = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
         Services::InstallPlatformServices(*rt, {false, overrides});
         Ostrel::RegisterGameTypes(rt->GetRegistry());
-        rt->AddSceneToBuild("Ads", [this, timeBetweenAds, withController](Engine::Runtime& r, Engine::Scene&) {
+        rt->AddSceneToBuild("Ads", [this, timeBetweenAds, withController, more](Engine::Runtime& r,
+                                                                                Engine::Scene&) {
             auto& services = r.CreateObject("Services");
             services.AddComponent<Ostrel::Data::DataManager>().commonData =
                 Engine::LoadAsset<Ostrel::Data::CommonData>(r, "config/CommonData");
@@ -71,6 +77,8 @@ struct AdsWorld {
             auto& toast = toastObject.AddComponent<CustomToast>();
             toast.canvasGroup = &group;
             toast.text = toastText;
+            if (more)
+                more(r, canvas);
             if (!withController)
                 return;
             auto& ads = r.CreateObject("AdmobController");
