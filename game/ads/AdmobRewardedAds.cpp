@@ -122,6 +122,9 @@ void AdmobRewardedAds::ShowRewardedVideo(Action onAnyResult, Action onSuccess, A
         if (!_videoIsRequested || request != _request)
             return;
         _videoIsRequested = false;
+        Engine::Log::Info("ADS: Rewarded video {}", shown == ShowResult::Finished  ? "FINISHED"
+                                                    : shown == ShowResult::Skipped ? "SKIPPED"
+                                                                                   : "FAILED");
         if (onAnyResult)
             onAnyResult();
         switch (shown) {
