@@ -51,7 +51,8 @@ void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
     // The queue goes in first so that it is torn down after the network that posts to it.
     const bool hooked = runtime.Modules().Find<MainThreadQueue>() != nullptr;
     MainThreadQueue& queue = runtime.Modules().Install<MainThreadQueue>(std::make_unique<MainThreadQueue>());
-    runtime.Modules().Install<IAdsService>(std::make_unique<LocalAdNetwork>(queue, std::move(config), options));
+    runtime.Modules().Install<IAdsService>(
+        std::make_unique<LocalAdNetwork>(queue, std::move(config), options));
     if (hooked)
         return;
     // Every frame, after input: a stepped network moves on by the frame's real seconds (the time scale

@@ -1,9 +1,9 @@
 #include "backends/desktop/AdLayer.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
@@ -29,8 +29,8 @@ Engine::RectTransform& Place(Engine::GameObject& object, glm::vec2 anchorMin, gl
     return rect;
 }
 
-Engine::TextLabel& Label(Engine::Runtime& runtime, Engine::GameObject& parent, const char* name, glm::vec2 anchorMin,
-                         glm::vec2 anchorMax, float fontSize, glm::vec4 color) {
+Engine::TextLabel& Label(Engine::Runtime& runtime, Engine::GameObject& parent, const char* name,
+                         glm::vec2 anchorMin, glm::vec2 anchorMax, float fontSize, glm::vec4 color) {
     auto& object = runtime.CreateObject(name, &parent.GetTransform());
     Place(object, anchorMin, anchorMax);
     auto& text = object.AddComponent<Engine::Text>();
@@ -95,7 +95,8 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.card->SetRaycastTarget(false);
     p.kind = &Label(runtime, card, "Kind", {0.0f, 0.78f}, {1.0f, 0.95f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
     p.title = &Label(runtime, card, "Title", {0.05f, 0.2f}, {0.95f, 0.75f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
-    p.countdown = &Label(runtime, full, "Countdown", {0.1f, 0.16f}, {0.9f, 0.26f}, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
+    p.countdown =
+        &Label(runtime, full, "Countdown", {0.1f, 0.16f}, {0.9f, 0.26f}, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
     auto& close = runtime.CreateObject("Close", &full.GetTransform());
     p.close = &close;
     Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {150.0f, 64.0f}, {-95.0f, -52.0f});
@@ -104,10 +105,12 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     auto& button = close.AddComponent<Engine::Button>();
     button.SetTargetGraphic(&closeImage);
     button.OnClick.AddListener([&runtime] {
-        if (auto* network = dynamic_cast<Services::LocalAdNetwork*>(runtime.Modules().Find<Services::IAdsService>()))
+        if (auto* network =
+                dynamic_cast<Services::LocalAdNetwork*>(runtime.Modules().Find<Services::IAdsService>()))
             network->Close();
     });
-    p.closeText = &Label(runtime, close, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 30.0f, {0.1f, 0.1f, 0.12f, 1.0f});
+    p.closeText =
+        &Label(runtime, close, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 30.0f, {0.1f, 0.1f, 0.12f, 1.0f});
     p.closeText->SetText("X  Close");
     full.SetActive(false);
 }
@@ -122,7 +125,8 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
         return;
     // One canvas unit is one window pixel.
     const glm::ivec2 screen = runtime.GetPlatform().ScreenSize();
-    p.canvas->SetReferenceResolution({static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))});
+    p.canvas->SetReferenceResolution(
+        {static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))});
     const float scale = static_cast<float>(std::max(screen.y, 1)) / 960.0f;
 
     const float strip = network->BannerStripHeight();
@@ -137,7 +141,8 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     const bool rewarded = showing->format == Services::AdFormat::Rewarded;
     p.card->SetColor(rewarded ? glm::vec4{0.16f, 0.45f, 0.3f, 1.0f} : glm::vec4{0.2f, 0.3f, 0.62f, 1.0f});
     p.kind->SetFontSize(26.0f * scale);
-    p.kind->SetText(std::string(rewarded ? "Rewarded video" : "Advert") + (showing->testAd ? " · test ad" : ""));
+    p.kind->SetText(std::string(rewarded ? "Rewarded video" : "Advert") +
+                    (showing->testAd ? " · test ad" : ""));
     p.title->SetFontSize(44.0f * scale);
     p.title->SetText(showing->advert.title);
     p.countdown->SetFontSize(34.0f * scale);

@@ -152,8 +152,7 @@ Engine::Routine AdmobController::Init(bool need) {
     if (AdmobRewardedAds* rewarded = AdmobRewardedAds::Instance()) {
         Engine::Ref<AdmobController> self(this);
         rewarded->Init(
-            _rewardId,
-            [self]() { return self ? self->GetAdRequest() : Services::AdRequest{}; },
+            _rewardId, [self]() { return self ? self->GetAdRequest() : Services::AdRequest{}; },
             [self]() {
                 if (self)
                     self->OnAnyVideoShown();
@@ -202,7 +201,8 @@ void AdmobController::OnInterstitialFailedToLoad(InterstitialType type, const Se
     ++slot.failedLoads;
     const float delay = RetryDelayAfter(slot.failedLoads);
     Engine::Log::Warning("ADS: Interstitial{} LoadAd FAILED: {}; trying again in {} s",
-                         type == InterstitialType::InterstitialStart ? " Start" : "", error.ToString(), delay);
+                         type == InterstitialType::InterstitialStart ? " Start" : "", error.ToString(),
+                         delay);
     if (slot.retry)
         StopRoutine(slot.retry);
     slot.retry = StartRoutine(RetryInterstitial(type, delay));
@@ -324,7 +324,8 @@ void AdmobController::Show(InterstitialType interType) {
         Engine::Log::Error("ADS: Start Interstitial is null or not yet loaded.");
         return;
     }
-    Engine::Log::Info("ADS: Start Interstitial {}", interType == InterstitialType::InterstitialStart ? "Start" : "");
+    Engine::Log::Info("ADS: Start Interstitial {}",
+                      interType == InterstitialType::InterstitialStart ? "Start" : "");
     // Only a show that goes ahead makes this type the current one.
     _currentInterstitialType = interType;
     if (!interstitial->Show())
@@ -438,7 +439,8 @@ void AdmobController::SetIsBannerVisible(bool value) {
         if (_adBannerView)
             _adBannerView->Show();
         if (_isBannerLoaded)
-            SetAdBannerHeight(_adBannerView ? _adBannerView->GetHeightInPixels() : std::max(_adBannerHeight, 0.0f));
+            SetAdBannerHeight(_adBannerView ? _adBannerView->GetHeightInPixels()
+                                            : std::max(_adBannerHeight, 0.0f));
         return;
     }
     if (_adBannerView)

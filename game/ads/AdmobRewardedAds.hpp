@@ -84,10 +84,10 @@ private:
     std::function<void(ShowResult)> _callback;
     Action _success;
 
-    std::uint64_t _request = 0;  // counts accepted requests; the open one is the last
-    bool _videoOpen = false;     // the video has opened and not yet closed
-    bool _resultPending = false; // closed; the result goes out next frame
-    bool _frozeGame = false;     // this video set the controller's IsShowing
+    std::uint64_t _request = 0;   // counts accepted requests; the open one is the last
+    bool _videoOpen = false;      // the video has opened and not yet closed
+    bool _resultPending = false;  // closed; the result goes out next frame
+    bool _frozeGame = false;      // this video set the controller's IsShowing
     int _failedLoads = 0;
     Engine::RoutineHandle _deferred;
     Engine::RoutineHandle _openTimeout;

@@ -20,10 +20,9 @@ void TestAdmobController::ShowReward() {
     AdmobRewardedAds* rewarded = AdmobRewardedAds::Instance();
     if (!rewarded)
         return;
-    rewarded->ShowRewardedVideo([] { Engine::Log::Info("RESULT: ANY"); },
-                                [] { Engine::Log::Info("RESULT: SUCCESS"); },
-                                [] { Engine::Log::Info("RESULT: FAILED"); },
-                                [] { Engine::Log::Info("RESULT: SKIP"); });
+    rewarded->ShowRewardedVideo(
+        [] { Engine::Log::Info("RESULT: ANY"); }, [] { Engine::Log::Info("RESULT: SUCCESS"); },
+        [] { Engine::Log::Info("RESULT: FAILED"); }, [] { Engine::Log::Info("RESULT: SKIP"); });
 }
 
 }  // namespace Ads

@@ -27,7 +27,8 @@ void BannerZoneUpdater::Start() {
         SetAdBannerHeight(loaded > 0.0f ? loaded : controller->GetDefaultBannerSize());
     }
     if (controller)
-        _subscriptions.Add(controller->OnSetAdBannerHeight.Listen(this, &BannerZoneUpdater::OnControllerHeight));
+        _subscriptions.Add(
+            controller->OnSetAdBannerHeight.Listen(this, &BannerZoneUpdater::OnControllerHeight));
     Ads::AdsStaticData::AddIDisableAdsListener(this);
 }
 

@@ -19,7 +19,8 @@ struct Results {
 
     void Request(Ads::AdmobRewardedAds& rewarded) {
         rewarded.ShowRewardedVideo([this] { seen.push_back("any"); }, [this] { seen.push_back("success"); },
-                                   [this] { seen.push_back("failed"); }, [this] { seen.push_back("skipped"); });
+                                   [this] { seen.push_back("failed"); },
+                                   [this] { seen.push_back("skipped"); });
     }
 };
 
@@ -81,12 +82,13 @@ TEST(AdmobRewardedAds, AWatchedVideoPaysBeforeTheIntervalRestartsAndASkippedOneL
         const double before = w.controller->LastShowingTime();
         bool blockedAtSuccess = false;
         bool paid = false;
-        w.rewarded->ShowRewardedVideo(nullptr,
-                                      [&] {
-                                          paid = true;
-                                          blockedAtSuccess = w.controller->IsWaitingForTwoClicks();
-                                      },
-                                      nullptr, nullptr);
+        w.rewarded->ShowRewardedVideo(
+            nullptr,
+            [&] {
+                paid = true;
+                blockedAtSuccess = w.controller->IsWaitingForTwoClicks();
+            },
+            nullptr, nullptr);
         w.Run(5.0);
         EXPECT_EQ(paid, !skip);
         EXPECT_FALSE(blockedAtSuccess);
@@ -113,7 +115,8 @@ TEST(AdmobRewardedAds, ASecondInitChangesNothing) {
     AdsWorld w(kReliable);
     ASSERT_TRUE(w.rewarded->IsInitialized());
     bool other = false;
-    w.rewarded->Init("another/unit", [] { return Services::AdRequest{}; }, [&other] { other = true; });
+    w.rewarded->Init(
+        "another/unit", [] { return Services::AdRequest{}; }, [&other] { other = true; });
     Results results;
     results.Request(*w.rewarded);
     w.Run(5.0);

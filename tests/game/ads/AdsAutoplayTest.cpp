@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -32,7 +31,8 @@ private:
 // through the interstitials (they close themselves headless) and every level ends with the game
 // running and its sound on.
 TEST(AdsAutoplay, TheBotPlaysThroughAFaultyNetworkAndNoLevelEndsFrozenOrMuted) {
-    const auto folder = std::filesystem::temp_directory_path() / ("trimline-ads-bot-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("trimline-ads-bot-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     Ads::AdsStaticData::BeginNewRun();
     Ads::InterstitialLauncher::BeginNewRun();

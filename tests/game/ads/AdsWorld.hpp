@@ -54,42 +54,43 @@ struct AdsWorld {
         folder = std::filesystem::temp_directory_path() / ("trimline-adsworld-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         Ads::AdsStaticData::BeginNewRun();
-        rt = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
+        rt =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
         Services::InstallPlatformServices(*rt, {false, overrides});
         Ostrel::RegisterGameTypes(rt->GetRegistry());
-        rt->AddSceneToBuild("Ads", [this, timeBetweenAds, withController, more](Engine::Runtime& r,
-                                                                                Engine::Scene&) {
-            auto& services = r.CreateObject("Services");
-            services.AddComponent<Ostrel::Data::DataManager>().commonData =
-                Engine::LoadAsset<Ostrel::Data::CommonData>(r, "config/CommonData");
-            auto& canvas = r.CreateObject("Canvas");
-            canvas.AddComponent<Engine::Canvas>();
-            auto& padObject = r.CreateObject("Pad", &canvas.GetTransform());
-            padObject.AddComponent<Engine::RectTransform>().SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-            pad = &padObject.AddComponent<Engine::TouchArea>();
-            auto& toastObject = r.CreateObject("Toast", &canvas.GetTransform());
-            toastObject.AddComponent<Engine::RectTransform>();
-            auto& group = toastObject.AddComponent<Engine::CanvasGroup>();
-            group.SetBlocksRaycasts(false);  // as in the game: the notice never takes a touch
-            auto& textObject = r.CreateObject("Text", &toastObject.GetTransform());
-            textObject.AddComponent<Engine::RectTransform>();
-            toastText = &textObject.AddComponent<Engine::Text>();
-            auto& toast = toastObject.AddComponent<CustomToast>();
-            toast.canvasGroup = &group;
-            toast.text = toastText;
-            if (more)
-                more(r, canvas);
-            if (!withController)
-                return;
-            auto& ads = r.CreateObject("AdmobController");
-            controller = &ads.AddComponent<Ads::AdmobController>();
-            controller->_timeBetweenAds = timeBetweenAds;
-            controller->_adnroidIds = {"house-android/banner", "house-android/interstitial",
-                                      "house-android/interstitial-start", "house-android/rewarded"};
-            rewarded = &ads.AddComponent<Ads::AdmobRewardedAds>();
-            rewarded->_msgSkipped = "rewarded_skipped";
-            rewarded->_msgError = "rewarded_error";
-        });
+        rt->AddSceneToBuild(
+            "Ads", [this, timeBetweenAds, withController, more](Engine::Runtime& r, Engine::Scene&) {
+                auto& services = r.CreateObject("Services");
+                services.AddComponent<Ostrel::Data::DataManager>().commonData =
+                    Engine::LoadAsset<Ostrel::Data::CommonData>(r, "config/CommonData");
+                auto& canvas = r.CreateObject("Canvas");
+                canvas.AddComponent<Engine::Canvas>();
+                auto& padObject = r.CreateObject("Pad", &canvas.GetTransform());
+                padObject.AddComponent<Engine::RectTransform>().SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+                pad = &padObject.AddComponent<Engine::TouchArea>();
+                auto& toastObject = r.CreateObject("Toast", &canvas.GetTransform());
+                toastObject.AddComponent<Engine::RectTransform>();
+                auto& group = toastObject.AddComponent<Engine::CanvasGroup>();
+                group.SetBlocksRaycasts(false);  // as in the game: the notice never takes a touch
+                auto& textObject = r.CreateObject("Text", &toastObject.GetTransform());
+                textObject.AddComponent<Engine::RectTransform>();
+                toastText = &textObject.AddComponent<Engine::Text>();
+                auto& toast = toastObject.AddComponent<CustomToast>();
+                toast.canvasGroup = &group;
+                toast.text = toastText;
+                if (more)
+                    more(r, canvas);
+                if (!withController)
+                    return;
+                auto& ads = r.CreateObject("AdmobController");
+                controller = &ads.AddComponent<Ads::AdmobController>();
+                controller->_timeBetweenAds = timeBetweenAds;
+                controller->_adnroidIds = {"house-android/banner", "house-android/interstitial",
+                                           "house-android/interstitial-start", "house-android/rewarded"};
+                rewarded = &ads.AddComponent<Ads::AdmobRewardedAds>();
+                rewarded->_msgSkipped = "rewarded_skipped";
+                rewarded->_msgError = "rewarded_error";
+            });
         rt->LoadScene(0);
         Run(1.0);  // start-up, and the first loads
     }

@@ -31,7 +31,8 @@ struct Layout {
                 canvas.SetReferenceResolution({360.0f, 640.0f});
                 canvas.SetMatchWidthOrHeight(1.0f);
                 auto& game = r.CreateObject("Game");
-                game.AddComponent<Ostrel::Managers::GameManager>().mainCanvas = withCanvasRef ? &canvas : nullptr;
+                game.AddComponent<Ostrel::Managers::GameManager>().mainCanvas =
+                    withCanvasRef ? &canvas : nullptr;
 
                 auto& contentObject = r.CreateObject("Content", &canvasObject.GetTransform());
                 content = &contentObject.AddComponent<Engine::RectTransform>();
