@@ -125,3 +125,77 @@ TEST(AdmobRewardedAds, ASecondInitChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A network whose rewarded video begins to show and then never opens, never fails and never closes.
+struct NeverOpens final : Services::IRewardedAd {
+    bool loaded = false;
+    int shows = 0;
+    void LoadAd(const Services::AdRequest&) override { loaded = true; }
+    bool IsLoaded() const override { return loaded; }
+    bool Show() override {
+        loaded = false;
+        ++shows;
+        return true;
+    }
+    void Destroy() override {}
+};
+struct NoInterstitial final : Services::IInterstitialAd {
+    void LoadAd(const Services::AdRequest&) override {}
+    bool IsLoaded() const override { return false; }
+    bool Show() override { return false; }
+    void Destroy() override {}
+};
+struct NoBanner final : Services::IBannerView {
+    void LoadAd(const Services::AdRequest&) override {}
+    void Show() override {}
+    void Hide() override {}
+    void Destroy() override {}
+    float GetHeightInPixels() const override { return 0.0f; }
+};
+struct SilentNetwork final : Services::IAdsService {
+    Services::RequestConfiguration configuration;
+    std::shared_ptr<NeverOpens> lastVideo;
+    void Initialize(std::function<void(const Services::InitializationStatus&)>) override {}
+    void InitializeMediation() override {}
+    void SetRequestConfiguration(const Services::RequestConfiguration& c) override { configuration = c; }
+    const Services::RequestConfiguration& GetRequestConfiguration() const override { return configuration; }
+    std::shared_ptr<Services::IBannerView> CreateBanner(const std::string&, Services::AdSize,
+                                                        Services::AdPosition) override {
+        return std::make_shared<NoBanner>();
+    }
+    std::shared_ptr<Services::IInterstitialAd> CreateInterstitial(const std::string&) override {
+        return std::make_shared<NoInterstitial>();
+    }
+    std::shared_ptr<Services::IRewardedAd> CreateRewardedAd(const std::string&) override {
+        lastVideo = std::make_shared<NeverOpens>();
+        return lastVideo;
+    }
+};
+
+TEST(AdmobRewardedAds, AShowThatNeverOpensEndsAsFailedAfterItsTimeout) {
+    SilentNetwork* network = nullptr;
+    AdsWorld w(kReliable, 20.0f, true, [&network](Engine::Runtime& r, Engine::GameObject&) {
+        auto silent = std::make_unique<SilentNetwork>();
+        network = silent.get();
+        r.Modules().Install<Services::IAdsService>(std::move(silent));
+    });
+    ASSERT_TRUE(network && network->lastVideo);
+    Results results;
+    results.Request(*w.rewarded);
+    EXPECT_EQ(network->lastVideo->shows, 1);
+    w.Run(w.rewarded->showOpenTimeout - 1.0);
+    EXPECT_TRUE(results.seen.empty());
+    EXPECT_TRUE(w.rewarded->IsVideoRequested());
+    w.Run(1.5);
+    EXPECT_EQ(results.seen, (std::vector<std::string>{"any", "failed"}));
+    EXPECT_FALSE(w.rewarded->IsVideoRequested());
+    EXPECT_EQ(w.toastText->GetText(), Text("rewarded_error"));
+    // The request is over: the next one is taken and shows a new video.
+    results.Request(*w.rewarded);
+    EXPECT_EQ(network->lastVideo->shows, 1);
+    EXPECT_TRUE(w.rewarded->IsVideoRequested());
+}
+
+}  // namespace
