@@ -34,7 +34,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     ro.privateFolder = o.privateDir;
     ro.seed = o.seed;
     Engine::Runtime runtime(platform, ro);
-    Services::InstallPlatformServices(runtime);
+    Services::InstallPlatformServices(runtime, {false, o.ads});
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
     runtime.LoadScene(Ostrel::GameSceneIndex(runtime));

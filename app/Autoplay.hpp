@@ -13,6 +13,7 @@ struct AutoplayOptions {
     double frameSeconds = 1.0 / 60.0;
     std::string dataDir;
     std::string privateDir;
+    std::string ads;  // the local ad network's override (--ads)
 };
 
 // 0 when every level was played; 2 when the bot got stuck (no level ended within its time).

@@ -15,6 +15,7 @@
 #include "game/GameSetup.hpp"
 #include "game/localization/LanguageCodes.hpp"
 #include "services/PlatformServices.hpp"
+#include "services/ads/AdsConfig.hpp"
 
 #if TRIMLINE_HAS_DESKTOP
 #include "backends/desktop/DesktopPlatform.hpp"
@@ -40,6 +41,7 @@ struct Options {
     bool timing = false;
     bool noVsync = false;
     std::string language;  // a language tag; empty: the system's
+    std::string ads;       // the local ad network's per-run override
 };
 
 // The build's scenes from the data, or only the scene file given on the command line.
@@ -66,7 +68,7 @@ int RunHeadless(const Options& o) {
     if (!o.language.empty())
         platform.SetSystemLanguage(o.language);
     Engine::Runtime runtime(platform, RuntimeOptionsOf(o));
-    Services::InstallPlatformServices(runtime);
+    Services::InstallPlatformServices(runtime, {false, o.ads});
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
@@ -104,7 +106,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     {
         Engine::Runtime runtime(*platform, RuntimeOptionsOf(o));
         platform->Attach(runtime);
-        Services::InstallPlatformServices(runtime);
+        Services::InstallPlatformServices(runtime, {true, o.ads});
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
             return 1;
@@ -162,6 +164,13 @@ int main(int argc, char** argv) {
                 throw CLI::ValidationError("\"" + value + "\" is neither a language code nor a locale");
             return tag;
         });
+    app.add_option("--ads", o.ads,
+                   "The local ad network's behaviour for this run: \"fill=0.5,latency=1.5,load-fail=0.1,"
+                   "show-fail=0.2,skip=0.2,duplicate-close=0.1,countdown=5,auto-close=1,seed=3\"")
+        ->check([](const std::string& value) {
+            Services::LocalAdSettings scratch;
+            return Services::ApplyAdsOverrides(value, scratch);
+        });
     AutoplayOptions autoplay;
     bool autoplayOn = false;
     app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
@@ -176,6 +185,7 @@ int main(int argc, char** argv) {
         autoplay.frameSeconds = o.frameSeconds;
         autoplay.dataDir = o.dataDir;
         autoplay.privateDir = o.privateDir;
+        autoplay.ads = o.ads;
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         return RunAutoplay(autoplay);
     }

@@ -8,12 +8,15 @@
 #include "engine/paths/PathComponents.hpp"
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "game/ads/AdmobController.hpp"
+#include "game/ads/AdmobRewardedAds.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
 #include "game/analytics/OstrelFirebaseAnalytics.hpp"
 #include "game/consent/LinkOpener.hpp"
 #include "game/consent/PolicyManager.hpp"
 #include "game/consent/PolicyView.hpp"
 #include "game/consent/PolicyWindow.hpp"
+#include "game/ads/TestAdmobController.hpp"
 #include "game/economy/ComboBonusController.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/CurrencyPanel.hpp"
@@ -59,6 +62,10 @@
 #include "game/ui/HoldTween.hpp"
 #include "game/ui/MovingLeftRigtTween.hpp"
 #include "game/ui/PulseTween.hpp"
+#include "game/ui/AdmobBannerBack.hpp"
+#include "game/ui/AdmobBannerOffset.hpp"
+#include "game/ui/BannerZoneUpdater.hpp"
+#include "game/ui/CustomToast.hpp"
 #include "game/ui/LoadingItemController.hpp"
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/LoadingWindow.hpp"
@@ -134,6 +141,13 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<UI::PulseTween>();
     registry.Register<UI::MovingLeftRigtTween>();
     registry.Register<Analytics::OstrelFirebaseAnalytics>();
+    registry.Register<::Ads::AdmobController>();
+    registry.Register<::Ads::AdmobRewardedAds>();
+    registry.Register<::Ads::TestAdmobController>();
+    registry.Register<::Ads::AdmobBannerBack>();
+    registry.Register<::Ads::AdmobBannerOffset>();
+    registry.Register<BannerZoneUpdater>();
+    registry.Register<CustomToast>();
     registry.Register<OstrelTools::OstrelTextSource>();
     registry.Register<OstrelTools::OstrelLocalizationManager>();
     registry.Register<OstrelTools::OstrelLocalizeMe>();

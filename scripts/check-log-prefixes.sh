@@ -10,6 +10,7 @@ exec perl -0777 -e '
     qr/^Too many \(/,                 # the singleton check
     qr/^Save was not created\./,      # the state registry
     qr/^Could not resolve all Firebase dependencies/,  # the analytics start-up check
+    qr/^CANVAS NOT FOUND!/,          # the banner zone without its canvas
     qr/^<color=/,                     # analytics lines, green rich text
     qr/^\[Analytic\]_/,
     qr/^[^\x00-\x7f]/,                # the localization messages (Russian)

@@ -2,16 +2,74 @@
 
 #include <memory>
 
+#include "engine/core/Asset.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "services/MainThreadQueue.hpp"
+#include "services/ads/LocalAdNetwork.hpp"
 #include "services/analytics/LocalAnalytics.hpp"
 #include "services/haptics/PlatformHaptics.hpp"
 
 namespace Services {
 
-void InstallPlatformServices(Engine::Runtime& runtime) {
+namespace {
+// Headless nobody presses an advert's close button: it closes itself this long after it came up.
+constexpr float kHeadlessAutoClose = 1.0f;
+}  // namespace
+
+void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
     runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
     runtime.Modules().Install<IAnalytics>(
         std::make_unique<LocalAnalytics>(LocalAnalytics::Options{.folder = runtime.GetPrivateDataFolder()}));
+    InstallAdsService(runtime, ads);
+}
+
+void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
+    if (!runtime.GetResources().Find("config/Ads", ".json")) {
+        Engine::Log::Info("ADS: no config/Ads.json in the data; the game runs without adverts");
+        return;
+    }
+    AdsConfig config;
+    try {
+        config = *Engine::LoadAsset<AdsConfig>(runtime, "config/Ads");
+    } catch (const std::exception& e) {
+        Engine::Log::Error("ADS: {}; the game runs without adverts", e.what());
+        return;
+    }
+    if (!ads.threaded && config.network.autoClose < 0.0f)
+        config.network.autoClose = kHeadlessAutoClose;
+    if (const std::string error = ApplyAdsOverrides(ads.overrides, config.network); !error.empty()) {
+        Engine::Log::Error("ADS: --ads \"{}\": {}; the game runs without adverts", ads.overrides, error);
+        return;
+    }
+
+    Engine::Platform& platform = runtime.GetPlatform();
+    LocalAdNetwork::Options options;
+    options.delivery = ads.threaded ? LocalAdNetwork::Delivery::Threaded : LocalAdNetwork::Delivery::Stepped;
+    if (ads.threaded)
+        options.clock = [&platform] { return platform.Now(); };
+    options.screenSize = platform.ScreenSize();
+    options.screenDpi = platform.ScreenDpi();
+
+    // The queue goes in first so that it is torn down after the network that posts to it.
+    const bool hooked = runtime.Modules().Find<MainThreadQueue>() != nullptr;
+    MainThreadQueue& queue = runtime.Modules().Install<MainThreadQueue>(std::make_unique<MainThreadQueue>());
+    runtime.Modules().Install<IAdsService>(
+        std::make_unique<LocalAdNetwork>(queue, std::move(config), options));
+    if (hooked)
+        return;
+    // Every frame, after input: a stepped network moves on by the frame's real seconds (the time scale
+    // is 0 while an advert is up), then whatever the services posted runs on this thread.
+    runtime.AddHook(Engine::FrameHook::Input, [&runtime, last = -1.0]() mutable {
+        const double now = runtime.GetTime().RealTime();
+        const double step = last < 0.0 ? 0.0 : now - last;
+        last = now;
+        auto* network = dynamic_cast<LocalAdNetwork*>(runtime.Modules().Find<IAdsService>());
+        if (network)
+            network->Advance(step);
+        if (auto* posted = runtime.Modules().Find<MainThreadQueue>())
+            posted->Drain();
+    });
 }
 
 }  // namespace Services

@@ -1,15 +1,34 @@
 #pragma once
 
+#include <string>
+
 namespace Engine {
 class Runtime;
 }
 
 namespace Services {
 
+// How the app wants the advertising service: the local ad network set by data/config/Ads.json.
+struct AdsServiceOptions {
+    // The window: the network's worker thread follows the platform's real clock, as an SDK does.
+    // Otherwise (headless, tests) the network is stepped by each frame's real seconds, and an advert
+    // nobody closes closes itself a second after its close button comes up.
+    bool threaded = false;
+    // A per-run override of the network's behaviour, "fill=0.5,show-fail=0.2" (ApplyAdsOverrides).
+    std::string overrides;
+};
+
 // Installs the local stand-ins of the phone's services on `runtime`, each under its interface
-// (Runtime::Modules): haptics through the platform's vibration. The app calls this once, when it
-// assembles the runtime; game code asks the runtime for the interface and never makes one itself.
-// A service that is not installed is skipped by the game.
-void InstallPlatformServices(Engine::Runtime& runtime);
+// (Runtime::Modules): haptics through the platform's vibration; the main-thread queue and the local
+// ad network under IAdsService, with a frame hook (after input) that moves a stepped network on and
+// runs what the services posted. The app calls this once, when it assembles the runtime; game code
+// asks the runtime for the interface and never makes one itself. A service that is not installed is
+// skipped by the game.
+void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads = {});
+
+// The ads part of the above, on its own: the queue, the network and the hook. Without
+// data/config/Ads.json no ad service is installed; a file that cannot be read or a bad override is
+// logged ("ADS: ...") and leaves the service out too.
+void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads = {});
 
 }  // namespace Services

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "backends/desktop/AdLayer.hpp"
 #include "backends/desktop/FontSet.hpp"
 #include "backends/desktop/GlyphAtlas.hpp"
 #include "backends/desktop/ImageFile.hpp"
@@ -165,6 +166,7 @@ void DesktopPlatform::UpdateView() {
 
 void DesktopPlatform::Attach(Engine::Runtime& runtime) {
     Engine::UiSystem::Of(runtime).SetTextMeasurer(_measurer);
+    AdLayer::Attach(runtime);
 }
 
 double DesktopPlatform::Now() {

@@ -15,5 +15,7 @@ inline float ClampVolume(float volume) {
 // it and applies it to everything it mixes, sounds already playing included. Audio sources go on
 // sending their requests while it is 0 (see AudioSource), so nothing is lost by muting.
 void SetMasterVolume(Runtime& runtime, float volume);
+// The gain last set through SetMasterVolume on `runtime`; 1 before any.
+float GetMasterVolume(const Runtime& runtime);
 
 }  // namespace Engine::Audio

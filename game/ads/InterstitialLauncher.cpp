@@ -1,6 +1,7 @@
 #include "game/ads/InterstitialLauncher.hpp"
 
 #include "engine/core/Fields.hpp"
+#include "game/ads/AdmobController.hpp"
 #include "game/ads/AdsStaticData.hpp"
 #include "game/flow/LoadingManager.hpp"
 
@@ -33,8 +34,9 @@ void InterstitialLauncher::ShowInterstitial() {
     _startAdsShown = true;
 }
 
-void InterstitialLauncher::Offer([[maybe_unused]] InterstitialType type) {
-    // Nothing in the game shows interstitials yet (there is no ad controller), so the offer lapses.
+void InterstitialLauncher::Offer(InterstitialType type) {
+    if (AdmobController* controller = AdmobController::Instance())
+        controller->Show(type);
 }
 
 }  // namespace Ads

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "game/ads/AdmobRewardedAds.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
 #include "game/economy/SaturatingMath.hpp"
 #include "game/flow/AudioController.hpp"
@@ -69,8 +70,17 @@ Engine::Routine AdditionalRewardController::WaitMissButton() {
 }
 
 void AdditionalRewardController::OnClaimButtonClick() {
-    // The claim is paid for by a rewarded advert, and the game has no rewarded-advert service yet: with
-    // none, the button does nothing (the offer stays open, the decline path still works).
+    // Paid for by a rewarded advert; with no rewarded adverts in the scene the button does nothing.
+    Ads::AdmobRewardedAds* rewarded = Ads::AdmobRewardedAds::Instance();
+    if (!rewarded)
+        return;
+    Engine::Ref<AdditionalRewardController> self(this);
+    rewarded->ShowRewardedVideo(nullptr,
+                                [self] {
+                                    if (self)
+                                        self->OnRewardedVideoWatched();
+                                },
+                                nullptr, nullptr);
 }
 
 void AdditionalRewardController::OnRewardedVideoWatched() {

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/CanvasGroup.hpp"
+#include "game/ads/AdmobController.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/ShopManager.hpp"
 #include "game/economy/SlotsPickerController.hpp"
@@ -104,7 +105,8 @@ void ShopWindow::OnCloseButtonClick() {
         return;
     if (AudioController* audio = AudioController::Instance())
         audio->PlaySound(UISounds::Click);
-    // The interstitial on closing the shop is asked for here once the ad controller is in the game.
+    if (::Ads::AdmobController* ads = ::Ads::AdmobController::Instance())
+        ads->Show(::Ads::InterstitialType::Interstitial);
     HideWindow();
 }
 

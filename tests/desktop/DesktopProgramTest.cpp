@@ -458,4 +458,42 @@ TEST_F(DesktopProgram, TheShopShowsThePreviewAndTheNineSlots) {
     }
 }
 
+// A network that always fills quickly: the banner is up within the first second, and the start
+// interstitial is loaded when the first level load of the second run finishes (2 s).
+const std::vector<std::string> kFillingAds = {"--ads", "fill=1,load-fail=0,latency=0.3,countdown=5"};
+
+TEST_F(DesktopProgram, ShowsTheBannerThenAnInterstitialThatTheCloseButtonEnds) {
+    auto with = [](std::vector<std::string> args) {
+        args.insert(args.end(), kFillingAds.begin(), kFillingAds.end());
+        return args;
+    };
+    // The first run after the policy was accepted: no interstitial, the banner strip along the bottom.
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    Outcome run = Start(with({"--quit-after", "3"}));
+    ASSERT_EQ(run.status, 0) << run.out;
+    auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    EXPECT_TRUE(Near(shot->At(20, shot->height - 4), {245, 245, 235})) << "banner strip";
+    EXPECT_FALSE(Near(shot->At(20, shot->height - 200), {245, 245, 235})) << "the banner is a strip";
+
+    // The next run's first load ends with the start interstitial over the whole window, counting down.
+    run = Start(with({"--quit-after", "4"}));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("ADS: Start Interstitial Start"), std::string::npos) << run.out;
+    shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    EXPECT_TRUE(Near(shot->At(270, 400), {51, 76, 158})) << "the advert's card";
+    EXPECT_TRUE(Near(shot->At(10, 10), {8, 8, 15})) << "the backdrop over the game";
+    EXPECT_TRUE(Near(shot->At(445, 52), {8, 8, 15})) << "no close button during the countdown";
+
+    // A run whose player taps the close button: the advert goes and the game is back.
+    run = Start(with({"--script", kFixtures + "CloseAdvert.txt", "--quit-after", "8.5"}));
+    ASSERT_EQ(run.status, 0) << run.out;
+    shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    EXPECT_FALSE(Near(shot->At(270, 400), {51, 76, 158})) << "the advert is closed";
+    EXPECT_FALSE(Near(shot->At(10, 10), {8, 8, 15})) << "the game shows again";
+}
+
 }  // namespace

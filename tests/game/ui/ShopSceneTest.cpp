@@ -42,11 +42,11 @@ struct ShippedShop {
             save.replace(save.find(from), from.size(), to);
         std::ofstream(folder / "SavesJson.json") << save;
     }
-    void Start() {
+    void Start(const std::string& ads = "") {
         Ostrel::Managers::LoadingManager::BeginNewRun();
         runtime =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 7});
-        Services::InstallPlatformServices(*runtime);
+        Services::InstallPlatformServices(*runtime, {false, ads});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
         runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
@@ -120,6 +120,40 @@ TEST(ShopScene, ASkinWonForCoinsIsWornAtOnceAndInTheNextRunAndOwnedOnesAreWornAg
     ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Grid/RazorBlue")));
     EXPECT_EQ(s.ToolMesh(), "skins/RazorBlue");
     EXPECT_EQ(s.Shop().GetPurchasedSkins(), (std::vector<Skin>{Skin::RazorBlue, won}));
+}
+
+// The advert button on the shipped network: a watched video wins a skin without coins, and a video
+// that is skipped, fails to show or cannot be had leaves the shop as it was and its buttons usable.
+TEST(ShopScene, AnAdvertWinsASkinOnlyWhenWatchedAndTheShopIsNeverLeftLocked) {
+    struct Case {
+        const char* ads;
+        bool wins;
+    };
+    const Case cases[] = {
+        {"fill=1,load-fail=0,show-fail=0,skip=0,latency=0.1,countdown=1", true},
+        {"fill=1,load-fail=0,show-fail=0,skip=1,latency=0.1,countdown=1", false},
+        {"fill=1,load-fail=0,show-fail=1,skip=0,latency=0.1,countdown=1", false},
+        {"fill=1,load-fail=0,show-fail=0,skip=0,duplicate-close=1,latency=0.1,countdown=1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        ShippedShop s("advert", 0);
+        s.Start(c.ads);
+        ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("StartWindow/Shop")));
+        s.RunFor(s.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->GetLoadingDuration() + 0.1);
+        auto* window = s.At("ShopWindow").GetComponent<Ostrel::UI::ShopSystem::ShopWindow>();
+        ASSERT_TRUE(window->IsActiveWindow());
+        ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Ad")));
+        EXPECT_FALSE(s.ButtonAt("ShopWindow/Close").IsInteractable()) << "locked while the advert is up";
+        s.RunFor(15.0);  // the advert, its automatic close, and the draw
+        const auto owned = s.Shop().GetPurchasedSkins();
+        EXPECT_EQ(owned.size(), c.wins ? 2u : 1u);
+        EXPECT_EQ(s.Shop().GetEquippedSkin() != Skin::RazorBlue, c.wins);
+        EXPECT_EQ(
+            s.runtime->FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>()->CurrencyCount(), 0);
+        EXPECT_TRUE(s.ButtonAt("ShopWindow/Close").IsInteractable()) << "the shop is never left locked";
+        EXPECT_EQ(s.runtime->GetTime().TimeScale(), 1.0f) << "the game is not left frozen";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.hpp"
+
+class CustomToast;
+
+namespace Ads {
+
+// How a notice reaches the screen: the scene's toast view, found once and remembered while it lives.
+class ToastMessage {
+public:
+    ToastMessage() = delete;
+
+    // Shows `message` on the toast view; nothing when the scenes have none.
+    static void ShowCustom(const std::string& message);
+
+private:
+    static inline Engine::Ref<CustomToast> _toast;
+};
+
+}  // namespace Ads

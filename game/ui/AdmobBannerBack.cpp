@@ -1,0 +1,57 @@
+#include "game/ui/AdmobBannerBack.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Fields.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/ads/AdmobController.hpp"
+#include "game/ads/AdsStaticData.hpp"
+#include "game/ui/BannerZoneUpdater.hpp"
+
+namespace Ads {
+
+void AdmobBannerBack::DescribeFields(Engine::FieldVisitor& f) {
+    f("_defaultBannerDpi", _defaultBannerDpi);
+    f("_backHeightMultiplier", _backHeightMultiplier);
+    f("_bannerBack", _bannerBack);
+}
+
+float AdmobBannerBack::BannerHeight() const {
+    const Engine::RectTransform* rect =
+        _bannerBack ? _bannerBack->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    return rect ? rect->GetRect().Height() : 0.0f;
+}
+
+void AdmobBannerBack::Start() {
+    if (AdmobController* controller = AdmobController::Instance())
+        _subscriptions.Add(controller->OnSetAdBannerHeight.Listen(this, &AdmobBannerBack::SetImageSize));
+    SetImageSize(AdsStaticData::AdsDisabled() ? 0.0f : _defaultBannerDpi);
+}
+
+void AdmobBannerBack::OnDestroy() {
+    _subscriptions.Clear();
+}
+
+void AdmobBannerBack::SetImageSize(float f) {
+    const float nominal = std::nearbyint(_defaultBannerDpi * GetRuntime().GetPlatform().ScreenDpi() / 160.0f);
+    const AdmobController* controller = AdmobController::Instance();
+    const float largest = std::max({f, nominal, controller ? controller->AdBannerHeight() : 0.0f});
+    GetTransform().SetLocalScale(glm::vec3(1.0f));
+    Engine::RectTransform* rect =
+        _bannerBack ? _bannerBack->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect)
+        return;
+    float height = 0.0f;
+    const bool advertsOn = !AdsStaticData::AdsDisabled() && controller && controller->IsEnabled();
+    if (advertsOn) {
+        const Engine::Canvas* canvas = rect->GetCanvas();
+        height = (canvas ? PixelsToCanvasUnits(largest, *canvas) : largest) * _backHeightMultiplier;
+    }
+    rect->SetSizeDelta({rect->GetSizeDelta().x, height});
+}
+
+}  // namespace Ads
