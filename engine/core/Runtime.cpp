@@ -498,7 +498,10 @@ void Runtime::DestroyNow(GameObject& object) {
     GiveScratch(std::move(subtree));
     if (Transform* parent = object._transform._parent) {
         auto& siblings = parent->_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform), siblings.end());
+        // A transform is among its parent's children once: one search and one block move (a level's
+        // objects are destroyed first to last, so the search ends at once).
+        if (auto it = std::find(siblings.begin(), siblings.end(), &object._transform); it != siblings.end())
+            siblings.erase(it);
         object._transform._parent = nullptr;
     } else {
         RemoveRoot(object);
