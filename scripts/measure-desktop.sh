@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Start-up and frame times of the game in its window, on a virtual X server with software OpenGL
 # (Mesa's llvmpipe), at 540 x 960:
-#   ./scripts/measure-desktop.sh [runs] [program]    (default: 10 runs of the release build)
+#   ./scripts/measure-desktop.sh [runs] [program] [empty window program]
+#                                                    (default: 10 runs of the release build)
 # Each run starts the release build, which prints how long it took from main() to the first frame on
 # the screen and its steady frame times over 300 frames; this prints the median of the runs, and the
-# median wall time of a whole process that draws one frame and exits.
+# median wall time and peak resident memory of a whole process that draws one frame and exits. The
+# empty window (bench/empty_window: SDL2 and an OpenGL 3.3 core context, cleared and shown once) runs
+# in turn with the game, so that both see the same machine, and the ratios of the medians close it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 app=${2:-}
+empty=${3:-}
 
-if [ -z "$app" ]; then
+if [ -z "$app" ] || [ -z "$empty" ]; then
   ./scripts/install-deps.sh >/dev/null
   cmake --preset release >/dev/null
-  cmake --build --preset release --target trimline >/dev/null
-  app=./build/release/app/trimline
+  cmake --build --preset release --target trimline bench_empty_window >/dev/null
+  app=${app:-./build/release/app/trimline}
+  empty=${empty:-./build/release/bench/bench_empty_window}
 fi
 
 work=$(mktemp -d)
@@ -26,21 +31,39 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
+# One whole process for one frame: appends its wall time in ms to $2 and its peak resident memory in
+# MiB to $3.
+whole() {
+  local out=$1 wall=$2 rss=$3; shift 3
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$work/rss" "$@" >"$out" 2>/dev/null || true
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000 )) | awk '{print $1 / 1000}' >>"$wall"
+  awk '{print $1 / 1024}' "$work/rss" >>"$rss"
+}
 
 # One run first, so that the save file exists and Mesa's shader cache is warm, as for a returning player
 # (who accepted the privacy policy before: the game scene starts at once).
 mkdir -p "$work/saves" && echo '{"PrivacyPolicyAccepted": 1}' >"$work/saves/preferences.json"
 renderer=$("$app" --frames 1 --data-dir "$work/saves" 2>&1 | sed -n 's/.*WINDOW: OpenGL \(.*\)$/\1/p')
-: >"$work/first"; : >"$work/frame"; : >"$work/wall"
+: >"$work/first"; : >"$work/frame"; : >"$work/wall"; : >"$work/rss-game"
+: >"$work/efirst"; : >"$work/ewall"; : >"$work/rss-empty"
+"$empty" >/dev/null 2>&1 || { echo "measure-desktop: the empty window did not run" >&2; exit 1; }
 for _ in $(seq "$runs"); do
   out=$("$app" --frames 300 --no-vsync --timing --data-dir "$work/saves" 2>/dev/null)
-  sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' <<<"$out" >>"$work/first"
   sed -n 's/.* median \([0-9.]*\) ms.*/\1/p' <<<"$out" >>"$work/frame"
-  start=$(date +%s%N)
-  "$app" --frames 1 --data-dir "$work/saves" >/dev/null 2>&1
-  echo $(( ($(date +%s%N) - start) / 1000 )) | awk '{print $1 / 1000}' >>"$work/wall"
+  whole "$work/out" "$work/ewall" "$work/rss-empty" "$empty"
+  sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/efirst"
+  whole "$work/out" "$work/wall" "$work/rss-game" "$app" --frames 1 --timing --data-dir "$work/saves"
+  sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/first"
 done
-echo "runs: $runs at 540x960, OpenGL $renderer"
-echo "first frame after (from main):        $(median <"$work/first") ms (median)"
-echo "whole process, one frame, exit:       $(median <"$work/wall") ms (median)"
+first=$(median <"$work/first"); efirst=$(median <"$work/efirst")
+wall=$(median <"$work/wall"); ewall=$(median <"$work/ewall")
+rss=$(median <"$work/rss-game"); erss=$(median <"$work/rss-empty")
+echo "runs: $runs at 540x960, OpenGL $renderer (medians; game, empty window, ratio)"
+echo "first frame after (from main):        $first ms   $efirst ms   $(ratio "$first" "$efirst") x"
+echo "whole process, one frame, exit:       $wall ms   $ewall ms   $(ratio "$wall" "$ewall") x"
+echo "peak resident memory, one frame:      $rss MiB   $erss MiB   $(ratio "$rss" "$erss") x"
 echo "frame time (steady, no vsync):        $(median <"$work/frame") ms (median of the runs' medians)"

@@ -292,8 +292,9 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
         _frameSeconds.push_back(took);
         if (took < _frameCap)
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));
-        // The sound device opens once the first frame is up, so the window does not wait for it.
-        if (_framesDrawn == 1)
+        // The sound device opens once the first frame is up, so the window does not wait for it; a
+        // run that ends with this frame has nothing left to play and does not open it only to close it.
+        if (_framesDrawn == 1 && !last)
             _audio->Open();
         if (last)
             break;

@@ -10,6 +10,7 @@ void ComponentRegistry::Add(std::type_index type, Entry entry) {
     _entries.push_back(std::move(owned));
     _byName[e->name] = e;
     _byType[type] = e;
+    _recent.clear();
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) const {
@@ -18,8 +19,13 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) c
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& type) const {
+    for (const auto& [info, entry] : _recent)
+        if (info == &type) return entry;
     auto it = _byType.find(std::type_index(type));
-    return it == _byType.end() ? nullptr : it->second;
+    const Entry* found = it == _byType.end() ? nullptr : it->second;
+    if (_recent.size() == RecentCount) _recent.erase(_recent.begin());
+    _recent.emplace_back(&type, found);
+    return found;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -44,6 +44,10 @@ private:
     std::vector<std::unique_ptr<Entry>> _entries;
     std::unordered_map<std::string, Entry*> _byName;
     std::unordered_map<std::type_index, Entry*> _byType;
+    // The types looked up last, by the address of their type_info: a template copy asks for the same
+    // few types hundreds of times, and hashing a type's name each time costs more than the copy.
+    static constexpr std::size_t RecentCount = 16;
+    mutable std::vector<std::pair<const std::type_info*, const Entry*>> _recent;
 };
 
 }  // namespace Engine

@@ -80,6 +80,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyQueued = false;
+    bool _deadComponents = false;  // a destroyed component waits in _components to be freed
     Scene* _scene = nullptr;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ObjectPool.hpp"
 
 namespace Engine {
 
@@ -16,7 +22,7 @@ struct LifeToken {
 // Base of everything the engine owns and may destroy: game objects and components.
 class Object {
 public:
-    Object() : _life(std::make_shared<LifeToken>()) {}
+    Object() : _life(NewLife()) {}
     Object& operator=(const Object&) = delete;
     virtual ~Object() { _life->alive = false; }
 
@@ -27,12 +33,23 @@ public:
 
 protected:
     // A copy is a new object with a life of its own.
-    Object(const Object&) : _life(std::make_shared<LifeToken>()) {}
+    Object(const Object&) : _life(NewLife()) {}
     void MarkDestroyed() { _life->alive = false; }
+
+public:
+    // Objects, components and their life tokens come from the engine's pool: a level build makes and
+    // frees them by the hundred.
+    static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::Free(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
 private:
     friend class Runtime;
     friend class GameObject;
+    static std::shared_ptr<LifeToken> NewLife() { return std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>()); }
     std::shared_ptr<LifeToken> _life;
 };
 
@@ -64,8 +81,44 @@ private:
 };
 
 // Maps the objects of a copied hierarchy to their copies, so references inside a template copy
-// point into the copy.
-using CopyMap = std::unordered_map<const Object*, Object*>;
+// point into the copy. An array, sorted for look-ups once it is long: a copy adds all its pairs first,
+// then only looks them up, and the array is kept from one copy to the next.
+class CopyMap {
+public:
+    using value_type = std::pair<const Object*, Object*>;
+
+    void clear() {
+        _entries.clear();
+        _sorted = true;
+    }
+    void Add(const Object* original, Object* copy) {
+        _entries.emplace_back(original, copy);
+        _sorted = false;
+    }
+    // The pair of `original`, or end().
+    const value_type* find(const Object* original) const {
+        if (_entries.size() <= LinearSize) {
+            for (const value_type& e : _entries)
+                if (e.first == original) return &e;
+            return end();
+        }
+        if (!_sorted) {
+            std::sort(_entries.begin(), _entries.end(), Less);
+            _sorted = true;
+        }
+        auto it = std::lower_bound(_entries.begin(), _entries.end(), value_type(original, nullptr), Less);
+        return it != _entries.end() && it->first == original ? &*it : end();
+    }
+    const value_type* end() const { return nullptr; }
+    std::size_t size() const { return _entries.size(); }
+
+private:
+    // A template of a few objects is searched straight through.
+    static constexpr std::size_t LinearSize = 32;
+    static bool Less(const value_type& a, const value_type& b) { return std::less<const Object*>()(a.first, b.first); }
+    mutable std::vector<value_type> _entries;
+    mutable bool _sorted = true;
+};
 
 // The engine's liveness test: empty pointers and destroyed objects both count as absent.
 inline bool IsAlive(const Object* o) { return o && o->IsAlive(); }

@@ -50,6 +50,7 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
+    RunGatheredWork();  // a save asked for during the last load or frame is still written
     _routines.Clear();
     // Objects are torn down without lifecycle calls: the game has already had its quit notification.
     _live.clear();
@@ -70,7 +71,10 @@ class Runtime::LifecycleScope {
 public:
     explicit LifecycleScope(Runtime& runtime) : _runtime(runtime) { ++_runtime._lifecycleDepth; }
     ~LifecycleScope() {
-        if (--_runtime._lifecycleDepth == 0 && !_runtime._inFrame) _runtime.RunPendingSceneLoads();
+        if (--_runtime._lifecycleDepth == 0 && !_runtime._inFrame) {
+            _runtime.RunGatheredWork();
+            _runtime.RunPendingSceneLoads();
+        }
     }
     LifecycleScope(const LifecycleScope&) = delete;
     LifecycleScope& operator=(const LifecycleScope&) = delete;
@@ -151,8 +155,10 @@ void Runtime::Activate(GameObject& object) {
             Guard(c, "OnEnable", [&] { c.OnEnable(); });
         }
     }
-    const auto children = object._transform._children;  // hooks may re-parent
+    std::vector<Transform*> children = TakeScratch();  // hooks may re-parent
+    children.assign(object._transform._children.begin(), object._transform._children.end());
     for (Transform* child : children) RefreshActive(child->GetGameObject());
+    GiveScratch(std::move(children));
 }
 
 void Runtime::Deactivate(GameObject& object) {
@@ -166,8 +172,10 @@ void Runtime::Deactivate(GameObject& object) {
             Guard(c, "OnDisable", [&] { c.OnDisable(); });
         }
     }
-    const auto children = object._transform._children;
+    std::vector<Transform*> children = TakeScratch();  // hooks may re-parent
+    children.assign(object._transform._children.begin(), object._transform._children.end());
     for (Transform* child : children) RefreshActive(child->GetGameObject());
+    GiveScratch(std::move(children));
 }
 
 void Runtime::RefreshActive(GameObject& object) {
@@ -246,6 +254,17 @@ void Runtime::ForPhase(int phase, F&& call) {
 }
 
 // ---------------------------------------------------------------- objects
+
+// Lists of transforms for walks that call hooks, kept between walks; a nested walk takes its own.
+std::vector<Transform*> Runtime::TakeScratch() {
+    if (_scratch.empty()) return {};
+    std::vector<Transform*> list = std::move(_scratch.back());
+    _scratch.pop_back();
+    list.clear();
+    return list;
+}
+
+void Runtime::GiveScratch(std::vector<Transform*>&& list) { _scratch.push_back(std::move(list)); }
 
 Scene& Runtime::NewScene(std::string name, int buildIndex, bool running) {
     _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex, running));
@@ -345,20 +364,22 @@ GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Sc
     o._transform._localPosition = original._transform._localPosition;
     o._transform._localRotation = original._transform._localRotation;
     o._transform._localScale = original._transform._localScale;
-    map[&original] = &o;
-    map[&original._transform] = &o._transform;
+    map.Add(&original, &o);
+    map.Add(&original._transform, &o._transform);
     if (parent) {
         o._transform._parent = parent;
         parent->_children.push_back(&o._transform);
     } else {
         AddRoot(o);
     }
+    o._components.reserve(original._components.size());
+    o._transform._children.reserve(original._transform._children.size());
     for (const auto& c : original._components) {
         if (!c->IsAlive()) continue;
         auto copy = CopyComponent(*c);
         if (!copy) continue;
         copy->_gameObject = &o;
-        map[c.get()] = copy.get();
+        map.Add(c.get(), copy.get());
         copied.push_back(copy.get());
         o._components.push_back(std::move(copy));
     }
@@ -401,7 +422,13 @@ void Runtime::Destroy(GameObject& object) {
         DestroyNow(object);
         // Freed in batches: collecting after every single destruction would make clearing a level
         // cost the square of its object count.
-        if (_deadCount > 64 && _deadCount * 2 > _objects.size()) CollectDead();
+        if (_deadCount > 64 && _deadCount * 2 > _objects.size()) {
+            CollectDead();
+            // The lists of live components and of those waiting for Start are only tidied in frames;
+            // a level rebuilt outside one would otherwise grow them by its whole size each time.
+            CompactLive();
+            std::erase_if(_pendingStart, [](const Ref<Component>& c) { return !c; });
+        }
         return;
     }
     object._destroyQueued = true;
@@ -437,7 +464,8 @@ void Runtime::DestroyNow(Component& c) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it == list.end()) return;
     if (_iterating > 0 || _inFrame) {
-        // Someone may still be inside a hook of this component; it is freed with its object.
+        // Someone may still be inside a hook of this component; it is freed at the next collection.
+        o._deadComponents = true;
         return;
     }
     list.erase(it);
@@ -451,10 +479,12 @@ void Runtime::DestroyNow(GameObject& object) {
         Deactivate(object);
     }
     // Destroy the subtree, children first being detached from this object by freeing them all at once.
-    std::vector<GameObject*> subtree{&object};
+    std::vector<Transform*> subtree = TakeScratch();
+    subtree.push_back(&object._transform);
     for (std::size_t i = 0; i < subtree.size(); ++i)
-        for (Transform* child : subtree[i]->_transform._children) subtree.push_back(&child->GetGameObject());
-    for (GameObject* o : subtree) {
+        for (Transform* child : subtree[i]->_children) subtree.push_back(child);
+    for (Transform* t : subtree) {
+        GameObject* o = &t->GetGameObject();
         for (auto& c : o->_components) {
             _routines.StopAllOf(*c);
             if (c->_live) RemoveLive(*c);
@@ -465,9 +495,13 @@ void Runtime::DestroyNow(GameObject& object) {
         o->MarkDestroyed();
     }
     _deadCount += subtree.size();
+    GiveScratch(std::move(subtree));
     if (Transform* parent = object._transform._parent) {
         auto& siblings = parent->_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object._transform), siblings.end());
+        // A transform is among its parent's children once: one search and one block move (a level's
+        // objects are destroyed first to last, so the search ends at once).
+        if (auto it = std::find(siblings.begin(), siblings.end(), &object._transform); it != siblings.end())
+            siblings.erase(it);
         object._transform._parent = nullptr;
     } else {
         RemoveRoot(object);
@@ -477,10 +511,15 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::CollectDead() {
     if (!_hasDead || _iterating > 0) return;
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) {
+        if (!o->IsAlive()) return true;
+        if (o->_deadComponents) {
+            std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+            o->_deadComponents = false;
+        }
+        return false;
+    });
     _deadCount = 0;
-    for (auto& o : _objects)
-        std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
     _hasDead = false;
 }
 
@@ -598,6 +637,29 @@ void Runtime::RunPendingSceneLoads() {
     ++_lifecycleDepth;
     while (_pendingSceneLoad >= 0) PerformSceneLoad(std::exchange(_pendingSceneLoad, -1));
     --_lifecycleDepth;
+    if (_lifecycleDepth == 0 && !_inFrame) RunGatheredWork();
+}
+
+void Runtime::RunGathered(const void* key, std::function<void()> work) {
+    if (!GathersWork()) {
+        Guarded(
+            "ENGINE", [] { return std::string("gathered work"); }, work);
+        return;
+    }
+    for (const GatheredWork& w : _gathered)
+        if (w.key == key) return;
+    _gathered.push_back({key, std::move(work)});
+}
+
+void Runtime::RunGatheredWork() {
+    // Work that asks for more work while it runs gets it in the next round.
+    while (!_gathered.empty()) {
+        auto batch = std::move(_gathered);
+        _gathered.clear();
+        for (GatheredWork& w : batch)
+            Guarded(
+                "ENGINE", [] { return std::string("gathered work"); }, w.work);
+    }
 }
 
 void Runtime::UnloadScene(Scene& scene) {
@@ -705,6 +767,7 @@ void Runtime::Frame() {
     // 8. end of frame
     _routines.ResumeEndOfFramePhase();
     ApplyDestroyQueue();
+    RunGatheredWork();
     _inFrame = false;
     RunPendingSceneLoads();
     if (quitEvent) Quit();
@@ -722,6 +785,7 @@ void Runtime::Quit() {
         if (Component* c = _live[i]) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     --_iterating;
     ApplicationQuitting.Invoke();
+    RunGatheredWork();  // what the quit notification asked for is done before the game ends
     _quit = true;
 }
 

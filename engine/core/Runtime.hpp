@@ -54,7 +54,8 @@ enum class FrameHook {
 //   5. routines resume (game and real seconds, next frame, conditions, child routines)
 //   6. LateUpdate; AfterLateUpdate hooks
 //   7. queued destruction is applied; the platform draws
-//   8. end-of-frame routines resume; queued destruction is applied; a requested scene load happens
+//   8. end-of-frame routines resume; queued destruction is applied; gathered work runs (RunGathered);
+//      a requested scene load happens
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
 // frame they happen at once, except that a scene load asked for during a scene load or during the
 // lifecycle calls of an object (Awake and OnEnable as it wakes, OnDisable and OnDestroy) waits until
@@ -141,6 +142,15 @@ public:
     void RunFrames(int count);
     void AddHook(FrameHook hook, std::function<void()> work);
     bool InFrame() const { return _inFrame; }
+    // Work that may be gathered, such as a save that several owners ask for as they wake. Asked for
+    // inside a frame, a scene load or the lifecycle calls of an object outside a frame, it waits until
+    // that has ended (the frame's end comes before a scene load it asked for; a load's end comes after
+    // every object of the new scene has woken) and runs once, however often it was asked for under the
+    // same key meanwhile (the first work asked for runs). Otherwise it runs at once. Quit runs whatever
+    // still waits, and so does the runtime's teardown.
+    void RunGathered(const void* key, std::function<void()> work);
+    // True when RunGathered would wait.
+    bool GathersWork() const { return _inFrame || _lifecycleDepth > 0; }
     // Sends the quit notification to every object and marks the runtime as finished.
     void Quit();
     bool IsQuitting() const { return _quit; }
@@ -176,6 +186,7 @@ private:
     void ApplyDestroyQueue();
     void CollectDead();
     void PerformSceneLoad(int buildIndex);
+    void RunGatheredWork();
     void RunPendingSceneLoads();
     class LifecycleScope;
     void UnloadScene(Scene& scene);
@@ -189,6 +200,8 @@ private:
     GameObject& CopyTemplate(const GameObject& original, Transform* parent, const glm::vec3* position,
                              const glm::quat* rotation);
     GameObject& MakeObject(std::string name, Scene& scene);
+    std::vector<Transform*> TakeScratch();
+    void GiveScratch(std::vector<Transform*>&& list);
 
     struct BuildEntry {
         std::string name;
@@ -217,6 +230,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const void>> _assets;  // keyed by type and name
     CopyMap _copyMap;                 // working space of CopyTemplate
     std::vector<Component*> _copied;  // working space of CopyTemplate
+    std::vector<std::vector<Transform*>> _scratch;  // see TakeScratch
 
     // Enabled components on active objects, and for each per-frame hook the ones that still take it
     // (FixedUpdate, Update, LateUpdate): a component whose hook is the empty default drops out of that
@@ -238,6 +252,11 @@ private:
     bool _clockStarted = false;
     double _lastNow = 0.0;
     std::deque<std::function<void()>> _hooks[4];
+    struct GatheredWork {
+        const void* key;
+        std::function<void()> work;
+    };
+    std::vector<GatheredWork> _gathered;  // see RunGathered
     std::vector<Camera*> _cameras;  // enabled cameras on active objects, in the order they were enabled
 };
 

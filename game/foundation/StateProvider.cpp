@@ -55,8 +55,25 @@ void StateProvider::RegisterStoredState(const std::string& key, std::shared_ptr<
 
 bool StateProvider::Save(bool /*sendToServer*/) {
     EnsureLoaded();
+    Engine::Runtime& runtime = GetRuntime();
+    if (runtime.GathersWork()) {
+        _savePending = true;
+        runtime.RunGathered(this, [self = Engine::Ref<StateProvider>(this)] {
+            if (self) self->WriteGatheredSave();
+        });
+        return true;
+    }
+    _savePending = false;
     return Files().SaveObjectToJson(*_saveData);
 }
+
+void StateProvider::WriteGatheredSave() {
+    if (!_savePending || !_saveData) return;
+    _savePending = false;
+    Files().SaveObjectToJson(*_saveData);
+}
+
+void StateProvider::OnDestroy() { WriteGatheredSave(); }
 
 void StateProvider::DeleteSaves() { Files().RemoveSaves(); }
 

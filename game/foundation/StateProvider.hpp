@@ -52,12 +52,17 @@ public:
     StateProvider() = default;
     StateProvider(const StateProvider& other) : SingletonMono(other) {}
 
+    // Inside a frame or a scene load the write is gathered: every save asked for meanwhile is one
+    // write at the frame's (or the load's) end, with the records as they are then; true is returned
+    // and a failure is logged when the write is made.
     bool Save(bool sendToServer) override;
     // Deletes the file; the records in memory stay.
     void DeleteSaves();
     const SaveData* GetSaveData() const { return _saveData ? &*_saveData : nullptr; }
 
 protected:
+    // A gathered save that has not been written yet is written before the registry goes.
+    void OnDestroy() override;
     bool TryGetStoredState(const std::string& key, std::shared_ptr<IState>& state) override;
     void RegisterStoredState(const std::string& key, std::shared_ptr<IState> state) override;
 
@@ -66,9 +71,11 @@ private:
     SaveData CreateEmptySaveData();
     void EnsureLoaded();
     LocalSaveProvider& Files();
+    void WriteGatheredSave();
 
     std::optional<SaveData> _saveData;
     std::optional<LocalSaveProvider> _files;  // for this runtime's private data folder, made at first use
+    bool _savePending = false;                // a gathered save waits for the frame's or the load's end
 };
 
 }  // namespace Ostrel::SaveServices

@@ -161,6 +161,40 @@ TEST(Objects, TemplatesAreCopiedWithCloneNamesAndInnerReferences) {
     EXPECT_EQ(j, (std::vector<std::string>{"root.Awake", "root.OnEnable", "tip.Awake", "tip.OnEnable"}));
 }
 
+// Past a few dozen objects the copy's map of originals to copies is searched another way; every inner
+// reference must still land in its own copy, and a second copy must not reuse the first one's pairs.
+TEST(Objects, LargeTemplatesKeepInnerReferencesInEachCopy) {
+    World w;
+    w.runtime.GetRegistry().Register<Recorder>();
+    auto& t = w.runtime.CreateTemplate("Row");
+    constexpr int count = 80;
+    std::vector<Recorder*> originals;
+    for (int i = 0; i < count; ++i) {
+        auto& o = w.runtime.CreateObject("Cell" + std::to_string(i), &t.GetTransform());
+        auto& r = o.AddComponent<Recorder>();
+        r.value = i;
+        originals.push_back(&r);
+    }
+    for (int i = 0; i < count; ++i) {
+        originals[i]->target = &originals[(i + 1) % count]->GetGameObject();
+        originals[i]->peer = originals[(i + count - 1) % count];
+    }
+    for (int copyNumber = 0; copyNumber < 2; ++copyNumber) {
+        GameObject& copy = w.runtime.Instantiate(t);
+        ASSERT_EQ(copy.GetTransform().GetChildCount(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            GameObject& cell = copy.GetTransform().GetChild(i)->GetGameObject();
+            auto* r = cell.GetComponent<Recorder>();
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->value, i);
+            EXPECT_EQ(r->target.Get(), &copy.GetTransform().GetChild((i + 1) % count)->GetGameObject()) << i;
+            EXPECT_EQ(r->peer.Get(),
+                      copy.GetTransform().GetChild((i + count - 1) % count)->GetGameObject().GetComponent<Recorder>())
+                << i;
+        }
+    }
+}
+
 TEST(Objects, FindFirstActiveOfTypeAndByName) {
     World w;
     auto& a = w.runtime.CreateObject("a");

@@ -397,6 +397,66 @@ TEST(Save, AFailedStepLeavesTheLastGoodFile) {
     }
 }
 
+// Saves asked for inside a scene load or a frame are written once, at its end, with the records as
+// they are then; the renames over the save file count the writes.
+TEST(Save, SavesOfALoadOrAFrameAreWrittenOnceAtItsEnd) {
+    SaveWorld w("gathered");
+    long writes = 0;
+    FileFaults count([&](Engine::FileOp op, long, const fs::path&) {
+        writes += op == Engine::FileOp::Rename ? 1 : 0;
+        return 0;
+    });
+    w.Start();  // a fresh install: the registry and both owners save as they wake
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(w.Text(), kFresh);
+
+    w.counter->Set(6);  // between frames: at once
+    EXPECT_EQ(CountIn(w.File()), 6);
+    const long oneSave = writes - 1;
+
+    bool written = false;
+    std::string duringFrame;
+    w.runtime->AddHook(Engine::FrameHook::AfterUpdate, [&] {
+        if (written) return;
+        written = true;
+        w.counter->Set(7);
+        w.counter->Set(8);
+        duringFrame = w.Text();
+    });
+    const long beforeFrame = writes;
+    w.platform.Step(*w.runtime, 0.02);
+    EXPECT_EQ(CountIn(w.File()), 8);
+    EXPECT_NE(duringFrame.find("\"Count\": 6"), std::string::npos);  // nothing written before the frame's end
+    EXPECT_EQ(writes - beforeFrame, oneSave);
+}
+
+// A save gathered in a frame is not lost when the game quits in that frame (written before the quit
+// returns) or when the registry is destroyed before the frame's end.
+TEST(Save, AGatheredSaveIsWrittenAtQuitAndWhenItsRegistryGoes) {
+    for (const bool quit : {true, false}) {
+        SaveWorld w(quit ? "gathered-quit" : "gathered-destroyed");
+        w.Start();
+        bool done = false;
+        int atQuit = -1;
+        w.runtime->AddHook(Engine::FrameHook::AfterUpdate, [&] {
+            if (done) return;
+            done = true;
+            w.counter->Set(4);
+            if (quit) {
+                w.runtime->Quit();
+                atQuit = CountIn(w.File());
+            } else {
+                w.runtime->Destroy(w.provider->GetGameObject());
+            }
+        });
+        w.platform.Step(*w.runtime, 0.02);
+        if (quit) {
+            EXPECT_EQ(atQuit, 4);
+        }
+        EXPECT_EQ(CountIn(w.File()), 4) << quit;
+    }
+}
+
 TEST(Save, DeletingTheSavesRemovesBothFilesAndKeepsTheRecordsInMemory) {
     SaveWorld w("delete");
     w.Start();
