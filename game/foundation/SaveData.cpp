@@ -126,7 +126,8 @@ SaveData SaveData::FromJson(std::string_view text) {
             if (depth > MaxDepth) throw SaveFormatError("the file nests deeper than a save file can");
             return true;
         });
-    } catch (const ordered_json::parse_error& e) {
+    } catch (const ordered_json::exception& e) {
+        // Parse errors, and numbers the reader cannot hold (2e308) alike.
         throw SaveFormatError(std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object()) throw SaveFormatError("the top level is not a JSON object");

@@ -236,6 +236,8 @@ TEST(Save, UnusableFilesAreKeptAsideAndTheBackupOrNewRecordsUsed) {
         {"wrongKind", R"({"States": {"SaveProbes.CounterOwner": {"$type": "SaveProbes.CounterState, Trimline", "Count": "7"}}})",
          "field \"Count\""},
         {"huge", std::string(SaveData::MaxFileBytes + 10, ' '), "more than a save file can be"},
+        {"numberBeyondDouble", R"({"States": {"SaveProbes.CounterOwner": {"$type": "SaveProbes.CounterState, Trimline", "Count": 2e308}}})",
+         "not valid JSON"},
     };
     for (const BadFile& c : cases) {
         // Without a backup: new records, the bad file kept aside.
