@@ -18,7 +18,7 @@ nlohmann::json LoadAssetJson(Runtime& rt, const std::string& name, std::string& 
     if (!text) throw FieldError("the data file " + file + " cannot be read (" + error + ")");
     try {
         return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse errors and numbers too big to hold
         throw FieldError("the data file " + file + " is not valid JSON (" + e.what() + ")");
     }
 }

@@ -108,7 +108,7 @@ public:
             json included;
             try {
                 included = json::parse(*text);
-            } catch (const json::parse_error& e) {
+            } catch (const json::exception& e) {  // parse errors and numbers too big to hold
                 throw SceneLoadError(file->string() + ": not valid JSON (" + e.what() + ")");
             }
             if (!included.is_object() || !included.contains("objects") || !included["objects"].is_array())
@@ -299,7 +299,7 @@ json ParseFile(const std::filesystem::path& file) {
     if (!text) throw SceneLoadError(file.string() + ": cannot be read (" + error + ")");
     try {
         return json::parse(*text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse errors and numbers too big to hold
         throw SceneLoadError(file.string() + ": not valid JSON (" + e.what() + ")");
     }
 }

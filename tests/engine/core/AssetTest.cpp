@@ -79,7 +79,8 @@ TEST(Assets, RefusedDataNamesTheFileAndTheProblem) {
     };
     for (const Case& c : {Case{"config/Missing", "Missing.json does not exist"},
                           Case{"config/BadSpeeds", "\"speed\" must be positive"},
-                          Case{"config/TypoSpeeds", "unknown field \"sped\""}}) {
+                          Case{"config/TypoSpeeds", "unknown field \"sped\""},
+                          Case{"config/HugeSpeeds", "is not valid JSON"}}) {
         AssetWorld w;
         try {
             LoadAsset<Speeds>(w.runtime, c.name);
