@@ -19,8 +19,8 @@ namespace FuzzSupport {
 
 // The log would print a line or more for every broken input; the harnesses only want the crashes.
 inline void QuietLog() {
-    Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     Engine::Log::Info("FUZZ: quiet from here on");  // makes the console logger so that it can be silenced
+    Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     if (auto logger = spdlog::get("trimline")) logger->set_level(spdlog::level::off);
 }
 
