@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     g_scratch->Write("fuzz/Input.json", FuzzSupport::Bytes(data, size));
     Backends::HeadlessPlatform platform;
-    auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{g_scratch->Root(), {}, 1});
+    auto runtime =
+        std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{g_scratch->Root(), {}, 1});
     Ostrel::RegisterGameTypes(runtime->GetRegistry());
     Read<Ostrel::Data::LevelsContainer>(*runtime);
     Read<Ostrel::Data::RoadConfig>(*runtime);

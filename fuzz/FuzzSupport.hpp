@@ -2,6 +2,7 @@
 
 // What the fuzz harnesses share: a quiet log and a scratch folder of their own per process.
 
+#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include <spdlog/spdlog.h>
-
 #include "engine/core/Log.hpp"
 
 namespace FuzzSupport {
@@ -21,7 +20,8 @@ namespace FuzzSupport {
 inline void QuietLog() {
     Engine::Log::Info("FUZZ: quiet from here on");  // makes the console logger so that it can be silenced
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
-    if (auto logger = spdlog::get("trimline")) logger->set_level(spdlog::level::off);
+    if (auto logger = spdlog::get("trimline"))
+        logger->set_level(spdlog::level::off);
 }
 
 // A folder under the temporary directory, removed when the process ends normally.
@@ -46,13 +46,15 @@ public:
     std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const {
         const std::filesystem::path file = _root / relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
 
     // Empties the folder (every file the last input left behind), keeping the folder itself.
     void Clear() const {
-        for (const auto& entry : std::filesystem::directory_iterator(_root)) std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(_root))
+            std::filesystem::remove_all(entry.path());
     }
 
 private:

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& step : steps) {
         for (const auto& due : script->TakeDue(step.at)) {
             if (due.at > step.at) {
-                std::fprintf(stderr, "FUZZ: input script handed out a step at %g before its time %g\n", step.at, due.at);
+                std::fprintf(stderr, "FUZZ: input script handed out a step at %g before its time %g\n",
+                             step.at, due.at);
                 std::abort();
             }
             ++handed;

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const SaveFormatError& e) {
             Fail("what was written back is refused", std::string(e.what()) + "\n--- written:\n" + written);
         }
-        if (again != written) Fail("the second write differs", "--- first:\n" + written + "\n--- second:\n" + again);
+        if (again != written)
+            Fail("the second write differs", "--- first:\n" + written + "\n--- second:\n" + again);
     } catch (const SaveFormatError&) {
         // refused with a message: what a broken file should get
     }

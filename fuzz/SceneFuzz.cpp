@@ -18,7 +18,8 @@ namespace {
 FuzzSupport::Scratch* g_scratch = nullptr;
 
 std::unique_ptr<Engine::Runtime> NewRuntime(Backends::HeadlessPlatform& platform) {
-    auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{g_scratch->Root(), {}, 1});
+    auto runtime =
+        std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{g_scratch->Root(), {}, 1});
     Ostrel::RegisterGameTypes(runtime->GetRegistry());
     return runtime;
 }
