@@ -60,9 +60,13 @@ for h in "${harnesses[@]}"; do
     found=1
     if [ "$crashes" -eq 0 ]; then line="$line; the run failed (exit $rc), see $log"; fi
     summary+=("$line")
-    while IFS= read -r f; do summary+=("  $f"); done < <(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
-    # What was found, once per kind and place.
-    while IFS= read -r l; do summary+=("  $l"); done < <(grep -aE 'SUMMARY: |FUZZ: ' "$log" | sort | uniq -c | head -10)
+    while IFS= read -r f; do summary+=("  $f"); done < <(find "$findings" -type f -name '*-*' | sort | head -5)
+    # What was found: each finding (the first 20) is run once more and its cause counted by kind.
+    while IFS= read -r l; do summary+=("  $l"); done < <(
+      find "$findings" -type f -name '*-*' | sort | head -20 | while IFS= read -r f; do
+        ASAN_OPTIONS=detect_leaks=1 "$out/fuzz/fuzz_$h" "$f" 2>&1 |
+          grep -aE "what\(\): |SUMMARY: [A-Za-z]+Sanitizer|^FUZZ: |ERROR: libFuzzer" | grep -v "deadly signal" | head -1
+      done | sed -E "s/'[^']*'/'...'/g" | sort | uniq -c | sort -rn)
   else
     summary+=("$line")
   fi
