@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything Trimline needs to build, test and run on Debian 12.
 # Runs apt-get as root, or through sudo otherwise. Skips the install when every package is present.
+# With --fuzz it installs only what scripts/fuzz.sh needs (clang 14 and its runtimes) instead.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
 )
+# Only for scripts/fuzz.sh (install-deps.sh --fuzz): clang and its fuzzer and sanitizer runtimes.
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+if [ "${1:-}" = "--fuzz" ]; then
+  packages=("${fuzz_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

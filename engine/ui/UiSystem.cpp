@@ -152,7 +152,10 @@ void Send(GameObject& o, const char* what, F&& call) {
         if (H* h = dynamic_cast<H*>(c.get()))
             handlers.emplace_back(c.get(), h);
     const std::string name = o.GetName();
-    for (auto& [component, handler] : handlers) {
+    for (auto& entry : handlers) {
+        // Named copies rather than a structured binding: clang 14 cannot capture those in the lambda.
+        const Ref<Component>& component = entry.first;
+        H* handler = entry.second;
         if (!component || !component->IsActiveAndEnabled())
             continue;
         Guarded(
