@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the real program headless with these arguments; a run that does not end in 60 s is killed
+// (the exit code is then 124).
+RunResult Trimline(const std::string& args) {
+    RunResult r;
+    const std::string command = "timeout 60 " + std::string(TRIMLINE_EXE) + " --headless " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
+    const char* const cases[] = {
+        "--frames 1 --frame-seconds nan",
+        "--frames 1 --frame-seconds inf",
+        "--frames 1 --frame-seconds 1e400",
+        "--frames 1 --quit-after nan",
+        "--frames 1 --quit-after -inf",
+        "--frames 1 --width nan",
+        "--autoplay --levels 1 --frame-seconds nan",
+        "--autoplay --levels 1 --skill nan",
+        "--autoplay --levels 1 --tap-rate nan",
+        "--autoplay --levels 1 --tap-rate infinity",
+    };
+    for (const char* args : cases) {
+        const RunResult run = Trimline(args);
+        EXPECT_EQ(run.exitCode, 105) << args << "\n" << run.output;  // CLI11's validation error
+        EXPECT_NE(run.output.find("is not a finite number"), std::string::npos) << args << "\n" << run.output;
+    }
+}
+
+TEST(CommandLine, RangeMessagesNameReadableBounds) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames 1 --quit-after -1", "\"-1\" is out of range: it must be 0 or more"},
+        {"--frames 0", "\"0\" is out of range: it must be above 0"},
+        {"--frames 1 --width 10", "\"10\" is out of range: it must be from 64 to 16384"},
+        {"--autoplay --skill 1.5", "\"1.5\" is out of range: it must be from 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Trimline(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.find("17976931348623157"), std::string::npos) << c.args << "\n" << run.output;
+    }
+}
+
+}  // namespace
