@@ -14,6 +14,9 @@ namespace Engine {
 namespace {
 Runtime* g_current = nullptr;
 
+// Templates holding copies of templates nest at most this deep.
+constexpr std::size_t kTemplateNesting = 8;
+
 // Collects the field slots of a component, for copying components that cannot be copy-constructed.
 class SlotCollector final : public FieldVisitor {
 public:
@@ -582,6 +585,24 @@ GameObject* Runtime::LoadTemplate(std::string_view name) {
                    (_resources.Root() / "").string(), name);
         return nullptr;
     }
+    // A template that holds a copy of itself, directly, through another template or through a template
+    // field, would be read forever; templates nest as deep as included files do.
+    std::string chain;
+    for (const std::string& outer : _templatesLoading) chain += outer + " -> ";
+    chain += key;
+    if (std::find(_templatesLoading.begin(), _templatesLoading.end(), key) != _templatesLoading.end()) {
+        Log::Error("TEMPLATES: {}: the template \"{}\" holds a copy of itself ({})", file->string(), name, chain);
+        return nullptr;
+    }
+    if (_templatesLoading.size() >= kTemplateNesting) {
+        Log::Error("TEMPLATES: {}: templates nest too deep ({})", file->string(), chain);
+        return nullptr;
+    }
+    _templatesLoading.push_back(key);
+    struct Done {
+        std::vector<std::string>& loading;
+        ~Done() { loading.pop_back(); }
+    } done{_templatesLoading};
     try {
         GameObject& t = SceneLoader::LoadTemplate(*this, *file);
         _templates[key] = &t;

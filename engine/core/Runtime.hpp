@@ -227,6 +227,7 @@ private:
     Scene* _active = nullptr;
     std::vector<BuildEntry> _build;
     std::unordered_map<std::string, GameObject*> _templates;
+    std::vector<std::string> _templatesLoading;  // the templates being read, outermost first
     std::unordered_map<std::string, std::shared_ptr<const void>> _assets;  // keyed by type and name
     CopyMap _copyMap;                 // working space of CopyTemplate
     std::vector<Component*> _copied;  // working space of CopyTemplate

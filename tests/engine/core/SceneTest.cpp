@@ -195,4 +195,54 @@ TEST(Scenes, AMissingOrInvalidSceneFileIsLoggedWithItsPath) {
     EXPECT_EQ(w.runtime.LoadTemplate("../escape"), nullptr);
 }
 
+// A template holding a copy of itself, however it gets there, is refused with the chain of names.
+TEST(Scenes, TemplatesThatHoldThemselvesAreRefusedWithTheChain) {
+    struct Case {
+        const char* name;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"templates/loops/Self", "templates/loops/Self -> templates/loops/Self"},
+        {"templates/loops/PingA", "templates/loops/PingA -> templates/loops/PingB -> templates/loops/PingA"},
+        {"templates/loops/ByField", "templates/loops/ByField -> templates/loops/ByField"},
+        {"templates/loops/Part", "templates/loops/Part -> templates/loops/Part"},
+    };
+    for (const Case& c : cases) {
+        SceneWorld w;
+        LogCapture log;
+        EXPECT_EQ(w.runtime.LoadTemplate(c.name), nullptr) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "holds a copy of itself")) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.chain)) << c.name;
+        // The game goes on: a scene with a copy of it fails with its own file named.
+        const auto scene = nlohmann::json::parse(std::string(R"({"objects": [{"template": ")") + c.name + "\"}]}");
+        try {
+            SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "main.json");
+            ADD_FAILURE() << c.name;
+        } catch (const SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("main.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Scenes, ObjectsNestedTooDeepAreRefusedWithTheFile) {
+    for (const int depth : {64, 600}) {
+        nlohmann::json object = {{"name", "Leaf"}};
+        for (int i = 0; i < depth; ++i) object = {{"name", "N"}, {"children", nlohmann::json::array({object})}};
+        const nlohmann::json scene = {{"objects", nlohmann::json::array({object})}};
+        SceneWorld w;
+        if (depth == 64) {
+            EXPECT_NO_THROW(SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "deep.json"));
+            continue;
+        }
+        try {
+            SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "deep.json");
+            ADD_FAILURE() << depth;
+        } catch (const SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("deep.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("objects nest too deep"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(w.runtime.Find("N", true), nullptr);
+    }
+}
+
 }  // namespace
