@@ -12,7 +12,8 @@ void Preferences::Open(const std::filesystem::path& folder) {
     _values.clear();
     if (!std::filesystem::exists(_file)) return;
     std::string error;
-    auto text = ReadFile(_file, &error);
+    // Whole numbers by name: a megabyte is thousands of times what the game keeps here.
+    auto text = ReadFile(_file, &error, std::size_t{1} << 20);
     if (!text) {
         Log::Error("PREFS: cannot read {}: {}", _file.string(), error);
         return;

@@ -37,7 +37,7 @@ LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std:
         if (!ec && size > SaveData::MaxFileBytes)
             throw SaveFormatError("the file is " + std::to_string(size) + " bytes, more than a save file can be");
         std::string error;
-        auto text = Engine::ReadFile(file, &error);
+        auto text = Engine::ReadFile(file, &error, SaveData::MaxFileBytes);
         if (!text) throw SaveFormatError("it cannot be read: " + error);
         if (IsNull(*text)) return ReadResult::NoRecords;
         data = SaveData::FromJson(*text);

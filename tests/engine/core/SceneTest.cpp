@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.hpp"
@@ -243,6 +245,36 @@ TEST(Scenes, ObjectsNestedTooDeepAreRefusedWithTheFile) {
         }
         EXPECT_EQ(w.runtime.Find("N", true), nullptr);
     }
+}
+
+// A scene or template that is a FIFO or a link to /dev/zero is refused at once, with its file named
+// (templates are looked up as regular files only).
+TEST(Scenes, SceneAndTemplateFilesThatAreNoRegularFilesAreRefused) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("trimline-odd-scenes-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "templates");
+    ASSERT_EQ(::mkfifo((dir / "Fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "Zero.json");
+    ASSERT_EQ(::mkfifo((dir / "templates" / "Fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "templates" / "Zero.json");
+    Backends::HeadlessPlatform platform;
+    Runtime runtime{platform, RuntimeOptions{dir, {}, 1}};
+    for (const char* name : {"Fifo", "Zero"}) {
+        const auto file = dir / (std::string(name) + ".json");
+        try {
+            SceneLoader::LoadScene(runtime, runtime.GetActiveScene(), file);
+            ADD_FAILURE() << name;
+        } catch (const SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string() + ": cannot be read (not a regular file)"),
+                      std::string::npos)
+                << e.what();
+        }
+        LogCapture log;
+        EXPECT_EQ(runtime.LoadTemplate(std::string("templates/") + name), nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("templates/") + name)) << name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
