@@ -42,10 +42,17 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
     if (!_options.privateFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(_options.privateFolder, ec);
-        if (ec)
-            Log::Error("ENGINE: cannot create the private data folder {}: {}", _options.privateFolder.string(),
-                       ec.message());
-        _preferences.Open(_options.privateFolder);
+        if (!ec && !std::filesystem::is_directory(_options.privateFolder, ec) && !ec)
+            ec = std::make_error_code(std::errc::not_a_directory);
+        if (ec) {
+            // A folder that cannot be reached (a file in its place, a name too long, no permission on
+            // the way): the run goes on and keeps everything in memory.
+            Log::Error("ENGINE: cannot create the private data folder {}: {}; this run saves nothing",
+                       _options.privateFolder.string(), ec.message());
+            _options.privateFolder.clear();
+        } else {
+            _preferences.Open(_options.privateFolder);
+        }
     }
     _keptScene = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     _templateScene = std::make_unique<Scene>("Templates", -1, false);

@@ -63,4 +63,20 @@ TEST(CommandLine, RangeMessagesNameReadableBounds) {
     }
 }
 
+// A private folder that cannot be made (here a name longer than the file system allows; a folder
+// without permission does not stop root): the game runs without saving and says so once.
+TEST(CommandLine, APrivateFolderThatCannotBeReachedRunsWithoutSaving) {
+    const std::string folder = "/tmp/trimline-unreachable-" + std::string(300, 'x');
+    for (const char* mode : {"--frames 30", "--autoplay --levels 1 --seed 3"}) {
+        const RunResult run = Trimline(std::string(mode) + " --data-dir " + folder);
+        EXPECT_EQ(run.exitCode, 0) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find("filesystem error"), std::string::npos) << mode << "\n" << run.output;
+        const std::string error = "cannot create the private data folder";
+        const auto first = run.output.find(error);
+        EXPECT_NE(first, std::string::npos) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find(error, first + 1), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("this run saves nothing"), std::string::npos) << mode << "\n" << run.output;
+    }
+}
+
 }  // namespace
