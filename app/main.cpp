@@ -88,6 +88,12 @@ bool AddScenes(Engine::Runtime& runtime, const Options& o) {
     return true;
 }
 
+// The first scene could not be built from the designer data: the game would be an empty screen.
+int StopOnDesignerData() {
+    Engine::Log::Error("APP: the designer data cannot be used (the error is above); stopping");
+    return 1;
+}
+
 Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
@@ -106,6 +112,8 @@ int RunHeadless(const Options& o) {
     if (!AddScenes(runtime, o))
         return 1;
     runtime.LoadScene(0);
+    if (runtime.SceneBuildFailed())
+        return StopOnDesignerData();
     for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
         platform.Step(runtime, o.frameSeconds);
     runtime.Quit();
@@ -144,6 +152,8 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         if (!AddScenes(runtime, o))
             return 1;
         runtime.LoadScene(0);
+        if (runtime.SceneBuildFailed())
+            return StopOnDesignerData();
         status = platform->Run(runtime);
         runtime.Quit();
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",

@@ -706,10 +706,12 @@ void Runtime::PerformSceneLoad(int buildIndex) {
     _active = &scene;
     // Every object of the scene exists, with its fields filled, before the first Awake.
     ++_activationSuspended;
+    _sceneBuildFailed = false;
     try {
         entry.builder(*this, scene);
     } catch (const std::exception& e) {
         Log::Error("ENGINE: scene \"{}\" could not be built: {}", entry.name, e.what());
+        _sceneBuildFailed = true;
     }
     --_activationSuspended;
     // Objects the builder marked as kept have moved to the kept scene; they wake with the rest.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,6 +81,38 @@ TEST(CommandLine, APrivateFolderThatCannotBeReachedRunsWithoutSaving) {
         EXPECT_EQ(run.output.find(error, first + 1), std::string::npos) << mode << "\n" << run.output;
         EXPECT_NE(run.output.find("this run saves nothing"), std::string::npos) << mode << "\n" << run.output;
     }
+}
+
+// Designer data whose scenes cannot be built stops the start with the error and a failing status,
+// instead of running an empty scene.
+TEST(CommandLine, DesignerDataThatCannotBeUsedStopsTheStart) {
+    const fs::path data = fs::temp_directory_path() / ("trimline-broken-data-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(TRIMLINE_DATA_DIR, data, fs::copy_options::recursive);
+    for (const char* scene : {"scenes/Policy.json", "scenes/Game.json"})
+        std::ofstream(data / scene) << R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})";
+    for (const char* mode : {"--frames 30", "--autoplay --levels 1"}) {
+        const RunResult run = Trimline(std::string(mode) + " --data " + data.string() + " --data-dir " +
+                                       (data / "private").string());
+        EXPECT_EQ(run.exitCode, 1) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("unknown key \"positon\""), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("the designer data cannot be used"), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find("stuck at level"), std::string::npos) << mode << "\n" << run.output;
+    }
+    fs::remove_all(data);
+}
+
+// A folder in the place of the save's temporary file makes every save fail: the bot's run says so
+// in its exit status.
+TEST(CommandLine, AutoplayFailsWhenItsLastSaveFailed) {
+    const fs::path folder = fs::temp_directory_path() / ("trimline-nosave-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "SavesJson.json.tmp");
+    const RunResult run = Trimline("--autoplay --levels 1 --seed 3 --data-dir " + folder.string());
+    EXPECT_NE(run.output.find("could not save"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the last save failed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    fs::remove_all(folder);
 }
 
 }  // namespace
