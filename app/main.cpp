@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();
-    app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
+    auto* headless = app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
     auto* frames =
         app.add_option("--frames", o.frames, "Frames to run headless; in the window, quit after them")
             ->check(kPositive);
@@ -191,10 +191,15 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--width", o.width, "Window width (default 540)")->check(NumberCheck(64, true, 16384, "SIZE"));
     app.add_option("--height", o.height, "Window height (default 960)")->check(NumberCheck(64, true, 16384, "SIZE"));
-    app.add_option("--fonts", o.fonts,
-                   "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)");
-    app.add_option("--script", o.script, "Play the scripted input of this file")->check(CLI::ExistingFile);
-    app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file");
+    // The window's own options mean nothing headless: asked for together, the command is refused.
+    auto* fonts = app.add_option("--fonts", o.fonts,
+                                 "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)")
+                      ->excludes(headless);
+    auto* script = app.add_option("--script", o.script, "Play the scripted input of this file")
+                       ->check(CLI::ExistingFile)
+                       ->excludes(headless);
+    auto* screenshot =
+        app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")->excludes(headless);
     app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
         ->check(kNonNegative);
     app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
@@ -216,12 +221,17 @@ int main(int argc, char** argv) {
         });
     AutoplayOptions autoplay;
     bool autoplayOn = false;
-    app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
-    app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive);
+    auto* autoplayFlag =
+        app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
+    for (CLI::Option* windowOnly : {fonts, script, screenshot}) windowOnly->excludes(autoplayFlag);
+    // The bot's options need the bot.
+    app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive)->needs(autoplayFlag);
     app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
-        ->check(NumberCheck(0.0, true, 1.0, "CHANCE"));
+        ->check(NumberCheck(0.0, true, 1.0, "CHANCE"))
+        ->needs(autoplayFlag);
     app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
-        ->check(kPositive);
+        ->check(kPositive)
+        ->needs(autoplayFlag);
     CLI11_PARSE(app, argc, argv);
     if (autoplayOn) {
         autoplay.seed = o.seed;
@@ -243,5 +253,9 @@ int main(int argc, char** argv) {
 #else
     (void)started;
 #endif
+    for (const CLI::Option* windowOnly : {fonts, script, screenshot})
+        if (windowOnly->count() > 0)
+            Engine::Log::Warning("APP: {} is for the window and does nothing in this headless run",
+                                 windowOnly->get_name());
     return RunHeadless(o);
 }

@@ -115,4 +115,26 @@ TEST(CommandLine, AutoplayFailsWhenItsLastSaveFailed) {
     fs::remove_all(folder);
 }
 
+// Options of one mode are refused in another instead of being dropped without a word.
+TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames 1 --fonts a.ttf", "--headless excludes --fonts"},
+        {"--frames 1 --screenshot shot.png", "--headless excludes --screenshot"},
+        {"--frames 1 --script " TRIMLINE_EXE, "--headless excludes --script"},
+        {"--frames 1 --levels 3", "--levels requires --autoplay"},
+        {"--frames 1 --skill 0.5", "--skill requires --autoplay"},
+        {"--frames 1 --tap-rate 5", "--tap-rate requires --autoplay"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Trimline(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.find("headless: ran"), std::string::npos) << c.args << "\n" << run.output;
+    }
+}
+
 }  // namespace
