@@ -8,6 +8,7 @@
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/foundation/LocalSaveProvider.hpp"
 #include "services/PlatformServices.hpp"
 
 namespace {
@@ -38,6 +39,10 @@ int RunAutoplay(const AutoplayOptions& o) {
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
     runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
+    if (runtime.SceneBuildFailed()) {
+        Engine::Log::Error("AUTOPLAY: the designer data cannot be used (the error is above); stopping");
+        return 1;
+    }
 
     PlatformPointer pointer(platform);
     Ostrel::Autoplay::BotSettings settings;
@@ -74,5 +79,9 @@ int RunAutoplay(const AutoplayOptions& o) {
     const int level = Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0;
     std::printf("autoplay: %d levels played, %d won, %lld coins earned, next level %d\n", bot.LevelsReported(), victories,
                 coins, level);
+    if (Ostrel::SaveServices::LocalSaveProvider::LastSaveFailed()) {
+        Engine::Log::Error("AUTOPLAY: the last save failed; next level {} is not saved", level);
+        return 3;
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,38 @@
 #endif
 
 namespace {
+
+// A number option's check: NaN and infinities are never a count, a time or a chance, and the bounds
+// are named as a player would write them (CLI11's own ranges print the largest double in full).
+CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> high, const std::string& name) {
+    const auto shown = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    std::string description;
+    if (high)
+        description = "from " + shown(low) + " to " + shown(*high);
+    else
+        description = lowIncluded ? shown(low) + " or more" : "above " + shown(low);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size())
+                return "\"" + text + "\" is not a number";
+            if (!std::isfinite(value))
+                return "\"" + text + "\" is not a finite number";
+            const bool tooLow = lowIncluded ? value < low : value <= low;
+            if (tooLow || (high && value > *high))
+                return "\"" + text + "\" is out of range: it must be " + description;
+            return {};
+        },
+        "NUMBER " + description, name);
+}
+
+const CLI::Validator kPositive = NumberCheck(0.0, false, std::nullopt, "POSITIVE");
+const CLI::Validator kNonNegative = NumberCheck(0.0, true, std::nullopt, "NONNEGATIVE");
 
 struct Options {
     bool headless = false;
@@ -55,6 +88,12 @@ bool AddScenes(Engine::Runtime& runtime, const Options& o) {
     return true;
 }
 
+// The first scene could not be built from the designer data: the game would be an empty screen.
+int StopOnDesignerData() {
+    Engine::Log::Error("APP: the designer data cannot be used (the error is above); stopping");
+    return 1;
+}
+
 Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
@@ -73,6 +112,8 @@ int RunHeadless(const Options& o) {
     if (!AddScenes(runtime, o))
         return 1;
     runtime.LoadScene(0);
+    if (runtime.SceneBuildFailed())
+        return StopOnDesignerData();
     for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
         platform.Step(runtime, o.frameSeconds);
     runtime.Quit();
@@ -111,6 +152,8 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         if (!AddScenes(runtime, o))
             return 1;
         runtime.LoadScene(0);
+        if (runtime.SceneBuildFailed())
+            return StopOnDesignerData();
         status = platform->Run(runtime);
         runtime.Quit();
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
@@ -135,25 +178,30 @@ int main(int argc, char** argv) {
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();
-    app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
+    auto* headless = app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
     auto* frames =
         app.add_option("--frames", o.frames, "Frames to run headless; in the window, quit after them")
-            ->check(CLI::PositiveNumber);
+            ->check(kPositive);
     app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")
-        ->check(CLI::PositiveNumber);
+        ->check(kPositive);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--data", o.dataDir, "Designer data folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
     app.add_option("--scene", o.scene, "Run this scene file instead of the build's scenes")
         ->check(CLI::ExistingFile);
-    app.add_option("--width", o.width, "Window width (default 540)")->check(CLI::Range(64, 16384));
-    app.add_option("--height", o.height, "Window height (default 960)")->check(CLI::Range(64, 16384));
-    app.add_option("--fonts", o.fonts,
-                   "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)");
-    app.add_option("--script", o.script, "Play the scripted input of this file")->check(CLI::ExistingFile);
-    app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file");
+    app.add_option("--width", o.width, "Window width (default 540)")->check(NumberCheck(64, true, 16384, "SIZE"));
+    app.add_option("--height", o.height, "Window height (default 960)")->check(NumberCheck(64, true, 16384, "SIZE"));
+    // The window's own options mean nothing headless: asked for together, the command is refused.
+    auto* fonts = app.add_option("--fonts", o.fonts,
+                                 "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)")
+                      ->excludes(headless);
+    auto* script = app.add_option("--script", o.script, "Play the scripted input of this file")
+                       ->check(CLI::ExistingFile)
+                       ->excludes(headless);
+    auto* screenshot =
+        app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")->excludes(headless);
     app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kNonNegative);
     app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
     app.add_option("--language", o.language,
@@ -173,12 +221,17 @@ int main(int argc, char** argv) {
         });
     AutoplayOptions autoplay;
     bool autoplayOn = false;
-    app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
-    app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(CLI::PositiveNumber);
+    auto* autoplayFlag =
+        app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
+    for (CLI::Option* windowOnly : {fonts, script, screenshot}) windowOnly->excludes(autoplayFlag);
+    // The bot's options need the bot.
+    app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive)->needs(autoplayFlag);
     app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
-        ->check(CLI::Range(0.0f, 1.0f));
+        ->check(NumberCheck(0.0, true, 1.0, "CHANCE"))
+        ->needs(autoplayFlag);
     app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
-        ->check(CLI::PositiveNumber);
+        ->check(kPositive)
+        ->needs(autoplayFlag);
     CLI11_PARSE(app, argc, argv);
     if (autoplayOn) {
         autoplay.seed = o.seed;
@@ -200,5 +253,9 @@ int main(int argc, char** argv) {
 #else
     (void)started;
 #endif
+    for (const CLI::Option* windowOnly : {fonts, script, screenshot})
+        if (windowOnly->count() > 0)
+            Engine::Log::Warning("APP: {} is for the window and does nothing in this headless run",
+                                 windowOnly->get_name());
     return RunHeadless(o);
 }

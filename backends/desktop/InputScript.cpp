@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileUtil.hpp"
+
 namespace Backends {
 
 namespace {
@@ -75,14 +77,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script " + file.string();
+    std::string why;
+    const auto text = Engine::ReadFile(file, &why, std::size_t{1} << 20);
+    if (!text) {
+        error = "cannot read the input script " + file.string() + " (" + why + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto script = Parse(text.str(), error);
+    auto script = Parse(*text, error);
     if (!script)
         error = file.string() + ", " + error;
     return script;

@@ -1,8 +1,10 @@
 #include "engine/core/FileUtil.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -126,19 +128,38 @@ void SetFileFaultHookForTesting(FileFaultHook hook) {
 
 long FileOpCountForTesting() { return g_opCount; }
 
-std::optional<std::string> ReadFile(const fs::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = std::strerror(errno);
+std::optional<std::string> ReadFile(const fs::path& file, std::string* error, std::size_t maxBytes) {
+    auto fail = [&](std::string why, int fd) -> std::optional<std::string> {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = std::move(why);
         return std::nullopt;
+    };
+    // Not blocking: a FIFO in a file's place would otherwise wait for a writer forever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno), -1);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fail(std::strerror(errno), fd);
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file", fd);
+    // The size a file says it has is only a hint (a file can grow while it is read, and some have
+    // none); what is read stops one byte past the limit.
+    std::string text;
+    text.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), maxBytes) + 1);
+    std::size_t used = 0;
+    while (true) {
+        if (used == text.size()) {
+            if (used > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes", fd);
+            text.resize(std::min(text.size() * 2, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::strerror(errno), fd);
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "read error";
-        return std::nullopt;
-    }
-    return buffer.str();
+    ::close(fd);
+    if (used > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes", -1);
+    text.resize(used);
+    return text;
 }
 
 bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::string* error,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -8,8 +9,13 @@
 
 namespace Engine {
 
-// Reads a whole file; nullopt (with `error` set) when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error = nullptr);
+// The most ReadFile reads unless told otherwise: far more than any designer file of the game.
+inline constexpr std::size_t kReadFileLimit = std::size_t{16} << 20;
+
+// Reads a whole regular file of at most `maxBytes`; nullopt (with `error` set) when it cannot be read,
+// is no regular file ("not a regular file": a FIFO, a device, a folder) or is larger.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error = nullptr,
+                                    std::size_t maxBytes = kReadFileLimit);
 
 struct AtomicWriteOptions {
     // When set and `file` exists, the file being replaced is kept under this name (a hard link where

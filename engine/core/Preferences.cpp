@@ -10,9 +10,11 @@ namespace Engine {
 void Preferences::Open(const std::filesystem::path& folder) {
     _file = folder / "preferences.json";
     _values.clear();
-    if (!std::filesystem::exists(_file)) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(_file, ec) && !ec) return;
     std::string error;
-    auto text = ReadFile(_file, &error);
+    // Whole numbers by name: a megabyte is thousands of times what the game keeps here.
+    auto text = ReadFile(_file, &error, std::size_t{1} << 20);
     if (!text) {
         Log::Error("PREFS: cannot read {}: {}", _file.string(), error);
         return;

@@ -14,6 +14,9 @@ namespace Engine {
 namespace {
 Runtime* g_current = nullptr;
 
+// Templates holding copies of templates nest at most this deep.
+constexpr std::size_t kTemplateNesting = 8;
+
 // Collects the field slots of a component, for copying components that cannot be copy-constructed.
 class SlotCollector final : public FieldVisitor {
 public:
@@ -39,10 +42,17 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
     if (!_options.privateFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(_options.privateFolder, ec);
-        if (ec)
-            Log::Error("ENGINE: cannot create the private data folder {}: {}", _options.privateFolder.string(),
-                       ec.message());
-        _preferences.Open(_options.privateFolder);
+        if (!ec && !std::filesystem::is_directory(_options.privateFolder, ec) && !ec)
+            ec = std::make_error_code(std::errc::not_a_directory);
+        if (ec) {
+            // A folder that cannot be reached (a file in its place, a name too long, no permission on
+            // the way): the run goes on and keeps everything in memory.
+            Log::Error("ENGINE: cannot create the private data folder {}: {}; this run saves nothing",
+                       _options.privateFolder.string(), ec.message());
+            _options.privateFolder.clear();
+        } else {
+            _preferences.Open(_options.privateFolder);
+        }
     }
     _keptScene = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     _templateScene = std::make_unique<Scene>("Templates", -1, false);
@@ -582,6 +592,24 @@ GameObject* Runtime::LoadTemplate(std::string_view name) {
                    (_resources.Root() / "").string(), name);
         return nullptr;
     }
+    // A template that holds a copy of itself, directly, through another template or through a template
+    // field, would be read forever; templates nest as deep as included files do.
+    std::string chain;
+    for (const std::string& outer : _templatesLoading) chain += outer + " -> ";
+    chain += key;
+    if (std::find(_templatesLoading.begin(), _templatesLoading.end(), key) != _templatesLoading.end()) {
+        Log::Error("TEMPLATES: {}: the template \"{}\" holds a copy of itself ({})", file->string(), name, chain);
+        return nullptr;
+    }
+    if (_templatesLoading.size() >= kTemplateNesting) {
+        Log::Error("TEMPLATES: {}: templates nest too deep ({})", file->string(), chain);
+        return nullptr;
+    }
+    _templatesLoading.push_back(key);
+    struct Done {
+        std::vector<std::string>& loading;
+        ~Done() { loading.pop_back(); }
+    } done{_templatesLoading};
     try {
         GameObject& t = SceneLoader::LoadTemplate(*this, *file);
         _templates[key] = &t;
@@ -678,10 +706,12 @@ void Runtime::PerformSceneLoad(int buildIndex) {
     _active = &scene;
     // Every object of the scene exists, with its fields filled, before the first Awake.
     ++_activationSuspended;
+    _sceneBuildFailed = false;
     try {
         entry.builder(*this, scene);
     } catch (const std::exception& e) {
         Log::Error("ENGINE: scene \"{}\" could not be built: {}", entry.name, e.what());
+        _sceneBuildFailed = true;
     }
     --_activationSuspended;
     // Objects the builder marked as kept have moved to the kept scene; they wake with the rest.

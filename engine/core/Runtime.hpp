@@ -133,6 +133,8 @@ public:
     int SceneCountInBuild() const { return static_cast<int>(_build.size()); }
     // Replaces the running scene (objects kept across loads stay).
     void LoadScene(int buildIndex);
+    // Whether the last scene built threw on its data (it then runs with what was built before the error).
+    bool SceneBuildFailed() const { return _sceneBuildFailed; }
     Scene& GetActiveScene() { return *_active; }
     int GetActiveSceneIndex() const { return _active ? _active->GetBuildIndex() : -1; }
     Event<Scene&> SceneLoaded;
@@ -227,6 +229,8 @@ private:
     Scene* _active = nullptr;
     std::vector<BuildEntry> _build;
     std::unordered_map<std::string, GameObject*> _templates;
+    std::vector<std::string> _templatesLoading;  // the templates being read, outermost first
+    bool _sceneBuildFailed = false;
     std::unordered_map<std::string, std::shared_ptr<const void>> _assets;  // keyed by type and name
     CopyMap _copyMap;                 // working space of CopyTemplate
     std::vector<Component*> _copied;  // working space of CopyTemplate

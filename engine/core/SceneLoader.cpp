@@ -12,6 +12,10 @@ namespace {
 
 using json = nlohmann::json;
 
+// Files included in files, and objects inside objects, nest at most this deep.
+constexpr int kIncludeDepth = 8;
+constexpr int kObjectDepth = 64;
+
 std::string Join(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
@@ -97,7 +101,7 @@ public:
             if (entry.size() != 1 || !inc->is_string())
                 throw SceneLoadError(where + "an include entry is {\"include\": \"file name\"} alone");
             const std::string name = inc->get<std::string>();
-            if (_includeDepth >= 8) throw SceneLoadError(where + "includes nest too deep at \"" + name + "\"");
+            if (_includeDepth >= kIncludeDepth) throw SceneLoadError(where + "includes nest too deep at \"" + name + "\"");
             auto file = _runtime.GetResources().Find(name, ".json");
             if (!file)
                 throw SceneLoadError(where + "the included file " + (_runtime.GetResources().Root() / (name + ".json")).string() +
@@ -202,7 +206,12 @@ public:
         }
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) throw SceneLoadError(where + ": \"children\" must be an array");
+            if (_objectDepth >= kObjectDepth)
+                throw SceneLoadError(where + ": objects nest too deep (more than " + std::to_string(kObjectDepth) +
+                                     " levels of \"children\")");
+            ++_objectDepth;
             ReadEntries(*it, &t, scene, path);
+            --_objectDepth;
         }
         return *object;
     }
@@ -289,6 +298,7 @@ private:
     Runtime& _runtime;
     std::string _source;
     int _includeDepth = 0;
+    int _objectDepth = 0;
     std::vector<GameObject*> _roots;
     GameObject* _templateRoot = nullptr;
 };

@@ -12,6 +12,8 @@ using Engine::Log;
 
 namespace {
 
+bool g_lastSaveFailed = false;
+
 // The JSON null, with or without blanks and line breaks around it: a file that holds no records.
 bool IsNull(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -37,7 +39,7 @@ LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std:
         if (!ec && size > SaveData::MaxFileBytes)
             throw SaveFormatError("the file is " + std::to_string(size) + " bytes, more than a save file can be");
         std::string error;
-        auto text = Engine::ReadFile(file, &error);
+        auto text = Engine::ReadFile(file, &error, SaveData::MaxFileBytes);
         if (!text) throw SaveFormatError("it cannot be read: " + error);
         if (IsNull(*text)) return ReadResult::NoRecords;
         data = SaveData::FromJson(*text);
@@ -85,7 +87,8 @@ bool LocalSaveProvider::SaveObjectToJson(const SaveData& saveData) {
         options.backup = _backup;
         options.backupError = &backupError;
     }
-    if (!Engine::WriteFileAtomically(_file, saveData.ToJson(), &error, options)) {
+    g_lastSaveFailed = !Engine::WriteFileAtomically(_file, saveData.ToJson(), &error, options);
+    if (g_lastSaveFailed) {
         if (_fileIsGood)
             Log::Error("SAVE: could not save {} ({}); the last saved progress is kept", _file.string(),
                        error);
@@ -106,6 +109,8 @@ bool LocalSaveProvider::SaveObjectToJson(const SaveData& saveData) {
     _fileIsGood = true;
     return true;
 }
+
+bool LocalSaveProvider::LastSaveFailed() { return g_lastSaveFailed; }
 
 void LocalSaveProvider::RemoveSaves() {
     _fileIsGood = _backupIsGood = false;

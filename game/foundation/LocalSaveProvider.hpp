@@ -33,6 +33,9 @@ public:
     bool SaveObjectToJson(const SaveData& saveData);
     // Deletes the file and its backup.
     void RemoveSaves();
+    // Whether the last save written in this process, by any provider, failed (the autoplay's exit
+    // status says so).
+    static bool LastSaveFailed();
 
 private:
     enum class ReadResult { Good, Missing, NoRecords, Unusable };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "TestSupport.hpp"
@@ -193,6 +195,86 @@ TEST(Scenes, AMissingOrInvalidSceneFileIsLoggedWithItsPath) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "DoesNotExist.json does not exist"));
     EXPECT_EQ(w.runtime.GetActiveScene().GetName(), "Gone");
     EXPECT_EQ(w.runtime.LoadTemplate("../escape"), nullptr);
+}
+
+// A template holding a copy of itself, however it gets there, is refused with the chain of names.
+TEST(Scenes, TemplatesThatHoldThemselvesAreRefusedWithTheChain) {
+    struct Case {
+        const char* name;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"templates/loops/Self", "templates/loops/Self -> templates/loops/Self"},
+        {"templates/loops/PingA", "templates/loops/PingA -> templates/loops/PingB -> templates/loops/PingA"},
+        {"templates/loops/ByField", "templates/loops/ByField -> templates/loops/ByField"},
+        {"templates/loops/Part", "templates/loops/Part -> templates/loops/Part"},
+    };
+    for (const Case& c : cases) {
+        SceneWorld w;
+        LogCapture log;
+        EXPECT_EQ(w.runtime.LoadTemplate(c.name), nullptr) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "holds a copy of itself")) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.chain)) << c.name;
+        // The game goes on: a scene with a copy of it fails with its own file named.
+        const auto scene = nlohmann::json::parse(std::string(R"({"objects": [{"template": ")") + c.name + "\"}]}");
+        try {
+            SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "main.json");
+            ADD_FAILURE() << c.name;
+        } catch (const SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("main.json"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Scenes, ObjectsNestedTooDeepAreRefusedWithTheFile) {
+    for (const int depth : {64, 600}) {
+        nlohmann::json object = {{"name", "Leaf"}};
+        for (int i = 0; i < depth; ++i) object = {{"name", "N"}, {"children", nlohmann::json::array({object})}};
+        const nlohmann::json scene = {{"objects", nlohmann::json::array({object})}};
+        SceneWorld w;
+        if (depth == 64) {
+            EXPECT_NO_THROW(SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "deep.json"));
+            continue;
+        }
+        try {
+            SceneLoader::LoadSceneJson(w.runtime, w.runtime.GetActiveScene(), scene, "deep.json");
+            ADD_FAILURE() << depth;
+        } catch (const SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find("deep.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("objects nest too deep"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(w.runtime.Find("N", true), nullptr);
+    }
+}
+
+// A scene or template that is a FIFO or a link to /dev/zero is refused at once, with its file named
+// (templates are looked up as regular files only).
+TEST(Scenes, SceneAndTemplateFilesThatAreNoRegularFilesAreRefused) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("trimline-odd-scenes-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "templates");
+    ASSERT_EQ(::mkfifo((dir / "Fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "Zero.json");
+    ASSERT_EQ(::mkfifo((dir / "templates" / "Fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "templates" / "Zero.json");
+    Backends::HeadlessPlatform platform;
+    Runtime runtime{platform, RuntimeOptions{dir, {}, 1}};
+    for (const char* name : {"Fifo", "Zero"}) {
+        const auto file = dir / (std::string(name) + ".json");
+        try {
+            SceneLoader::LoadScene(runtime, runtime.GetActiveScene(), file);
+            ADD_FAILURE() << name;
+        } catch (const SceneLoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string() + ": cannot be read (not a regular file)"),
+                      std::string::npos)
+                << e.what();
+        }
+        LogCapture log;
+        EXPECT_EQ(runtime.LoadTemplate(std::string("templates/") + name), nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("templates/") + name)) << name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

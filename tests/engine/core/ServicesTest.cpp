@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -103,6 +105,44 @@ struct FileFaults {
     explicit FileFaults(FileFaultHook hook) { SetFileFaultHookForTesting(std::move(hook)); }
     ~FileFaults() { SetFileFaultHookForTesting(nullptr); }
 };
+
+// Files whose size cannot be known: a FIFO would wait for a writer, /dev/zero never ends.
+void PlaceOddFile(const fs::path& file, const std::string& kind) {
+    fs::remove(file);
+    if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
+    if (kind == "zero") fs::create_symlink("/dev/zero", file);
+    if (kind == "folder") fs::create_directories(file);
+}
+
+TEST(Files, ReadsRefuseWhatIsNotARegularFileAndStopAtTheirLimit) {
+    const fs::path dir = FreshFolder("files-odd");
+    for (const std::string kind : {"fifo", "zero", "folder"}) {
+        const fs::path f = dir / ("odd-" + kind);
+        PlaceOddFile(f, kind);
+        std::string error;
+        EXPECT_FALSE(ReadFile(f, &error).has_value()) << kind;
+        EXPECT_EQ(error, "not a regular file") << kind;
+
+        // Preferences in its place start empty with the reason logged.
+        PlaceOddFile(dir / "preferences.json", kind);
+        LogCapture log;
+        Preferences p;
+        p.Open(dir);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "PREFS: cannot read")) << kind;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "not a regular file")) << kind;
+        fs::remove_all(dir / "preferences.json");
+    }
+    const fs::path f = dir / "sized";
+    std::ofstream(f, std::ios::binary) << std::string(100, 'x');
+    EXPECT_EQ(ReadFile(f, nullptr, 100).value_or("").size(), 100u);
+    std::string error;
+    EXPECT_FALSE(ReadFile(f, &error, 99).has_value());
+    EXPECT_EQ(error, "larger than 99 bytes");
+    EXPECT_FALSE(ReadFile(dir / "missing", &error).has_value());
+    EXPECT_EQ(error, "No such file or directory");
+}
 
 TEST(Files, TheBackupOptionKeepsTheFileBeingReplaced) {
     const fs::path dir = FreshFolder("files-backup");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +267,27 @@ TEST(Save, UnusableFilesAreKeptAsideAndTheBackupOrNewRecordsUsed) {
             EXPECT_EQ(w.counter->Value(), 5) << c.name;
             EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "restored from the backup")) << c.name;
         }
+    }
+}
+
+// A save whose size cannot be known does not hang or fill the memory at the start: it is kept aside
+// like any unusable file and the game starts with new records.
+TEST(Save, AFifoOrALinkToDevZeroInPlaceOfTheSaveIsKeptAside) {
+    for (const std::string kind : {"fifo", "zero"}) {
+        SaveWorld w("odd-" + kind);
+        fs::create_directories(w.folder);
+        if (kind == "fifo") {
+            ASSERT_EQ(::mkfifo(w.File().c_str(), 0600), 0);
+        }
+        if (kind == "zero") fs::create_symlink("/dev/zero", w.File());
+        Engine::LogCapture log;
+        w.Start();
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SavesJson.json cannot be used")) << kind;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "not a regular file")) << kind;
+        EXPECT_EQ(w.counter->Value(), 1) << kind;
+        EXPECT_EQ(w.AsideCount(), 1) << kind;
+        EXPECT_EQ(w.Text(), kFresh) << kind;
+        fs::remove_all(w.folder);
     }
 }
 

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the real program headless with these arguments; a run that does not end in 60 s is killed
+// (the exit code is then 124).
+RunResult Trimline(const std::string& args) {
+    RunResult r;
+    const std::string command = "timeout 60 " + std::string(TRIMLINE_EXE) + " --headless " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
+    const char* const cases[] = {
+        "--frames 1 --frame-seconds nan",
+        "--frames 1 --frame-seconds inf",
+        "--frames 1 --frame-seconds 1e400",
+        "--frames 1 --quit-after nan",
+        "--frames 1 --quit-after -inf",
+        "--frames 1 --width nan",
+        "--autoplay --levels 1 --frame-seconds nan",
+        "--autoplay --levels 1 --skill nan",
+        "--autoplay --levels 1 --tap-rate nan",
+        "--autoplay --levels 1 --tap-rate infinity",
+    };
+    for (const char* args : cases) {
+        const RunResult run = Trimline(args);
+        EXPECT_EQ(run.exitCode, 105) << args << "\n" << run.output;  // CLI11's validation error
+        EXPECT_NE(run.output.find("is not a finite number"), std::string::npos) << args << "\n" << run.output;
+    }
+}
+
+TEST(CommandLine, RangeMessagesNameReadableBounds) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames 1 --quit-after -1", "\"-1\" is out of range: it must be 0 or more"},
+        {"--frames 0", "\"0\" is out of range: it must be above 0"},
+        {"--frames 1 --width 10", "\"10\" is out of range: it must be from 64 to 16384"},
+        {"--autoplay --skill 1.5", "\"1.5\" is out of range: it must be from 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Trimline(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.find("17976931348623157"), std::string::npos) << c.args << "\n" << run.output;
+    }
+}
+
+// A private folder that cannot be made (here a name longer than the file system allows; a folder
+// without permission does not stop root): the game runs without saving and says so once.
+TEST(CommandLine, APrivateFolderThatCannotBeReachedRunsWithoutSaving) {
+    const std::string folder = "/tmp/trimline-unreachable-" + std::string(300, 'x');
+    for (const char* mode : {"--frames 30", "--autoplay --levels 1 --seed 3"}) {
+        const RunResult run = Trimline(std::string(mode) + " --data-dir " + folder);
+        EXPECT_EQ(run.exitCode, 0) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find("filesystem error"), std::string::npos) << mode << "\n" << run.output;
+        const std::string error = "cannot create the private data folder";
+        const auto first = run.output.find(error);
+        EXPECT_NE(first, std::string::npos) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find(error, first + 1), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("this run saves nothing"), std::string::npos) << mode << "\n" << run.output;
+    }
+}
+
+// Designer data whose scenes cannot be built stops the start with the error and a failing status,
+// instead of running an empty scene.
+TEST(CommandLine, DesignerDataThatCannotBeUsedStopsTheStart) {
+    const fs::path data = fs::temp_directory_path() / ("trimline-broken-data-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(TRIMLINE_DATA_DIR, data, fs::copy_options::recursive);
+    for (const char* scene : {"scenes/Policy.json", "scenes/Game.json"})
+        std::ofstream(data / scene) << R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})";
+    for (const char* mode : {"--frames 30", "--autoplay --levels 1"}) {
+        const RunResult run = Trimline(std::string(mode) + " --data " + data.string() + " --data-dir " +
+                                       (data / "private").string());
+        EXPECT_EQ(run.exitCode, 1) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("unknown key \"positon\""), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("the designer data cannot be used"), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_EQ(run.output.find("stuck at level"), std::string::npos) << mode << "\n" << run.output;
+    }
+    fs::remove_all(data);
+}
+
+// A folder in the place of the save's temporary file makes every save fail: the bot's run says so
+// in its exit status.
+TEST(CommandLine, AutoplayFailsWhenItsLastSaveFailed) {
+    const fs::path folder = fs::temp_directory_path() / ("trimline-nosave-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "SavesJson.json.tmp");
+    const RunResult run = Trimline("--autoplay --levels 1 --seed 3 --data-dir " + folder.string());
+    EXPECT_NE(run.output.find("could not save"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the last save failed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    fs::remove_all(folder);
+}
+
+// Options of one mode are refused in another instead of being dropped without a word.
+TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames 1 --fonts a.ttf", "--headless excludes --fonts"},
+        {"--frames 1 --screenshot shot.png", "--headless excludes --screenshot"},
+        {"--frames 1 --script " TRIMLINE_EXE, "--headless excludes --script"},
+        {"--frames 1 --levels 3", "--levels requires --autoplay"},
+        {"--frames 1 --skill 0.5", "--skill requires --autoplay"},
+        {"--frames 1 --tap-rate 5", "--tap-rate requires --autoplay"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Trimline(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.find("headless: ran"), std::string::npos) << c.args << "\n" << run.output;
+    }
+}
+
+}  // namespace
