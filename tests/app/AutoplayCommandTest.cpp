@@ -7,27 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RunTrimline.hpp"
 #include "engine/core/FileUtil.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
 RunResult Trimline(const std::string& args) {
-    RunResult r;
-    const std::string command = std::string(TRIMLINE_EXE) + " --headless --autoplay " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunTrimline("--headless --autoplay " + args, 110);
 }
 
 struct Levels {

@@ -5,27 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include "RunTrimline.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the real program headless with these arguments; a run that does not end in 60 s is killed
-// (the exit code is then 124).
 RunResult Trimline(const std::string& args) {
-    RunResult r;
-    const std::string command = "timeout 60 " + std::string(TRIMLINE_EXE) + " --headless " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunTrimline("--headless " + args);
 }
 
 TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
