@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/sim/report/Results.hpp"
+
+namespace Sim {
+
+// What makes a level stand out in the report.
+struct ReportOptions {
+    // A level is too hard when this profile wins it on the first try less often than `hardBelow`...
+    std::string hardProfile = "casual";
+    double hardBelow = 0.5;
+    // ...and too easy when this one wins it on the first try more often than `easyAbove`.
+    std::string easyProfile = "new";
+    double easyAbove = 0.95;
+};
+
+// The middle and the spread of a set of values: quartiles by linear interpolation between the
+// sorted values (the median of an even count is the mean of the two middle ones).
+struct Spread {
+    std::size_t count = 0;
+    double median = 0;
+    double p25 = 0;
+    double p75 = 0;
+    double min = 0;
+    double max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values);
+
+// One level as one profile played it.
+struct LevelFigures {
+    std::int64_t level = 0;
+    std::int64_t careers = 0;     // careers that played it
+    std::int64_t firstTries = 0;  // attempts numbered 1
+    std::int64_t firstWins = 0;
+    std::int64_t attempts = 0;
+    std::int64_t wins = 0;
+    double firstTryWinRate = 0;  // firstWins / firstTries
+    double winRate = 0;          // wins / attempts
+    double triesPerWin = 0;      // attempts / wins; 0 when never won
+    double medianCoins = 0;      // coins in hand after the level's last attempt, over the careers
+    std::int64_t defeats = 0;
+    std::int64_t worstSector = -1;  // the sector with the most defeats (the first of equals); -1 if none
+};
+
+struct ProfileFigures {
+    std::vector<LevelFigures> levels;           // levels played, in order
+    std::vector<std::int64_t> defeatsBySector;  // index: 0-based sector of the road
+    std::int64_t defeats = 0;
+    std::int64_t attempts = 0;
+    std::int64_t wins = 0;
+    std::int64_t careers = 0;
+    Spread allSkinsLevel;    // careers that came to own every skin
+    Spread allSkinsMinutes;  // career minutes then
+    std::int64_t neverAllSkins = 0;
+    Spread levelsWon;
+    Spread adsSeen;
+    Spread careerMinutes;
+    Spread coinsEnd;
+
+    const LevelFigures* Level(std::int64_t level) const;
+};
+
+struct Standout {
+    int profile = 0;
+    std::int64_t level = 0;
+    bool tooHard = false;  // else too easy
+    double firstTryWinRate = 0;
+    double triesPerWin = 0;
+    std::int64_t worstSector = -1;
+};
+
+struct Figures {
+    std::vector<ProfileFigures> profiles;  // in the order of RunMeta::profiles
+    std::vector<Standout> standouts;       // the too hard ones by level, then the too easy ones
+    std::int64_t lastLevel = 0;            // the highest level any profile played
+    std::int64_t sectors = 0;              // the most sectors any defeat's level had
+    int hardProfile = -1;                  // index of ReportOptions::hardProfile, -1 if absent
+    int easyProfile = -1;
+};
+
+Figures ComputeFigures(const Results& results, const ReportOptions& options = {});
+
+}  // namespace Sim

@@ -1,0 +1,593 @@
+#include "tools/sim/report/ReportPage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "tools/sim/report/HtmlText.hpp"
+#include "tools/sim/report/SvgChart.hpp"
+
+namespace Sim {
+namespace {
+
+// Colours that stay apart for colour-blind readers, in the order of the profiles.
+constexpr const char* kPalette[] = {"#0072b2", "#e69f00", "#009e73", "#cc79a7",
+                                    "#d55e00", "#56b4e9", "#6b6b6b", "#8c6d31"};
+
+std::string Colour(std::size_t profile) {
+    return kPalette[profile % std::size(kPalette)];
+}
+
+constexpr std::string_view kStyle = R"css(
+:root { --ink: #1d2430; --muted: #5d6675; --line: #e3e6eb; --panel: #ffffff; --page: #f4f5f7; --accent: #0072b2; }
+* { box-sizing: border-box; }
+body { margin: 0; background: var(--page); color: var(--ink);
+  font: 15px/1.5 system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "DejaVu Sans", sans-serif; }
+main { max-width: 1080px; margin: 0 auto; padding: 32px 24px 48px; }
+header h1 { font-size: 28px; line-height: 1.2; margin: 0 0 6px; letter-spacing: -0.01em; }
+header p { margin: 0; color: var(--muted); }
+h2 { font-size: 19px; margin: 0 0 4px; }
+.note { color: var(--muted); margin: 0 0 14px; font-size: 14px; }
+section { background: var(--panel); border: 1px solid var(--line); border-radius: 12px; padding: 20px 22px 18px;
+  margin-top: 20px; }
+.cards { display: grid; grid-template-columns: repeat(auto-fit, minmax(190px, 1fr)); gap: 14px; margin-top: 22px; }
+.card { background: var(--panel); border: 1px solid var(--line); border-radius: 12px; padding: 14px 16px; }
+.card .label { color: var(--muted); font-size: 13px; }
+.card .figure { font-size: 26px; font-weight: 650; line-height: 1.25; margin-top: 2px;
+  font-variant-numeric: tabular-nums; }
+.card .detail { color: var(--muted); font-size: 13px; }
+.legend { display: flex; flex-wrap: wrap; gap: 6px 18px; list-style: none; padding: 0; margin: 0 0 8px;
+  font-size: 14px; }
+.legend li { display: flex; align-items: center; gap: 7px; }
+.swatch { width: 14px; height: 14px; border-radius: 3px; display: inline-block; }
+svg.chart { display: block; width: 100%; height: auto; overflow: visible; }
+svg .grid { stroke: var(--line); stroke-width: 1; }
+svg .axis { stroke: #9aa1ad; stroke-width: 1; }
+svg .tick { fill: var(--muted); font-size: 12px; font-variant-numeric: tabular-nums; }
+svg .axis-title { fill: var(--ink); font-size: 13px; font-weight: 600; }
+svg .series { fill: none; stroke-width: 2.25; stroke-linejoin: round; stroke-linecap: round; }
+svg .point { stroke: #fff; stroke-width: 1.25; }
+svg .threshold { stroke-width: 1.5; stroke-dasharray: 6 4; }
+svg .threshold-label, svg .price-label, svg .repeat-label { font-size: 12px; font-weight: 600; }
+svg .price { stroke: var(--ink); stroke-width: 1.75; stroke-dasharray: 8 5; }
+svg .repeat { stroke: #9aa1ad; stroke-width: 1; stroke-dasharray: 2 4; }
+svg .repeat-label { fill: var(--muted); font-weight: 500; }
+svg .whisker { stroke-width: 2; }
+svg .box { fill-opacity: 0.28; stroke-width: 1.5; }
+svg .median { stroke-width: 3; }
+svg .row-label { fill: var(--ink); font-size: 13px; }
+svg .value-label { fill: var(--muted); font-size: 12px; font-variant-numeric: tabular-nums; }
+.pair h3 { font-size: 15px; margin: 14px 0 2px; }
+table { width: 100%; border-collapse: collapse; font-size: 14px; font-variant-numeric: tabular-nums; }
+th { text-align: left; color: var(--muted); font-weight: 600; font-size: 13px; border-bottom: 1px solid var(--line);
+  padding: 6px 10px 6px 0; }
+td { border-bottom: 1px solid var(--line); padding: 7px 10px 7px 0; }
+td.num, th.num { text-align: right; }
+tr:last-child td { border-bottom: none; }
+.tag { display: inline-block; border-radius: 999px; padding: 1px 10px; font-size: 12px; font-weight: 600; }
+.tag.hard { background: #fde7dc; color: #9a3412; }
+.tag.easy { background: #e0f2e9; color: #166534; }
+.files { list-style: none; padding: 0; margin: 0; display: flex; flex-wrap: wrap; gap: 10px; }
+.files a { display: inline-block; padding: 6px 12px; border: 1px solid var(--line); border-radius: 8px;
+  color: var(--accent); text-decoration: none; font-weight: 600; }
+.files a span { color: var(--muted); font-weight: 400; margin-left: 6px; }
+footer { color: var(--muted); font-size: 13px; margin-top: 22px; text-align: center; }
+)css";
+
+std::string Attr(std::string_view name, std::string_view value) {
+    return " " + std::string(name) + "=\"" + EscapeHtml(value) + "\"";
+}
+
+std::string Num(double value) {
+    return DataNumber(value);
+}
+std::string Px(double value) {
+    return Fixed(value, 1);
+}
+
+std::string Integer(std::int64_t value) {
+    // Thin groups of three digits read faster in big counts.
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ",";
+        }
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+const std::string& LabelOf(const Results& results, std::size_t profile) {
+    return results.meta.profiles[profile].label;
+}
+
+std::string Legend(const Results& results, const std::vector<std::string>& extra = {}) {
+    std::string html = "<ul class=\"legend\">";
+    for (std::size_t p = 0; p < results.meta.profiles.size(); ++p) {
+        html += "<li><span class=\"swatch\" style=\"background:" + Colour(p) + "\"></span>" +
+                EscapeHtml(LabelOf(results, p));
+        if (p < extra.size() && !extra[p].empty()) {
+            html += " <span class=\"note\" style=\"margin:0\">" + EscapeHtml(extra[p]) + "</span>";
+        }
+        html += "</li>";
+    }
+    return html + "</ul>";
+}
+
+std::vector<double> LevelTicks(std::int64_t last) {
+    std::vector<double> ticks;
+    for (const double t : NiceTicks(1, static_cast<double>(std::max<std::int64_t>(last, 1)),
+                                    static_cast<int>(std::min<std::int64_t>(last, 15)))) {
+        if (t >= 1 && std::floor(t) == t) {
+            ticks.push_back(t);
+        }
+    }
+    if (ticks.empty() || ticks.front() != 1) {
+        ticks.insert(ticks.begin(), 1);
+    }
+    return ticks;
+}
+
+std::string LevelLabel(double level) {
+    return Fixed(level, 0);
+}
+
+// Marks where the levels begin to repeat the shipped data.
+void RepeatMarker(SvgChart& chart, const Results& results, std::int64_t last) {
+    const std::int64_t shipped = results.meta.levelsInData;
+    if (shipped <= 0 || last <= shipped) {
+        return;
+    }
+    const std::string x = Px(chart.X(static_cast<double>(shipped) + 0.5));
+    chart.Add("<line class=\"repeat\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Px(chart.Top()) +
+              "\" y2=\"" + Px(chart.Bottom()) + "\"/>");
+    chart.Add("<text class=\"repeat-label\" x=\"" + Px(chart.X(static_cast<double>(shipped) + 0.5) + 6) +
+              "\" y=\"" + Px(chart.Bottom() - 8) + "\">levels past " + std::to_string(shipped) +
+              " repeat the data</text>");
+}
+
+// One line per profile through its points, broken where a level was not played.
+void LevelSeries(SvgChart& chart, const Results& results, const Figures& figures, std::string_view plot,
+                 double (*value)(const LevelFigures&), std::string (*title)(const LevelFigures&)) {
+    for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
+        const auto& levels = figures.profiles[p].levels;
+        std::string path;
+        std::int64_t previous = -1;
+        for (const LevelFigures& level : levels) {
+            path += (level.level == previous + 1 ? "L" : "M") +
+                    Px(chart.X(static_cast<double>(level.level))) + " " + Px(chart.Y(value(level)));
+            previous = level.level;
+        }
+        if (!path.empty()) {
+            chart.Add("<path class=\"series\"" + Attr("data-profile", results.meta.profiles[p].name) +
+                      " stroke=\"" + Colour(p) + "\" d=\"" + path + "\"/>");
+        }
+    }
+    for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
+        for (const LevelFigures& level : figures.profiles[p].levels) {
+            chart.Add("<circle class=\"point\"" + Attr("data-plot", plot) +
+                      Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+                      std::to_string(level.level) + "\" data-value=\"" + Num(value(level)) + "\" cx=\"" +
+                      Px(chart.X(static_cast<double>(level.level))) + "\" cy=\"" + Px(chart.Y(value(level))) +
+                      "\" r=\"3.5\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(results, p)) +
+                      ", " + title(level) + "</title></circle>");
+        }
+    }
+}
+
+std::string HorizontalRule(const SvgChart& chart, double y, std::string_view cls, std::string_view colour) {
+    return "<line class=\"" + std::string(cls) + "\" x1=\"" + Px(chart.Left()) + "\" x2=\"" +
+           Px(chart.Right()) + "\" y1=\"" + Px(chart.Y(y)) + "\" y2=\"" + Px(chart.Y(y)) + "\" stroke=\"" +
+           std::string(colour) + "\"/>";
+}
+
+std::string WinRateChart(const Results& results, const Figures& figures, const ReportOptions& options) {
+    SvgChart chart("win-rate", 1000, 380, {.left = 64, .right = 118, .top = 18, .bottom = 52});
+    chart.SetX(0.5, static_cast<double>(figures.lastLevel) + 0.5);
+    chart.SetY(0, 1);
+    chart.YAxis(
+        {0, 0.25, 0.5, 0.75, 1}, [](double v) { return Percent(v); }, "won on the first try");
+    chart.XAxis(LevelTicks(figures.lastLevel), LevelLabel, "level");
+    RepeatMarker(chart, results, figures.lastLevel);
+    const auto threshold = [&](int profile, double y, const std::string& text, bool above) {
+        if (profile < 0) {
+            return;
+        }
+        const std::string colour = Colour(static_cast<std::size_t>(profile));
+        chart.Add(HorizontalRule(chart, y, "threshold", colour));
+        chart.Add("<text class=\"threshold-label\"" + Attr("data-threshold", Num(y)) + " fill=\"" + colour +
+                  "\" x=\"" + Px(chart.Right() + 8) + "\" y=\"" + Px(chart.Y(y) + (above ? -2 : 2)) +
+                  "\" dominant-baseline=\"" + (above ? "auto" : "hanging") + "\">" + EscapeHtml(text) +
+                  "</text>");
+    };
+    if (figures.hardProfile >= 0) {
+        threshold(figures.hardProfile, options.hardBelow, "too hard < " + Percent(options.hardBelow), false);
+    }
+    if (figures.easyProfile >= 0) {
+        threshold(figures.easyProfile, options.easyAbove, "too easy > " + Percent(options.easyAbove),
+                  options.easyAbove - options.hardBelow > 0.1);
+    }
+    LevelSeries(
+        chart, results, figures, "win-rate", [](const LevelFigures& l) { return l.firstTryWinRate; },
+        [](const LevelFigures& l) {
+            return "level " + std::to_string(l.level) + ": " + Percent(l.firstTryWinRate) +
+                   " won on the first try (" + std::to_string(l.firstWins) + " of " +
+                   std::to_string(l.firstTries) + "), " + Fixed(l.triesPerWin, 2) + " tries per win";
+        });
+    return chart.Markup("Share of careers that won each level on the first try, per profile");
+}
+
+std::string CoinChart(const Results& results, const Figures& figures) {
+    double top = static_cast<double>(results.meta.skinPrice);
+    for (const ProfileFigures& profile : figures.profiles) {
+        for (const LevelFigures& level : profile.levels) {
+            top = std::max(top, level.medianCoins);
+        }
+    }
+    const std::vector<double> ticks = NiceTicks(0, top * 1.08, 5);
+    SvgChart chart("coins", 1000, 360, {});
+    chart.SetX(0.5, static_cast<double>(figures.lastLevel) + 0.5);
+    chart.SetY(0, std::max(ticks.back(), top * 1.08));
+    chart.YAxis(
+        ticks, [](double v) { return Integer(static_cast<std::int64_t>(std::llround(v))); },
+        "coins in hand (median)");
+    chart.XAxis(LevelTicks(figures.lastLevel), LevelLabel, "level, after its last try and the shop");
+    RepeatMarker(chart, results, figures.lastLevel);
+    const double price = static_cast<double>(results.meta.skinPrice);
+    chart.Add("<line class=\"price\" data-plot=\"skin-price\" data-value=\"" + Num(price) + "\" x1=\"" +
+              Px(chart.Left()) + "\" x2=\"" + Px(chart.Right()) + "\" y1=\"" + Px(chart.Y(price)) +
+              "\" y2=\"" + Px(chart.Y(price)) + "\"/>");
+    chart.Add("<text class=\"price-label\" x=\"" + Px(chart.Left() + 6) + "\" y=\"" + Px(chart.Y(price) - 7) +
+              "\">skin price " + Integer(results.meta.skinPrice) + "</text>");
+    LevelSeries(
+        chart, results, figures, "coins", [](const LevelFigures& l) { return l.medianCoins; },
+        [](const LevelFigures& l) {
+            return "after level " + std::to_string(l.level) + ": " + Fixed(l.medianCoins, 0) +
+                   " coins in hand (median of " + std::to_string(l.careers) + " careers)";
+        });
+    return chart.Markup("Median coins in hand after each level, per profile, against the skin price");
+}
+
+std::string SectorChart(const Results& results, const Figures& figures) {
+    std::size_t sectors = static_cast<std::size_t>(std::max<std::int64_t>(figures.sectors, 1));
+    double top = 0;
+    for (const ProfileFigures& profile : figures.profiles) {
+        sectors = std::max(sectors, profile.defeatsBySector.size());
+        for (const std::int64_t count : profile.defeatsBySector) {
+            top = std::max(top, static_cast<double>(count) /
+                                    static_cast<double>(std::max<std::int64_t>(profile.defeats, 1)));
+        }
+    }
+    const std::vector<double> ticks = NiceTicks(0, std::max(top, 0.05), 5);
+    SvgChart chart("defeat-sectors", 1000, 340, {});
+    chart.SetX(0, static_cast<double>(sectors));
+    chart.SetY(0, ticks.back());
+    chart.YAxis(
+        ticks, [](double v) { return Percent(v); }, "share of the profile's defeats");
+    std::vector<std::pair<double, std::string>> labels;
+    for (std::size_t s = 0; s < sectors; ++s) {
+        labels.emplace_back(chart.X(static_cast<double>(s) + 0.5), std::to_string(s));
+    }
+    chart.XCategories(labels, "sector of the road where the tool hit the obstacle (0 is the first)");
+    const std::size_t profiles = figures.profiles.size();
+    const double group = chart.X(1) - chart.X(0);
+    const double bar = group * 0.78 / static_cast<double>(profiles);
+    for (std::size_t p = 0; p < profiles; ++p) {
+        const ProfileFigures& profile = figures.profiles[p];
+        for (std::size_t s = 0; s < profile.defeatsBySector.size(); ++s) {
+            const std::int64_t count = profile.defeatsBySector[s];
+            if (count == 0) {
+                continue;
+            }
+            const double share = static_cast<double>(count) / static_cast<double>(profile.defeats);
+            const double x = chart.X(static_cast<double>(s)) + group * 0.11 + bar * static_cast<double>(p);
+            const double y = chart.Y(share);
+            chart.Add("<rect class=\"bar\" data-plot=\"defeat-sectors\"" +
+                      Attr("data-profile", results.meta.profiles[p].name) + " data-sector=\"" +
+                      std::to_string(s) + "\" data-value=\"" + std::to_string(count) + "\" data-share=\"" +
+                      Num(share) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" width=\"" +
+                      Px(std::max(bar - 1.5, 1.0)) + "\" height=\"" + Px(std::max(chart.Bottom() - y, 0.5)) +
+                      "\" rx=\"2\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(results, p)) +
+                      ", sector " + std::to_string(s) + ": " + Integer(count) + " defeats (" +
+                      Percent(share) + ")</title></rect>");
+        }
+    }
+    return chart.Markup("Where defeats happen: share of each profile's defeats by road sector");
+}
+
+// Per profile a box from the lower to the upper quartile, whiskers to the least and the most, and the
+// median marked and written.
+std::string SpreadChart(const Results& results, const Figures& figures, std::string_view id, bool minutes) {
+    const std::size_t profiles = figures.profiles.size();
+    double top = 1;
+    for (const ProfileFigures& profile : figures.profiles) {
+        const Spread& s = minutes ? profile.allSkinsMinutes : profile.allSkinsLevel;
+        if (s.count > 0) {
+            top = std::max(top, s.max);
+        }
+    }
+    const std::vector<double> ticks = NiceTicks(0, top * 1.05, 5);
+    const double rowHeight = 44;
+    SvgChart chart(std::string(id), 1000, 64 + rowHeight * static_cast<double>(profiles),
+                   {.left = 130, .right = 170, .top = 6, .bottom = 52});
+    chart.SetX(0, ticks.back());
+    chart.SetY(0, static_cast<double>(profiles));
+    for (const double t : ticks) {
+        chart.Add("<line class=\"grid\" x1=\"" + Px(chart.X(t)) + "\" x2=\"" + Px(chart.X(t)) + "\" y1=\"" +
+                  Px(chart.Top()) + "\" y2=\"" + Px(chart.Bottom()) + "\"/>");
+    }
+    chart.XAxis(
+        ticks, [](double v) { return Fixed(v, 0); }, minutes ? "minutes of play" : "level won");
+    for (std::size_t p = 0; p < profiles; ++p) {
+        const ProfileFigures& profile = figures.profiles[p];
+        const Spread& s = minutes ? profile.allSkinsMinutes : profile.allSkinsLevel;
+        const double y = chart.Top() + rowHeight * (static_cast<double>(p) + 0.5);
+        const std::string colour = Colour(p);
+        chart.Add("<text class=\"row-label\" x=\"" + Px(chart.Left() - 10) + "\" y=\"" + Px(y) +
+                  "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + EscapeHtml(LabelOf(results, p)) +
+                  "</text>");
+        if (s.count == 0) {
+            chart.Add("<text class=\"value-label\"" + Attr("data-plot", id) +
+                      Attr("data-profile", results.meta.profiles[p].name) +
+                      " data-count=\"0\" data-never=\"" + std::to_string(profile.neverAllSkins) + "\" x=\"" +
+                      Px(chart.Left() + 4) + "\" y=\"" + Px(y) +
+                      "\" dominant-baseline=\"middle\">never, in " + std::to_string(profile.careers) +
+                      " careers</text>");
+            continue;
+        }
+        const std::string unit = minutes ? " min" : "";
+        const int decimals = minutes || std::floor(s.median) != s.median ? 1 : 0;
+        std::string g = "<g class=\"range\"" + Attr("data-plot", id) +
+                        Attr("data-profile", results.meta.profiles[p].name) + " data-value=\"" +
+                        Num(s.median) + "\" data-p25=\"" + Num(s.p25) + "\" data-p75=\"" + Num(s.p75) +
+                        "\" data-min=\"" + Num(s.min) + "\" data-max=\"" + Num(s.max) + "\" data-count=\"" +
+                        std::to_string(s.count) + "\" data-never=\"" + std::to_string(profile.neverAllSkins) +
+                        "\">";
+        g += "<title>" + EscapeHtml(LabelOf(results, p)) + ": median " + Fixed(s.median, decimals) + unit +
+             ", middle half " + Fixed(s.p25, decimals) + " to " + Fixed(s.p75, decimals) + unit + ", range " +
+             Fixed(s.min, decimals) + " to " + Fixed(s.max, decimals) + unit + "; " +
+             std::to_string(s.count) + " of " + std::to_string(profile.careers) +
+             " careers own every skin</title>";
+        g += "<line class=\"whisker\" stroke=\"" + colour + "\" x1=\"" + Px(chart.X(s.min)) + "\" x2=\"" +
+             Px(chart.X(s.max)) + "\" y1=\"" + Px(y) + "\" y2=\"" + Px(y) + "\"/>";
+        g += "<rect class=\"box\" fill=\"" + colour + "\" stroke=\"" + colour + "\" x=\"" +
+             Px(chart.X(s.p25)) + "\" y=\"" + Px(y - 10) + "\" width=\"" +
+             Px(std::max(chart.X(s.p75) - chart.X(s.p25), 2.0)) + "\" height=\"20\" rx=\"3\"/>";
+        g += "<line class=\"median\" stroke=\"" + colour + "\" x1=\"" + Px(chart.X(s.median)) + "\" x2=\"" +
+             Px(chart.X(s.median)) + "\" y1=\"" + Px(y - 12) + "\" y2=\"" + Px(y + 12) + "\"/>";
+        std::string text = "median " + Fixed(s.median, decimals) + unit;
+        if (profile.neverAllSkins > 0) {
+            text += " · " + std::to_string(profile.neverAllSkins) + " never";
+        }
+        g += "<text class=\"value-label\" x=\"" + Px(chart.Right() + 14) + "\" y=\"" + Px(y) +
+             "\" dominant-baseline=\"middle\">" + EscapeHtml(text) + "</text>";
+        chart.Add(g + "</g>");
+    }
+    return chart.Markup(minutes ? "Minutes of play until every skin is owned, per profile"
+                                : "Level won when every skin is owned, per profile");
+}
+
+std::string Card(std::string_view label, std::string_view figure, std::string_view detail,
+                 std::string_view key = {}) {
+    std::string html = "<div class=\"card\"";
+    if (!key.empty()) {
+        html += Attr("data-headline", key);
+    }
+    return html + "><div class=\"label\">" + EscapeHtml(label) + "</div><div class=\"figure\">" +
+           EscapeHtml(figure) + "</div><div class=\"detail\">" + EscapeHtml(detail) + "</div></div>";
+}
+
+std::string Headlines(const Results& results, const Figures& figures, const ReportOptions& options) {
+    std::int64_t attempts = 0;
+    std::int64_t careers = 0;
+    for (const ProfileFigures& profile : figures.profiles) {
+        attempts += profile.attempts;
+        careers += profile.careers;
+    }
+    std::string html = "<div class=\"cards\">";
+    html +=
+        Card("Tries played", Integer(attempts),
+             Integer(careers) + " careers of " + std::to_string(results.meta.profiles.size()) + " profiles",
+             "attempts");
+    // The casual player is the one the economy is tuned for; without one, the first profile stands in.
+    const std::size_t focus = static_cast<std::size_t>(figures.hardProfile >= 0 ? figures.hardProfile : 0);
+    const ProfileFigures& profile = figures.profiles[focus];
+    const std::string& label = LabelOf(results, focus);
+    const LevelFigures* hardest = nullptr;
+    for (const LevelFigures& level : profile.levels) {
+        if (level.firstTries > 0 &&
+            (hardest == nullptr || level.firstTryWinRate < hardest->firstTryWinRate)) {
+            hardest = &level;
+        }
+    }
+    if (hardest != nullptr) {
+        html += Card("Hardest level for " + label, "Level " + std::to_string(hardest->level),
+                     Percent(hardest->firstTryWinRate) + " won on the first try, " +
+                         Fixed(hardest->triesPerWin, 1) + " tries per win",
+                     "hardest");
+    }
+    std::size_t hard = 0;
+    std::size_t easy = 0;
+    for (const Standout& s : figures.standouts) {
+        (s.tooHard ? hard : easy) += 1;
+    }
+    const auto named = [&](int p, const std::string& fallback) {
+        return p >= 0 ? LabelOf(results, static_cast<std::size_t>(p)) : fallback;
+    };
+    html += Card("Levels that stand out", std::to_string(hard + easy),
+                 std::to_string(hard) + " too hard for " + named(figures.hardProfile, options.hardProfile) +
+                     ", " + std::to_string(easy) + " too easy for " +
+                     named(figures.easyProfile, options.easyProfile),
+                 "standouts");
+    if (profile.allSkinsLevel.count > 0) {
+        html += Card(
+            "Every skin owned, " + label, "Level " + Fixed(profile.allSkinsLevel.median, 0),
+            Fixed(profile.allSkinsMinutes.median, 0) + " min of play (median)" +
+                (profile.neverAllSkins > 0 ? "; " + std::to_string(profile.neverAllSkins) + " careers never"
+                                           : ""),
+            "all-skins");
+    } else {
+        html += Card("Every skin owned, " + label, "Never",
+                     "in " + std::to_string(profile.careers) + " careers of " +
+                         std::to_string(results.meta.maxLevels) + " levels",
+                     "all-skins");
+    }
+    html += Card("Adverts per career, " + label, Fixed(profile.adsSeen.median, 0),
+                 "median; " + Fixed(profile.careerMinutes.median, 0) + " min of play", "ads");
+    return html + "</div>";
+}
+
+std::string SummaryTable(const Results& results, const Figures& figures) {
+    std::string html =
+        "<table id=\"profiles\"><thead><tr><th>Profile</th><th class=\"num\">Careers</th>"
+        "<th class=\"num\">Levels won</th><th class=\"num\">Wins per try</th><th class=\"num\">Defeats</th>"
+        "<th class=\"num\">Coins at the end</th><th class=\"num\">Adverts</th><th class=\"num\">Play "
+        "time</th>"
+        "</tr></thead><tbody>";
+    for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
+        const ProfileFigures& f = figures.profiles[p];
+        const double rate =
+            f.attempts > 0 ? static_cast<double>(f.wins) / static_cast<double>(f.attempts) : 0;
+        html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) +
+                "><td><span class=\"swatch\" style=\"background:" + Colour(p) +
+                ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(results, p)) +
+                "</td><td class=\"num\">" + Integer(f.careers) + "</td><td class=\"num\">" +
+                Fixed(f.levelsWon.median, 0) + "</td><td class=\"num\" data-value=\"" + Num(rate) + "\">" +
+                Percent(rate) + "</td><td class=\"num\">" + Integer(f.defeats) + "</td><td class=\"num\">" +
+                Integer(static_cast<std::int64_t>(std::llround(f.coinsEnd.median))) +
+                "</td><td class=\"num\">" + Fixed(f.adsSeen.median, 0) + "</td><td class=\"num\">" +
+                Fixed(f.careerMinutes.median, 0) + " min</td></tr>";
+    }
+    return html +
+           "</tbody></table><p class=\"note\" style=\"margin:8px 0 0\">Medians over each profile's "
+           "careers, except careers, wins per try and defeats, which are totals.</p>";
+}
+
+std::string StandoutTable(const Results& results, const Figures& figures, const ReportOptions& options) {
+    std::string html;
+    const auto missing = [&](const std::string& name, const char* what) {
+        html += "<p class=\"note\">No profile is named <code>" + EscapeHtml(name) + "</code>" +
+                " in meta.json, so no level is listed as " + what + ".</p>";
+    };
+    if (figures.hardProfile < 0) {
+        missing(options.hardProfile, "too hard");
+    }
+    if (figures.easyProfile < 0) {
+        missing(options.easyProfile, "too easy");
+    }
+    if (figures.standouts.empty()) {
+        return html + "<p class=\"note\" id=\"no-standouts\">No level stands out at these thresholds.</p>";
+    }
+    html +=
+        "<table id=\"standouts\"><thead><tr><th>Level</th><th>Reading</th><th>Profile</th>"
+        "<th class=\"num\">Won on the first try</th><th class=\"num\">Tries per win</th>"
+        "<th class=\"num\">Most defeats in sector</th></tr></thead><tbody>";
+    for (const Standout& s : figures.standouts) {
+        const auto p = static_cast<std::size_t>(s.profile);
+        html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+                std::to_string(s.level) + "\" data-value=\"" + Num(s.firstTryWinRate) + "\" data-reading=\"" +
+                (s.tooHard ? "hard" : "easy") + "\"><td>" + std::to_string(s.level) + "</td><td>" +
+                (s.tooHard ? "<span class=\"tag hard\">too hard</span>"
+                           : "<span class=\"tag easy\">too easy</span>") +
+                "</td><td>" + EscapeHtml(LabelOf(results, p)) + "</td><td class=\"num\">" +
+                Percent(s.firstTryWinRate) + "</td><td class=\"num\">" +
+                (s.triesPerWin > 0 ? Fixed(s.triesPerWin, 2) : std::string("never won")) +
+                "</td><td class=\"num\">" + (s.worstSector >= 0 ? std::to_string(s.worstSector) : "-") +
+                "</td></tr>";
+    }
+    return html + "</tbody></table>";
+}
+
+std::string FileLinks(const std::vector<RawFile>& files) {
+    std::string html = "<ul class=\"files\">";
+    for (const RawFile& file : files) {
+        const double kb = static_cast<double>(file.bytes) / 1024.0;
+        html += "<li><a" + Attr("href", file.name) + ">" + EscapeHtml(file.name) + "<span>" +
+                (kb >= 1024 ? Fixed(kb / 1024.0, 1) + " MB" : Fixed(std::max(kb, 0.1), 1) + " KB") +
+                "</span></a></li>";
+    }
+    return html + "</ul>";
+}
+
+}  // namespace
+
+std::string RenderReportPage(const Results& results, const Figures& figures, const ReportOptions& options,
+                             const std::vector<RawFile>& rawFiles) {
+    const RunMeta& meta = results.meta;
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Trimline balancing report</title><style>";
+    html += kStyle;
+    html += "</style></head><body><main>";
+
+    std::string run = Integer(meta.careersPerProfile) + " careers per profile, up to " +
+                      std::to_string(meta.maxLevels) + " levels each · " + std::to_string(meta.levelsInData) +
+                      " levels in the data · seed " + std::to_string(meta.seed);
+    if (!meta.shard.empty() && meta.shard != "1/1") {
+        run += " · shard " + meta.shard;
+    }
+    html += "<header><h1>Trimline balancing report</h1><p>" + EscapeHtml(run) + "</p>";
+    if (!meta.data.empty()) {
+        html += "<p>Data: <code>" + EscapeHtml(meta.data) + "</code></p>";
+    }
+    html += "</header>";
+    html += Headlines(results, figures, options);
+
+    html += "<section><h2>Profiles</h2>" + SummaryTable(results, figures) + "</section>";
+
+    html +=
+        "<section><h2>Win rate per level</h2><p class=\"note\">The share of careers that won the level on "
+        "their first try. Dashed lines are the thresholds of the table below.</p>" +
+        Legend(results) + WinRateChart(results, figures, options) + "</section>";
+
+    html += "<section><h2>Levels that stand out</h2><p class=\"note\">Too hard: ";
+    html += (figures.hardProfile >= 0
+                 ? EscapeHtml(LabelOf(results, static_cast<std::size_t>(figures.hardProfile)))
+                 : EscapeHtml(options.hardProfile)) +
+            " wins it on the first try less than <strong data-threshold=\"hard\">" +
+            Percent(options.hardBelow) + "</strong> of the time. Too easy: " +
+            (figures.easyProfile >= 0
+                 ? EscapeHtml(LabelOf(results, static_cast<std::size_t>(figures.easyProfile)))
+                 : EscapeHtml(options.easyProfile)) +
+            " wins it on the first try more than <strong data-threshold=\"easy\">" +
+            Percent(options.easyAbove) + "</strong> of the time.</p>" +
+            StandoutTable(results, figures, options) + "</section>";
+
+    html +=
+        "<section><h2>Coins against the skin price</h2><p class=\"note\">Median coins in hand after each "
+        "level (its victory, the roulette, rewarded adverts and any purchase in the shop). A random skin "
+        "costs " +
+        Integer(meta.skinPrice) + " coins; there are " + std::to_string(meta.skinsTotal) + " skins.</p>" +
+        Legend(results) + CoinChart(results, figures) + "</section>";
+
+    std::vector<std::string> defeats;
+    for (const ProfileFigures& profile : figures.profiles) {
+        defeats.push_back("(" + Integer(profile.defeats) + " defeats)");
+    }
+    html +=
+        "<section><h2>Defeats by sector</h2><p class=\"note\">Where on the main road each profile's "
+        "defeats happen, as a share of all its defeats over every level.</p>" +
+        Legend(results, defeats) + SectorChart(results, figures) + "</section>";
+
+    html +=
+        "<section><h2>Time to own every skin</h2><p class=\"note\">Per profile: the box spans the middle "
+        "half of the careers, the whiskers the least and the most, the thick mark is the median. Careers "
+        "that never owned every skin are counted apart.</p><div class=\"pair\"><div><h3>In levels</h3>" +
+        SpreadChart(results, figures, "all-skins-levels", false) + "</div><div><h3>In minutes of play</h3>" +
+        SpreadChart(results, figures, "all-skins-minutes", true) + "</div></div></section>";
+
+    html +=
+        "<section><h2>Raw results</h2><p class=\"note\">The figures above come from these files beside "
+        "this page.</p>" +
+        FileLinks(rawFiles) + "</section>";
+    html += "<footer>Written by trimline-sim";
+    if (!meta.tool.empty() && meta.tool != "trimline-sim") {
+        html += " from results of " + EscapeHtml(meta.tool);
+    }
+    html += "</footer></main></body></html>\n";
+    return html;
+}
+
+}  // namespace Sim
