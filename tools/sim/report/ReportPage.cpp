@@ -119,7 +119,7 @@ std::vector<double> LevelTicks(std::int64_t last) {
     std::vector<double> ticks;
     for (const double t : NiceTicks(1, static_cast<double>(std::max<std::int64_t>(last, 1)),
                                     static_cast<int>(std::min<std::int64_t>(last, 15)))) {
-        if (t >= 1 && std::floor(t) == t) {
+        if (t >= 1 && t <= static_cast<double>(last) && std::floor(t) == t) {
             ticks.push_back(t);
         }
     }

@@ -19,10 +19,12 @@ std::vector<double> NiceTicks(double low, double high, int count) {
             break;
         }
     }
+    // The ticks reach past both ends, so that a plot scaled to them holds every value.
     std::vector<double> ticks;
-    const double first = std::ceil(low / step - 1e-9) * step;
-    for (double t = first; t <= high + step * 1e-9; t += step) {
-        ticks.push_back(std::abs(t) < step * 1e-9 ? 0.0 : t);
+    const double first = std::floor(low / step + 1e-9);
+    const double last = std::ceil(high / step - 1e-9);
+    for (double i = first; i <= last; i += 1) {
+        ticks.push_back(i == 0 ? 0.0 : i * step);
     }
     return ticks;
 }

@@ -7,7 +7,8 @@
 
 namespace Sim {
 
-// Round tick values that cover [low, high] with about `count` steps (1, 2 or 5 times a power of ten).
+// Round tick values from at most `low` to at least `high` in about `count` steps of 1, 2 or 5 times a
+// power of ten.
 std::vector<double> NiceTicks(double low, double high, int count);
 
 // One SVG plot: a plot area inside margins, linear scales on both axes, grid lines, tick labels and
