@@ -72,7 +72,22 @@ tr:last-child td { border-bottom: none; }
   color: var(--accent); text-decoration: none; font-weight: 600; }
 .files a span { color: var(--muted); font-weight: 400; margin-left: 6px; }
 footer { color: var(--muted); font-size: 13px; margin-top: 22px; text-align: center; }
+.scroll { overflow-x: auto; }
+.scroll > svg.chart { min-width: 660px; }
+.scroll > table { min-width: 560px; }
+@media (max-width: 640px) {
+  main { padding: 18px 10px 32px; }
+  header h1 { font-size: 23px; }
+  section { padding: 14px 12px; border-radius: 10px; }
+  .cards { grid-template-columns: repeat(2, minmax(0, 1fr)); gap: 10px; }
+  .card .figure { font-size: 21px; }
+}
 )css";
+
+// Wide plots and tables keep a readable size on a narrow screen and scroll sideways instead.
+std::string Scroll(const std::string& html) {
+    return "<div class=\"scroll\">" + html + "</div>";
+}
 
 std::string Attr(std::string_view name, std::string_view value) {
     return " " + std::string(name) + "=\"" + EscapeHtml(value) + "\"";
@@ -479,24 +494,25 @@ std::string StandoutTable(const Results& results, const Figures& figures, const 
     if (figures.standouts.empty()) {
         return html + "<p class=\"note\" id=\"no-standouts\">No level stands out at these thresholds.</p>";
     }
-    html +=
+    std::string table =
         "<table id=\"standouts\"><thead><tr><th>Level</th><th>Reading</th><th>Profile</th>"
         "<th class=\"num\">Won on the first try</th><th class=\"num\">Tries per win</th>"
         "<th class=\"num\">Most defeats in sector</th></tr></thead><tbody>";
     for (const Standout& s : figures.standouts) {
         const auto p = static_cast<std::size_t>(s.profile);
-        html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
-                std::to_string(s.level) + "\" data-value=\"" + Num(s.firstTryWinRate) + "\" data-reading=\"" +
-                (s.tooHard ? "hard" : "easy") + "\"><td>" + std::to_string(s.level) + "</td><td>" +
-                (s.tooHard ? "<span class=\"tag hard\">too hard</span>"
-                           : "<span class=\"tag easy\">too easy</span>") +
-                "</td><td>" + EscapeHtml(LabelOf(results, p)) + "</td><td class=\"num\">" +
-                Percent(s.firstTryWinRate) + "</td><td class=\"num\">" +
-                (s.triesPerWin > 0 ? Fixed(s.triesPerWin, 2) : std::string("never won")) +
-                "</td><td class=\"num\">" + (s.worstSector >= 0 ? std::to_string(s.worstSector) : "-") +
-                "</td></tr>";
+        table += "<tr" + Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+                 std::to_string(s.level) + "\" data-value=\"" + Num(s.firstTryWinRate) +
+                 "\" data-reading=\"" + (s.tooHard ? "hard" : "easy") + "\"><td>" + std::to_string(s.level) +
+                 "</td><td>" +
+                 (s.tooHard ? "<span class=\"tag hard\">too hard</span>"
+                            : "<span class=\"tag easy\">too easy</span>") +
+                 "</td><td>" + EscapeHtml(LabelOf(results, p)) + "</td><td class=\"num\">" +
+                 Percent(s.firstTryWinRate) + "</td><td class=\"num\">" +
+                 (s.triesPerWin > 0 ? Fixed(s.triesPerWin, 2) : std::string("never won")) +
+                 "</td><td class=\"num\">" + (s.worstSector >= 0 ? std::to_string(s.worstSector) : "-") +
+                 "</td></tr>";
     }
-    return html + "</tbody></table>";
+    return html + Scroll(table + "</tbody></table>");
 }
 
 std::string FileLinks(const std::vector<RawFile>& files) {
@@ -535,12 +551,12 @@ std::string RenderReportPage(const Results& results, const Figures& figures, con
     html += "</header>";
     html += Headlines(results, figures, options);
 
-    html += "<section><h2>Profiles</h2>" + SummaryTable(results, figures) + "</section>";
+    html += "<section><h2>Profiles</h2>" + Scroll(SummaryTable(results, figures)) + "</section>";
 
     html +=
         "<section><h2>Win rate per level</h2><p class=\"note\">The share of careers that won the level on "
         "their first try. Dashed lines are the thresholds of the table below.</p>" +
-        Legend(results) + WinRateChart(results, figures, options) + "</section>";
+        Legend(results) + Scroll(WinRateChart(results, figures, options)) + "</section>";
 
     html += "<section><h2>Levels that stand out</h2><p class=\"note\">Too hard: ";
     html += (figures.hardProfile >= 0
@@ -560,7 +576,7 @@ std::string RenderReportPage(const Results& results, const Figures& figures, con
         "level (its victory, the roulette, rewarded adverts and any purchase in the shop). A random skin "
         "costs " +
         Integer(meta.skinPrice) + " coins; there are " + std::to_string(meta.skinsTotal) + " skins.</p>" +
-        Legend(results) + CoinChart(results, figures) + "</section>";
+        Legend(results) + Scroll(CoinChart(results, figures)) + "</section>";
 
     std::vector<std::string> defeats;
     for (const ProfileFigures& profile : figures.profiles) {
@@ -569,14 +585,15 @@ std::string RenderReportPage(const Results& results, const Figures& figures, con
     html +=
         "<section><h2>Defeats by sector</h2><p class=\"note\">Where on the main road each profile's "
         "defeats happen, as a share of all its defeats over every level.</p>" +
-        Legend(results, defeats) + SectorChart(results, figures) + "</section>";
+        Legend(results, defeats) + Scroll(SectorChart(results, figures)) + "</section>";
 
     html +=
         "<section><h2>Time to own every skin</h2><p class=\"note\">Per profile: the box spans the middle "
         "half of the careers, the whiskers the least and the most, the thick mark is the median. Careers "
         "that never owned every skin are counted apart.</p><div class=\"pair\"><div><h3>In levels</h3>" +
-        SpreadChart(results, figures, "all-skins-levels", false) + "</div><div><h3>In minutes of play</h3>" +
-        SpreadChart(results, figures, "all-skins-minutes", true) + "</div></div></section>";
+        Scroll(SpreadChart(results, figures, "all-skins-levels", false)) +
+        "</div><div><h3>In minutes of play</h3>" +
+        Scroll(SpreadChart(results, figures, "all-skins-minutes", true)) + "</div></div></section>";
 
     html +=
         "<section><h2>Raw results</h2><p class=\"note\">The figures above come from these files beside "
