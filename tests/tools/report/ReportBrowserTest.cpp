@@ -1,6 +1,6 @@
 // Loads the written report in Debian's headless chromium and checks what a reader would see: every
 // plot laid out with a size, every mark inside its plot, and the figures on the marks equal to the
-// ones worked out here again from attempts.csv.
+// ones worked out here again from attempts.csv and careers.csv.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,15 +146,16 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The figures again, straight from attempts.csv: first-try win rate and median coins in hand per
-// profile and level, and defeats per profile and sector.
+// The figures again, straight from the CSV files: first-try win rate and median coins in hand per
+// profile and level, defeats per profile and sector, and the median time to own every skin.
 struct Expected {
     std::map<std::pair<std::string, std::string>, double> winRate;
     std::map<std::pair<std::string, std::string>, double> coins;
     std::map<std::pair<std::string, std::string>, double> defeats;
+    std::map<std::pair<std::string, std::string>, double> allSkins;  // median by profile and plot
 };
 
-Expected FromAttempts(const std::filesystem::path& folder) {
+Expected FromCsv(const std::filesystem::path& folder) {
     Expected expected;
     std::map<std::pair<std::string, std::string>, std::pair<int, int>> firsts;               // wins, tries
     std::map<std::pair<std::string, std::string>, std::map<std::string, double>> lastCoins;  // by career
@@ -179,6 +180,17 @@ Expected FromAttempts(const std::filesystem::path& folder) {
             values.push_back(coins);
         }
         expected.coins[key] = Median(values);
+    }
+    std::map<std::string, std::vector<double>> levels, minutes;
+    for (const auto& row : ReadCsv(folder / "careers.csv").rows) {
+        if (row.at("all_skins_level") != "-1") {
+            levels[row.at("profile")].push_back(std::stod(row.at("all_skins_level")));
+            minutes[row.at("profile")].push_back(std::stod(row.at("all_skins_seconds")) / 60);
+        }
+    }
+    for (const auto& [profile, values] : levels) {
+        expected.allSkins[{profile, "all-skins-levels"}] = Median(values);
+        expected.allSkins[{profile, "all-skins-minutes"}] = Median(minutes[profile]);
     }
     return expected;
 }
@@ -206,9 +218,8 @@ TEST_P(ReportInBrowser, PlotsAreDrawnAndTheirFiguresMatchTheCsv) {
     EXPECT_EQ(svgs, (std::set<std::string>{"win-rate", "coins", "defeat-sectors", "all-skins-levels",
                                            "all-skins-minutes"}));
 
-    const Expected expected = FromAttempts(folder.Path());
-    std::map<std::pair<std::string, std::string>, double> winRate, coins, defeats;
-    int ranges = 0;
+    const Expected expected = FromCsv(folder.Path());
+    std::map<std::pair<std::string, std::string>, double> winRate, coins, defeats, allSkins;
     for (const auto& mark : layout["marks"]) {
         const std::string plot = mark["plot"];
         SCOPED_TRACE(mark.dump());
@@ -219,6 +230,10 @@ TEST_P(ReportInBrowser, PlotsAreDrawnAndTheirFiguresMatchTheCsv) {
             EXPECT_GT(mark["h"].get<double>(), 0);
         }
         const std::string profile = mark["profile"];
+        if (mark["value"] == "") {  // "never", for a profile none of whose careers owned every skin
+            EXPECT_EQ(plot.rfind("all-skins", 0), 0u);
+            continue;
+        }
         const double value = std::stod(mark["value"].get<std::string>());
         if (plot == "win-rate") {
             winRate[{profile, mark["level"]}] = value;
@@ -229,7 +244,7 @@ TEST_P(ReportInBrowser, PlotsAreDrawnAndTheirFiguresMatchTheCsv) {
         } else if (plot == "skin-price") {
             EXPECT_EQ(value, 100);
         } else {
-            ++ranges;
+            allSkins[{profile, plot}] = value;
         }
     }
     const auto same = [](const auto& got, const auto& want, const char* plot) {
@@ -244,7 +259,7 @@ TEST_P(ReportInBrowser, PlotsAreDrawnAndTheirFiguresMatchTheCsv) {
     same(winRate, expected.winRate, "win-rate");
     same(coins, expected.coins, "coins");
     same(defeats, expected.defeats, "defeat-sectors");
-    EXPECT_EQ(ranges, 6);  // every skin is owned in some career of each profile, in levels and in minutes
+    same(allSkins, expected.allSkins, "all-skins");
 }
 
 // A desktop window and a phone held upright.
