@@ -84,6 +84,29 @@ TEST(ComputeFigures, PerLevelWinRatesTriesAndCoinsOfTheFixture) {
     EXPECT_EQ(figures.profiles[0].Level(5), nullptr);
 }
 
+TEST(ComputeFigures, HairsPerTryAndGatesAndBonusPerWin) {
+    const Results results = SmallResults();
+    const Figures figures = ComputeFigures(results);
+    struct Case {
+        const char* profile;
+        int level;
+        double shaved, missed, gate, bonus, coinsEarned;
+    };
+    // Casual level 2: a win, two defeats and a win; defeats count for hairs but not for gates.
+    for (const Case& c : {Case{"new", 1, 45, 3, 3, 10, 35}, Case{"casual", 2, 33, 2.5, 4, 20, 50},
+                          Case{"expert", 3, 45, 8.0 / 3, 2, 30, 85}}) {
+        SCOPED_TRACE(std::string(c.profile) + " level " + std::to_string(c.level));
+        const LevelFigures* level =
+            figures.profiles[static_cast<std::size_t>(ProfileIndex(results, c.profile))].Level(c.level);
+        ASSERT_NE(level, nullptr);
+        EXPECT_DOUBLE_EQ(level->hairsShaved, c.shaved);
+        EXPECT_DOUBLE_EQ(level->hairsMissed, c.missed);
+        EXPECT_DOUBLE_EQ(level->gateMultiplier, c.gate);
+        EXPECT_DOUBLE_EQ(level->raceBonus, c.bonus);
+        EXPECT_DOUBLE_EQ(level->coinsEarned, c.coinsEarned);
+    }
+}
+
 TEST(ComputeFigures, DefeatsBySectorCountEveryDefeatOfAProfile) {
     const Results results = SmallResults();
     const Figures figures = ComputeFigures(results);

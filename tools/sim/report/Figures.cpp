@@ -70,6 +70,14 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
         LevelFigures& level = levels[static_cast<std::size_t>(row.profile)][row.level];
         level.level = row.level;
         ++level.attempts;
+        // Sums until the counts are known; made into means below.
+        level.hairsShaved += static_cast<double>(row.hairsShaved);
+        level.hairsMissed += static_cast<double>(row.hairsMissed);
+        level.coinsEarned += static_cast<double>(row.coinsEarned);
+        if (row.won) {
+            level.gateMultiplier += static_cast<double>(row.gateMultiplier);
+            level.raceBonus += static_cast<double>(row.raceBonus);
+        }
         ++profile.attempts;
         if (row.attempt == 1) {
             ++level.firstTries;
@@ -109,6 +117,13 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
                 inHand.push_back(static_cast<double>(last.coins));
             }
             level.careers = static_cast<std::int64_t>(inHand.size());
+            const double tries = static_cast<double>(level.attempts);
+            const double wins = static_cast<double>(std::max<std::int64_t>(level.wins, 1));
+            level.hairsShaved /= tries;
+            level.hairsMissed /= tries;
+            level.gateMultiplier /= wins;
+            level.raceBonus /= wins;
+            level.coinsEarned /= static_cast<double>(level.careers);
             level.medianCoins = SpreadOf(std::move(inHand)).median;
             std::int64_t most = 0;
             for (const auto& [sector, count] : sectorDefeats[p][number]) {

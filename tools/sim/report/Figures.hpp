@@ -45,6 +45,11 @@ struct LevelFigures {
     double medianCoins = 0;      // coins in hand after the level's last attempt, over the careers
     std::int64_t defeats = 0;
     std::int64_t worstSector = -1;  // the sector with the most defeats (the first of equals); -1 if none
+    double hairsShaved = 0;         // per try
+    double hairsMissed = 0;         // per try
+    double gateMultiplier = 0;      // per win
+    double raceBonus = 0;           // per win
+    double coinsEarned = 0;         // per career, over all its tries at the level
 };
 
 struct ProfileFigures {

@@ -63,6 +63,7 @@ th { text-align: left; color: var(--muted); font-weight: 600; font-size: 13px; b
   padding: 6px 10px 6px 0; }
 td { border-bottom: 1px solid var(--line); padding: 7px 10px 7px 0; }
 td.num, th.num { text-align: right; }
+td.name { white-space: nowrap; }
 tr:last-child td { border-bottom: none; }
 .tag { display: inline-block; border-radius: 999px; padding: 1px 10px; font-size: 12px; font-weight: 600; }
 .tag.hard { background: #fde7dc; color: #9a3412; }
@@ -72,6 +73,10 @@ tr:last-child td { border-bottom: none; }
   color: var(--accent); text-decoration: none; font-weight: 600; }
 .files a span { color: var(--muted); font-weight: 400; margin-left: 6px; }
 footer { color: var(--muted); font-size: 13px; margin-top: 22px; text-align: center; }
+details { margin-top: 16px; }
+summary { cursor: pointer; color: var(--accent); font-weight: 600; font-size: 14px; }
+details table { margin-top: 8px; }
+details tr.first td { border-top: 1px solid #c9ced6; }
 .scroll { overflow-x: auto; }
 .scroll > svg.chart { min-width: 660px; }
 .scroll > table { min-width: 560px; }
@@ -465,7 +470,7 @@ std::string SummaryTable(const Results& results, const Figures& figures) {
         const double rate =
             f.attempts > 0 ? static_cast<double>(f.wins) / static_cast<double>(f.attempts) : 0;
         html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) +
-                "><td><span class=\"swatch\" style=\"background:" + Colour(p) +
+                "><td class=\"name\"><span class=\"swatch\" style=\"background:" + Colour(p) +
                 ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(results, p)) +
                 "</td><td class=\"num\">" + Integer(f.careers) + "</td><td class=\"num\">" +
                 Fixed(f.levelsWon.median, 0) + "</td><td class=\"num\" data-value=\"" + Num(rate) + "\">" +
@@ -513,6 +518,44 @@ std::string StandoutTable(const Results& results, const Figures& figures, const 
                  "</td></tr>";
     }
     return html + Scroll(table + "</tbody></table>");
+}
+
+// Every level of every profile, folded away under its heading: the reference behind the plots.
+std::string LevelTable(const Results& results, const Figures& figures) {
+    std::string html =
+        "<details id=\"levels\"><summary>Every level, per profile</summary>"
+        "<div class=\"scroll\"><table><thead><tr><th class=\"num\">Level</th><th>Profile</th>"
+        "<th class=\"num\">Won on the first try</th><th class=\"num\">Tries per win</th>"
+        "<th class=\"num\">Hairs shaved</th><th class=\"num\">Hairs missed</th>"
+        "<th class=\"num\">Gate multiplier</th><th class=\"num\">Race bonus</th>"
+        "<th class=\"num\">Coins earned</th><th class=\"num\">Coins in hand</th>"
+        "<th class=\"num\">Most defeats in sector</th></tr></thead><tbody>";
+    for (std::int64_t number = 1; number <= figures.lastLevel; ++number) {
+        for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
+            const LevelFigures* level = figures.profiles[p].Level(number);
+            if (level == nullptr) {
+                continue;
+            }
+            html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+                    std::to_string(number) + "\"" + (p == 0 ? " class=\"first\"" : "") +
+                    "><td class=\"num\">" + (p == 0 ? std::to_string(number) : std::string()) +
+                    "</td><td class=\"name\"><span class=\"swatch\" style=\"background:" + Colour(p) +
+                    ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(results, p)) +
+                    "</td><td class=\"num\">" + Percent(level->firstTryWinRate) + "</td><td class=\"num\">" +
+                    (level->wins > 0 ? Fixed(level->triesPerWin, 2) : std::string("never won")) +
+                    "</td><td class=\"num\">" + Fixed(level->hairsShaved, 1) + "</td><td class=\"num\">" +
+                    Fixed(level->hairsMissed, 1) + "</td><td class=\"num\">" +
+                    Fixed(level->gateMultiplier, 2) + "</td><td class=\"num\">" + Fixed(level->raceBonus, 1) +
+                    "</td><td class=\"num\">" + Fixed(level->coinsEarned, 0) + "</td><td class=\"num\">" +
+                    Fixed(level->medianCoins, 0) + "</td><td class=\"num\">" +
+                    (level->worstSector >= 0 ? std::to_string(level->worstSector) : std::string("-")) +
+                    "</td></tr>";
+        }
+    }
+    return html +
+           "</tbody></table></div><p class=\"note\" style=\"margin:8px 0 0\">Hairs per try; gate "
+           "multiplier and race bonus per win; coins earned per career over all its tries at the level "
+           "(victory, roulette, rewarded adverts); coins in hand after the level, median.</p></details>";
 }
 
 std::string FileLinks(const std::vector<RawFile>& files) {
@@ -569,7 +612,7 @@ std::string RenderReportPage(const Results& results, const Figures& figures, con
                  : EscapeHtml(options.easyProfile)) +
             " wins it on the first try more than <strong data-threshold=\"easy\">" +
             Percent(options.easyAbove) + "</strong> of the time.</p>" +
-            StandoutTable(results, figures, options) + "</section>";
+            StandoutTable(results, figures, options) + LevelTable(results, figures) + "</section>";
 
     html +=
         "<section><h2>Coins against the skin price</h2><p class=\"note\">Median coins in hand after each "
