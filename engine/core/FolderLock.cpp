@@ -9,32 +9,39 @@
 
 namespace Engine {
 
-FolderLock::~FolderLock() { Release(); }
+FolderLock::~FolderLock() {
+    Release();
+}
 
 FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::string* error) {
     Release();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        if (error) *error = ec.message();
+        if (error)
+            *error = ec.message();
         return Result::Failed;
     }
     const std::filesystem::path file = folder / FileName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) *error = std::strerror(errno);
+        if (error)
+            *error = std::strerror(errno);
         return Result::Failed;
     }
     int e = 0;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         e = errno;
-        if (e != EINTR) break;
+        if (e != EINTR)
+            break;
         e = 0;
     }
     if (e != 0) {
         ::close(fd);
-        if (e == EWOULDBLOCK) return Result::HeldByOther;
-        if (error) *error = std::strerror(e);
+        if (e == EWOULDBLOCK)
+            return Result::HeldByOther;
+        if (error)
+            *error = std::strerror(e);
         return Result::Failed;
     }
     _fd = fd;
@@ -42,7 +49,8 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
 }
 
 void FolderLock::Release() {
-    if (_fd < 0) return;
+    if (_fd < 0)
+        return;
     ::close(_fd);  // closing the only descriptor of the file lets go of its lock
     _fd = -1;
 }

@@ -13,9 +13,9 @@ public:
     static constexpr const char* FileName = "trimline.lock";
 
     enum class Result {
-        Held,        // this process holds the folder
-        HeldByOther, // another process holds it
-        Failed,      // no lock could be made there (a folder that cannot be created or written)
+        Held,         // this process holds the folder
+        HeldByOther,  // another process holds it
+        Failed,       // no lock could be made there (a folder that cannot be created or written)
     };
 
     FolderLock() = default;

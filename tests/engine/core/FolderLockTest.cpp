@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +13,8 @@ using Engine::FolderLock;
 namespace {
 
 fs::path Folder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("trimline-lock-" + name + "-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("trimline-lock-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     return folder;
 }
@@ -69,7 +69,10 @@ TEST(FolderLock, AKilledHolderLeavesTheFolderFree) {
 TEST(FolderLock, AFolderThatCannotBeMadeIsAFailureWithTheReason) {
     const fs::path base = Folder("file");
     fs::create_directories(base);
-    { std::FILE* f = std::fopen((base / "taken").c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((base / "taken").c_str(), "w");
+        std::fclose(f);
+    }
     FolderLock lock;
     std::string error;
     EXPECT_EQ(lock.Take(base / "taken" / "private", &error), FolderLock::Result::Failed);
