@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +99,23 @@ Running Start(const std::string& args) {
     return {pid, pipeFds[0]};
 }
 
+// Reads what the program prints until a line of it begins with `start` (or it ends, or a minute
+// passes); what was read is kept in `text`.
+void ReadUntilLine(const Running& r, const std::string& start, std::string& text) {
+    char buffer[4096];
+    while (text.find("\n" + start) == std::string::npos && text.rfind(start, 0) != 0) {
+        pollfd p{r.out, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0)
+            return;
+        const ssize_t n = ::read(r.out, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 // Everything the program printed before it ended.
-std::string Collect(const Running& r) {
-    std::string text;
+std::string Collect(const Running& r, std::string text = {}) {
     char buffer[4096];
     ssize_t n = 0;
     while ((n = ::read(r.out, buffer, sizeof buffer)) > 0)
@@ -122,7 +137,7 @@ int LastWon(const std::string& output, int before) {
 TEST(PrivateFolder, KillsAtRandomMomentsNeverLoseAWonLevel) {
     const fs::path folder = Folder("kills");
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> delayMs(5, 400);
+    std::uniform_int_distribution<int> delayMs(0, 300);
     int lastWon = 0;
     int kills = 0;
     int killedMidLevel = 0;
@@ -130,11 +145,16 @@ TEST(PrivateFolder, KillsAtRandomMomentsNeverLoseAWonLevel) {
         const Running run = Start("--headless --autoplay --levels 500 --seed " + std::to_string(round + 1) +
                                   " --skill 0.95 --data-dir " + folder.string());
         ASSERT_GT(run.pid, 0);
+        // Every other kill comes after the first level of the run has ended, so that some come
+        // while levels are played however slow the machine is; the others may come at the start.
+        std::string early;
+        if (round % 2 == 1)
+            ReadUntilLine(run, "level ", early);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(run.pid, SIGKILL);
         int status = 0;
         ::waitpid(run.pid, &status, 0);
-        const std::string output = Collect(run);
+        const std::string output = Collect(run, early);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before its kill:\n" << output;
         ++kills;
         EXPECT_EQ(output.find("cannot be used"), std::string::npos) << "round " << round << ":\n" << output;
