@@ -187,8 +187,12 @@ int CrashAt(const fs::path& folder, long n, const Timeline& expected) {
 // a mix; the preferences the same.
 TEST(SessionCrash, ACrashAtAnyFileOperationLosesNoCompletedSave) {
     // In memory where there is a memory file system: the session flushes every save to the disk.
-    const fs::path root = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    const fs::path base = root / ("trimline-crash-" + std::to_string(::getpid()));
+    const std::string name = "trimline-crash-" + std::to_string(::getpid());
+    fs::path base = fs::path("/dev/shm") / name;
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    if (!fs::create_directories(base, ec))
+        base = fs::temp_directory_path() / name;
     fs::remove_all(base);
     const Timeline expected = Record(base / "reference", kLevels);
     const long total = static_cast<long>(expected.steps.size());
