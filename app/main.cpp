@@ -266,7 +266,10 @@ int main(int argc, char** argv) {
         return RunAutoplay(autoplay);
     }
     o.framesGiven = frames->count() > 0;
-    Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, o.privateDir);
+    if (o.privateDir.empty())
+        Engine::Log::Info("APP: data from {}, nothing saved", o.dataDir);
+    else
+        Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, o.privateDir);
 #if TRIMLINE_HAS_DESKTOP
     if (!o.headless) {
         if (DisplayAvailable())
