@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/FolderLock.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
@@ -170,6 +171,26 @@ bool DisplayAvailable() {
 }
 #endif
 
+// One game at a time writes a private data folder: a second one on the same folder would lose the
+// first one's progress. The second runs without saving, as it does when the folder cannot be used.
+void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
+    if (privateDir.empty())
+        return;
+    std::string error;
+    switch (lock.Take(privateDir, &error)) {
+        case Engine::FolderLock::Result::Held:
+            return;
+        case Engine::FolderLock::Result::HeldByOther:
+            Engine::Log::Error("APP: another Trimline is running with the private data folder {}; this run saves nothing",
+                               privateDir);
+            privateDir.clear();
+            return;
+        case Engine::FolderLock::Result::Failed:
+            // The runtime says what is wrong with the folder when it cannot use it.
+            return;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +254,8 @@ int main(int argc, char** argv) {
         ->check(kPositive)
         ->needs(autoplayFlag);
     CLI11_PARSE(app, argc, argv);
+    Engine::FolderLock folderLock;
+    TakePrivateFolder(folderLock, o.privateDir);
     if (autoplayOn) {
         autoplay.seed = o.seed;
         autoplay.frameSeconds = o.frameSeconds;
@@ -243,7 +266,10 @@ int main(int argc, char** argv) {
         return RunAutoplay(autoplay);
     }
     o.framesGiven = frames->count() > 0;
-    Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, o.privateDir);
+    if (o.privateDir.empty())
+        Engine::Log::Info("APP: data from {}, nothing saved", o.dataDir);
+    else
+        Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, o.privateDir);
 #if TRIMLINE_HAS_DESKTOP
     if (!o.headless) {
         if (DisplayAvailable())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,18 @@ class Runtime;
 namespace Backends {
 
 // The platform without a window: a clock that the caller steps, input that a script queues, and
-// a record of everything the game asked of the sound, vibration and browser. Tests, the autoplay
-// bot and balancing runs use it; the frame code is the same as on the desktop.
+// a record of what the game asked of the sound, vibration and browser lately (the last
+// kRecordLimit requests of each, so that a run of thousands of levels does not grow). Tests, the
+// autoplay bot and balancing runs use it; the frame code is the same as on the desktop.
 class HeadlessPlatform final : public Engine::Platform {
 public:
     struct Vibration {
         float seconds;
         float strength;
     };
+
+    // Requests of each kind that the records keep; older ones are dropped.
+    static constexpr std::size_t kRecordLimit = 256;
 
     HeadlessPlatform() = default;
 
@@ -53,16 +58,22 @@ public:
     double Now() override { return _now; }
     std::vector<Engine::InputEvent> PollInput() override;
     void Draw(Engine::Runtime&) override { ++_drawn; }
-    void PlayAudio(const Engine::AudioRequest& request) override { _audio.push_back(request); }
+    void PlayAudio(const Engine::AudioRequest& request) override { Keep(_audio, request); }
     void SetMasterVolume(float volume) override { _masterVolume = volume; }
-    void Vibrate(float seconds, float strength) override { _vibrations.push_back({seconds, strength}); }
+    void Vibrate(float seconds, float strength) override { Keep(_vibrations, Vibration{seconds, strength}); }
     glm::ivec2 ScreenSize() const override { return _screen; }
     float ScreenDpi() const override { return _dpi; }
     std::string SystemLanguage() const override { return _language; }
-    void OpenUrl(const std::string& url) override { _urls.push_back(url); }
+    void OpenUrl(const std::string& url) override { Keep(_urls, url); }
     void SetSleepTimeoutNever(bool never) override { _sleepNever = never; }
 
 private:
+    template <class T>
+    static void Keep(std::vector<T>& records, T record) {
+        if (records.size() >= kRecordLimit) records.erase(records.begin());
+        records.push_back(std::move(record));
+    }
+
     double _now = 0.0;
     std::vector<Engine::InputEvent> _queued;
     std::vector<Engine::AudioRequest> _audio;

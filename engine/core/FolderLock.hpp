@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+// One running game per private data folder: the lock file "trimline.lock" in the folder, locked
+// (flock) for as long as this object lives. The system lets go of the lock when the process ends,
+// however it ends, so a killed game never leaves a folder locked.
+class FolderLock {
+public:
+    static constexpr const char* FileName = "trimline.lock";
+
+    enum class Result {
+        Held,         // this process holds the folder
+        HeldByOther,  // another process holds it
+        Failed,       // no lock could be made there (a folder that cannot be created or written)
+    };
+
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Creates the folder when it is missing and takes its lock without waiting; on Failed, `error`
+    // says why.
+    Result Take(const std::filesystem::path& folder, std::string* error = nullptr);
+    // Lets go of the lock (the file stays, for the next holder).
+    void Release();
+    bool IsHeld() const { return _fd >= 0; }
+
+private:
+    int _fd = -1;
+};
+
+}  // namespace Engine
