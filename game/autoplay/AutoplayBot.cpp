@@ -10,6 +10,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TouchArea.hpp"
 #include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ShopManager.hpp"
+#include "game/economy/SlotsPickerController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/foundation/DataManager.hpp"
@@ -24,6 +26,9 @@
 #include "game/ui/AdditionalRewardController.hpp"
 #include "game/ui/LoseWindow.hpp"
 #include "game/ui/LoadingWindow.hpp"
+#include "game/ui/ShopWindow.hpp"
+#include "game/ui/StartWindowController.hpp"
+#include "services/ads/LocalAdNetwork.hpp"
 
 namespace Ostrel::Autoplay {
 
@@ -55,7 +60,11 @@ std::string LevelReport::Line() const {
 }
 
 AutoplayBot::AutoplayBot(Engine::Runtime& runtime, PointerSink& pointer, BotSettings settings)
-    : _runtime(runtime), _pointer(pointer), _settings(settings), _random(settings.seed ^ 0xB07B07ull) {}
+    : _runtime(runtime),
+      _pointer(pointer),
+      _settings(settings),
+      _random(settings.seed ^ 0xB07B07ull),
+      _choices(settings.seed ^ 0xC401CE5ull) {}
 
 AutoplayBot::~AutoplayBot() {
     for (auto& detach : _detach) detach();
@@ -110,6 +119,77 @@ void AutoplayBot::Click(const Engine::Button& button) {
     const glm::vec2 at = CentreOf(button);
     _pointer.PointerDown(at);
     _pointer.PointerUp(at);
+}
+
+// A planned hold or release reaches the pointer after the reaction time, drawn again for each change.
+void AutoplayBot::Hold(bool held, double now) {
+    if (_settings.reactionSeconds <= 0.0f) {
+        if (held)
+            Press(JoystickCentre());
+        else
+            Lift();
+        return;
+    }
+    if (held != _planned) {
+        _planned = held;
+        double at = now + _settings.reactionSeconds * _choices.Range(0.5f, 1.5f);
+        if (!_touches.empty()) at = std::max(at, _touches.back().first);
+        _touches.emplace_back(at, held);
+    }
+    std::size_t due = 0;
+    for (; due < _touches.size() && _touches[due].first <= now; ++due) {
+        if (_touches[due].second)
+            Press(JoystickCentre());
+        else
+            Lift();
+    }
+    _touches.erase(_touches.begin(), _touches.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+// Nobody touches the game under a full-screen advert; the headless network closes it by itself.
+bool AutoplayBot::AdvertShowing() const {
+    auto* network = dynamic_cast<Services::LocalAdNetwork*>(_runtime.Modules().Find<Services::IAdsService>());
+    return network && network->GetShowingAd().has_value();
+}
+
+// Whether the profile spends its coins now: a skin left to buy, its price in hand, and enough saved.
+bool AutoplayBot::WantsSkin() {
+    if (_settings.shop == BotSettings::Shop::Never) return false;
+    auto* shop = Find(_shopWindow);
+    if (!shop || !shop->shopManager || !shop->currencyManager) return false;
+    if (shop->slotsController && shop->slotsController->AvailableToPurchaseSlotsCount() == 0) return false;
+    if (!shop->shopManager->CanAfford()) return false;
+    // Saving up: once the sum is there the shop is opened and every skin in reach is bought.
+    return _settings.shop == BotSettings::Shop::WhenAffordable || Shown(shop) ||
+           shop->currencyManager->CurrencyCount() >= _settings.saveUp;
+}
+
+// At the start window, before the first touch: the shop's own buttons, as a player presses them.
+// True while the bot is busy there.
+bool AutoplayBot::Shopping(double now) {
+    auto* shop = Find(_shopWindow);
+    if (Shown(shop)) {
+        const bool drawing = shop->slotsController && shop->slotsController->IsDrawing();
+        if (shop->IsWaitingForLoad() || shop->IsPurchaseRunning() || drawing || now < _clickAt) return true;
+        if (WantsSkin() && shop->buyButton && shop->buyButton->IsInteractable()) {
+            Click(*shop->buyButton);
+            ++_skinsBought;
+        } else if (shop->closeButton) {
+            Click(*shop->closeButton);
+            _shopDone = true;
+        }
+        _clickAt = now + 0.3;
+        return true;
+    }
+    if (_shopDone || !WantsSkin()) return false;
+    auto* start = Find(_startWindow);
+    if (!Shown(start) || !start->shopButton || !Shown(start->shopButton.Get())) return false;
+    if (now >= _clickAt) {
+        Lift();
+        Click(*start->shopButton);
+        _clickAt = now + 0.3;
+    }
+    return true;
 }
 
 template <class T>
@@ -253,6 +333,11 @@ bool AutoplayBot::WantsHeld() {
     now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
     now.speed = _player->GetCurrentForwardSpeed();
     const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
+    // A slow player plans from where the tool will be when the touch lands.
+    if (_settings.reactionSeconds > 0.0f) {
+        const int frames = static_cast<int>(_settings.reactionSeconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i) now = NextFrame(now, _planned, dt);
+    }
     if (Hits(now, false, dt)) {
         _lifted = true;
         return false;
@@ -283,6 +368,7 @@ void AutoplayBot::BeforeFrame() {
     if (!_attached) Attach();
     if (!_attached || Finished()) return;
     const double now = _runtime.GetTime().RealTime();
+    if (AdvertShowing()) return;
     auto* loadingWindow = Find(_loadingWindow);
     if (Shown(loadingWindow)) return;  // nothing to touch while a level loads
 
@@ -294,8 +380,19 @@ void AutoplayBot::BeforeFrame() {
         return;
     }
     if (auto* reward = Find(_reward); reward && reward->missButton) {
+        const bool claimShown = reward->claimButton && Shown(reward->claimButton.Get());
+        if (claimShown && !_offerSeen) {
+            _offerSeen = true;
+            _claim = _settings.adChance > 0.0f && _choices.Value() < _settings.adChance;
+        }
+        if (_claim && claimShown && _claimedAt < 0.0 && now >= _clickAt) {
+            Click(*reward->claimButton);
+            _claimedAt = now;
+            return;
+        }
         if (Shown(reward->missButton.Get())) {
-            if (now >= _clickAt) {
+            // A claim whose advert never came up is given up after a while.
+            if (now >= _clickAt && (_claimedAt < 0.0 || now >= _claimedAt + 3.0)) {
                 Click(*reward->missButton);
                 _clickAt = now + 0.5;
             }
@@ -311,6 +408,7 @@ void AutoplayBot::BeforeFrame() {
                 Lift();
                 return;
             }
+            if (Shopping(now)) return;
             // The first touch on the play area starts the game (or the tutorial).
             if (_down) {
                 Lift();
@@ -320,10 +418,7 @@ void AutoplayBot::BeforeFrame() {
             }
             return;
         case PathMoveState::MainState:
-            if (WantsHeld())
-                Press(JoystickCentre());
-            else
-                Lift();
+            Hold(WantsHeld(), now);
             return;
         case PathMoveState::FinishState: {
             auto* race = Find(_raceWindow);
@@ -342,6 +437,10 @@ void AutoplayBot::OnStart() {
     _phase = Phase::Running;
     _levelOpen = true;
     _current = LevelReport{};
+    _planned = _down;
+    _touches.clear();
+    _offerSeen = _claim = _shopDone = false;
+    _claimedAt = -1.0;
     if (GameManager* game = GameManager::Instance()) _current.level = game->GetCurrentLevel();
     auto* currency = _runtime.FindObjectOfType<Managers::CurrencySystem::CurrencyManager>();
     _coinsAtStart = currency ? currency->CurrencyCount() : 0;

@@ -28,7 +28,7 @@ public:
         std::string result;
 
         // Functions that compute a result at run time, by name; shared by every template.
-        static inline std::map<std::string, std::function<std::string()>> SpecialResults;
+        static thread_local std::map<std::string, std::function<std::string()>> SpecialResults;
 
         // Adds, replaces or (with an empty function) removes the special result `match`.
         static void RegisterSpecial(const std::string& match, std::function<std::string()> funcReplace);
