@@ -9,6 +9,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TouchArea.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "engine/core/GameObject.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/ShopManager.hpp"
 #include "game/economy/SlotsPickerController.hpp"
@@ -46,6 +48,29 @@ glm::vec2 CentreOf(const Engine::Component& c) {
     if (auto* rt = c.GetComponent<Engine::RectTransform>()) return rt->GetScreenRect().Center();
     return {0.0f, 0.0f};
 }
+// A point of the button that the pointer reaches: its centre, unless something on top covers that
+// (the banner's backing strip can lie over a low button), then the first of a grid over it that does.
+glm::vec2 ReachablePoint(const Engine::Component& button) {
+    auto* rt = button.GetComponent<Engine::RectTransform>();
+    const Engine::UiSystem* ui = Engine::UiSystem::Find(button.GetGameObject().GetRuntime());
+    if (!rt) return {0.0f, 0.0f};
+    const auto rect = rt->GetScreenRect();
+    if (!ui) return rect.Center();
+    auto reaches = [&](glm::vec2 p) {
+        const Engine::GameObject* hit = ui->Raycast(p);
+        for (const Engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->GetParent())
+            if (&t->GetGameObject() == &button.GetGameObject()) return true;
+        return false;
+    };
+    if (reaches(rect.Center())) return rect.Center();
+    for (const float fy : {0.9f, 0.75f, 0.6f, 0.4f, 0.25f, 0.1f})
+        for (const float fx : {0.5f, 0.25f, 0.75f}) {
+            const glm::vec2 p = rect.min + rect.size * glm::vec2(fx, fy);
+            if (reaches(p)) return p;
+        }
+    return rect.Center();
+}
+
 bool Shown(const Engine::Component* c) { return c && c->GetGameObject().IsActiveInHierarchy(); }
 
 float DistanceToBox(const glm::vec3& p, const glm::vec3& min, const glm::vec3& max) {
@@ -116,7 +141,7 @@ void AutoplayBot::Lift() {
 
 void AutoplayBot::Click(const Engine::Button& button) {
     Lift();
-    const glm::vec2 at = CentreOf(button);
+    const glm::vec2 at = ReachablePoint(button);
     _pointer.PointerDown(at);
     _pointer.PointerUp(at);
 }
@@ -130,8 +155,8 @@ void AutoplayBot::Hold(bool held, double now) {
             Lift();
         return;
     }
-    if (held != _planned) {
-        _planned = held;
+    // Against the touch as it will stand once the queued ones have landed.
+    if (held != PlannedHold()) {
         double at = now + _settings.reactionSeconds * _choices.Range(0.5f, 1.5f);
         if (!_touches.empty()) at = std::max(at, _touches.back().first);
         _touches.emplace_back(at, held);
@@ -336,7 +361,8 @@ bool AutoplayBot::WantsHeld() {
     // A slow player plans from where the tool will be when the touch lands.
     if (_settings.reactionSeconds > 0.0f) {
         const int frames = static_cast<int>(_settings.reactionSeconds / dt + 0.5f);
-        for (int i = 0; i < frames; ++i) now = NextFrame(now, _planned, dt);
+        const bool planned = PlannedHold();
+        for (int i = 0; i < frames; ++i) now = NextFrame(now, planned, dt);
     }
     if (Hits(now, false, dt)) {
         _lifted = true;
@@ -437,7 +463,6 @@ void AutoplayBot::OnStart() {
     _phase = Phase::Running;
     _levelOpen = true;
     _current = LevelReport{};
-    _planned = _down;
     _touches.clear();
     _offerSeen = _claim = _shopDone = false;
     _claimedAt = -1.0;

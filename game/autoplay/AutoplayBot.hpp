@@ -127,6 +127,7 @@ private:
     void Lift();
     void Click(const Engine::Button& button);
     void Hold(bool held, double now);
+    bool PlannedHold() const { return _touches.empty() ? _down : _touches.back().second; }
     bool AdvertShowing() const;
     bool Shopping(double now);
     bool WantsSkin();
@@ -174,7 +175,6 @@ private:
     // The profile's choices (adverts, reaction), drawn apart from the judgements so that a profile
     // without them plays exactly as before.
     Engine::Random _choices;
-    bool _planned = false;          // the last planned hold (or release)
     std::vector<std::pair<double, bool>> _touches;  // planned holds and releases still to come, in order
     bool _offerSeen = false;        // the victory's extra reward has been decided
     bool _claim = false;
