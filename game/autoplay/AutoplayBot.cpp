@@ -411,7 +411,8 @@ void AutoplayBot::BeforeFrame() {
             _offerSeen = true;
             _claim = _settings.adChance > 0.0f && _choices.Value() < _settings.adChance;
         }
-        if (_claim && claimShown && _claimedAt < 0.0 && now >= _clickAt) {
+        // The window takes touches once it has faded in.
+        if (_claim && claimShown && _claimedAt < 0.0 && reward->claimButton->IsInteractable()) {
             Click(*reward->claimButton);
             _claimedAt = now;
             return;
