@@ -1,6 +1,7 @@
 #include "game/autoplay/AutoplayBot.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -358,11 +359,19 @@ bool AutoplayBot::WantsHeld() {
     now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
     now.speed = _player->GetCurrentForwardSpeed();
     const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
-    // A slow player plans from where the tool will be when the touch lands.
+    // A slow player lets go for where the tool will be when its slowest touch lands, and comes down
+    // again only when its quickest one would be clear, so its touches err on the safe side: it passes
+    // over hairs and the tool slows, the slower the player the more.
+    ToolState early = now;
     if (_settings.reactionSeconds > 0.0f) {
-        const int frames = static_cast<int>(_settings.reactionSeconds / dt + 0.5f);
         const bool planned = PlannedHold();
-        for (int i = 0; i < frames; ++i) now = NextFrame(now, planned, dt);
+        const auto ahead = [&](float seconds) {
+            ToolState s = now;
+            for (int i = 0, n = static_cast<int>(std::ceil(seconds / dt)); i < n; ++i) s = NextFrame(s, planned, dt);
+            return s;
+        };
+        early = ahead(0.5f * _settings.reactionSeconds);
+        now = ahead(1.5f * _settings.reactionSeconds);
     }
     if (Hits(now, false, dt)) {
         _lifted = true;
@@ -370,8 +379,8 @@ bool AutoplayBot::WantsHeld() {
     }
     if (_lifted) {
         // Still over obstacles: a short touch keeps the slowing tool going, or dips it onto a hair that
-        // stands too close to an obstacle for the tool to come all the way down.
-        if (Hits(now, true, dt)) return Slow(now) || HairUnder(now);
+        // stands too close to an obstacle for the tool to come all the way down (a quick player only).
+        if (Hits(early, true, dt)) return _settings.reactionSeconds <= 0.0f && (Slow(now) || HairUnder(now));
         _lifted = false;
     }
 

@@ -57,9 +57,10 @@ struct BotSettings {
     float skill = 0.9f;
     float tapsPerSecond = 8.0f;  // in the race, real time
     int levels = 5;
-    // Seconds between a planned release or hold and the touch that makes it. The bot plans that far
-    // ahead, but each touch comes between half and one and a half times this late, so a slow player
-    // misses obstacles a quick one clears.
+    // Seconds between a planned release or hold and the touch that makes it: each touch comes between
+    // half and one and a half times this late. The bot plans for the slowest, so a slow player lets go
+    // early (passing over hairs) and comes down early (meeting more obstacles) where a quick one
+    // does neither.
     float reactionSeconds = 0.0f;
     // The chance of claiming the victory's extra reward by watching a rewarded advert (else declined).
     float adChance = 0.0f;

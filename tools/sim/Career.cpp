@@ -84,6 +84,11 @@ int SkinsOwned(Engine::Runtime& runtime) {
     return shop && shop->GetState() ? static_cast<int>(shop->GetState()->PurchasedSkins.size()) : 0;
 }
 
+// Every skin the shop can give: the slots of its grid.
+int SkinsTotal(const Ostrel::UI::ShopSystem::SlotsPickerController* slots) {
+    return slots ? static_cast<int>(slots->slots.size()) : 0;
+}
+
 // Follows one career through the game's own events and managers, attempt by attempt. An attempt is
 // closed when the next one starts (or the career ends), so that the victory's coins paid after the
 // load and the shop visit before the next start belong to it.
@@ -254,7 +259,7 @@ bool CheckData(const std::filesystem::path& dataFolder, DataFacts& facts, std::s
     }
     facts.levelsInData = static_cast<int>(data->levelsContainer->LevelData().size());
     facts.skinPrice = shop->SkinCost();
-    facts.skinsTotal = SkinsOwned(runtime) + (slots ? slots->AvailableToPurchaseSlotsCount() : 0);
+    facts.skinsTotal = SkinsTotal(slots);
     return true;
 }
 
@@ -277,7 +282,7 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, 
         auto* data = Ostrel::Data::DataManager::Instance();
         auto* slots = runtime.FindObjectOfType<Ostrel::UI::ShopSystem::SlotsPickerController>(true);
         facts.levelsInData = data && data->levelsContainer.Get() ? static_cast<int>(data->levelsContainer->LevelData().size()) : 0;
-        facts.skinsTotal = SkinsOwned(runtime) + (slots ? slots->AvailableToPurchaseSlotsCount() : 0);
+        facts.skinsTotal = SkinsTotal(slots);
     }
 
     PlatformPointer pointer(game.platform);
@@ -311,7 +316,8 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, 
                 result.career.allSkinsSeconds = last.careerSeconds;
             }
             const bool everything = last.skinsOwned >= facts.skinsTotal && recorder.LevelsWon() >= facts.levelsInData;
-            if (recorder.LevelsWon() >= settings.maxLevels || everything ||
+            const bool givenUp = !last.won && settings.maxTriesPerLevel > 0 && last.attempt >= settings.maxTriesPerLevel;
+            if (recorder.LevelsWon() >= settings.maxLevels || everything || givenUp ||
                 static_cast<int>(rows.size()) >= maxAttempts)
                 break;
         }

@@ -16,6 +16,9 @@ struct CareerSettings {
     int maxLevels = 60;
     // A career that reaches this many attempts ends, won or not: a hopeless profile stops somewhere.
     int maxAttempts = 0;  // 0: ten per level of maxLevels
+    // A career also ends when one level has been tried this many times without a win: that player
+    // has given up.
+    int maxTriesPerLevel = 30;
     double frameSeconds = 1.0 / 60.0;
 };
 
