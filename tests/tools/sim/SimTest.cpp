@@ -215,7 +215,7 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
 }
 
 // The knobs of a profile reach the game: the shop policy spends coins through the shop, a claimed
-// extra reward brings its advert and coins, a slow reaction costs obstacles. In every career the coins
+// extra reward brings its advert and coins, a slow reaction costs hairs. In every career the coins
 // in hand follow from the coins earned and the skins bought at the shipped price.
 TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
     using Shop = Ostrel::Autoplay::BotSettings::Shop;
@@ -224,7 +224,7 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
     settings.maxLevels = 3;
     settings.maxAttempts = 12;
     struct Totals {
-        int defeats = 0, earned = 0, skins = 0, ads = 0;
+        int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0;
     };
     struct Case {
         const char* what;
@@ -247,6 +247,7 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.defeats += a.won ? 0 : 1;
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
+            t.shaved += a.hairsShaved;
         }
         t.skins = r.career.skinsOwned;
         EXPECT_EQ(r.career.levelsWon, 3);
@@ -268,7 +269,9 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
              EXPECT_GE(t.ads, 3) << "a rewarded advert for each of the three";
          }},
         {"reacts late", with([](Sim::Profile& p) { p.reactionSeconds = 0.2f; }),
-         [](const Totals& t, const Totals&) { EXPECT_GT(t.defeats, 0); }},
+         [](const Totals& t, const Totals& b) {
+             EXPECT_LT(t.shaved, b.shaved) << "a slow player lets go early and passes over hairs";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,6 +284,7 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.defeats += a.won ? 0 : 1;
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
+            t.shaved += a.hairsShaved;
             EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins)) << "level " << a.level;
             EXPECT_EQ(a.defeatSector >= 0 && a.defeatSector < a.sectorCount, !a.won) << "level " << a.level;
             coins = a.coinsTotal;
