@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TouchArea.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "engine/core/GameObject.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/ShopManager.hpp"
 #include "game/economy/SlotsPickerController.hpp"

@@ -1,8 +1,8 @@
 #include "tools/sim/Career.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
@@ -68,14 +68,17 @@ struct GameRuntime {
         ro.dataFolder = dataFolder;
         ro.seed = seed;  // no private folder: the career's save lives in memory
         runtime = std::make_unique<Engine::Runtime>(platform, ro);
-        Services::InstallPlatformServices(*runtime, {false, fmt::format("seed={}", static_cast<std::uint32_t>(seed))});
+        Services::InstallPlatformServices(*runtime,
+                                          {false, fmt::format("seed={}", static_cast<std::uint32_t>(seed))});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
-        if (!Ostrel::AddBuildScenes(*runtime)) return;
+        if (!Ostrel::AddBuildScenes(*runtime))
+            return;
         runtime->LoadScene(Ostrel::GameSceneIndex(*runtime));
         ok = !runtime->SceneBuildFailed();
     }
     ~GameRuntime() {
-        if (runtime) runtime->Quit();
+        if (runtime)
+            runtime->Quit();
     }
 };
 
@@ -99,13 +102,15 @@ public:
         _row.career = career;
     }
     ~Recorder() {
-        for (auto& d : _detach) d();
+        for (auto& d : _detach)
+            d();
     }
 
     bool Attach() {
         GameManager* game = GameManager::Instance();
         auto* currency = _runtime.FindObjectOfType<CurrencyManager>();
-        if (!game || !currency) return false;
+        if (!game || !currency)
+            return false;
         Engine::Ref<GameManager> g = game;
         Engine::Ref<CurrencyManager> c = currency;
         Engine::Delegate<> start = [this] { OnStart(); };
@@ -114,7 +119,8 @@ public:
         Engine::Delegate<> win = [this] { OnEnd(true); };
         Engine::Delegate<> over = [this] { OnEnd(false); };
         Engine::Delegate<int, bool> add = [this](int count, bool) {
-            if (_open && count > 0) _row.coinsEarned += count;
+            if (_open && count > 0)
+                _row.coinsEarned += count;
         };
         game->StartGameEvent += start;
         game->HeroDamageEvent += damage;
@@ -130,18 +136,21 @@ public:
                 g->GameWinEvent -= win;
                 g->GameOverEvent -= over;
             }
-            if (c) c->AddCurrencyEvent -= add;
+            if (c)
+                c->AddCurrencyEvent -= add;
         });
         return true;
     }
 
     // Once a frame: adverts are counted as they come up on the network's screen.
     void AfterFrame() {
-        auto* network = dynamic_cast<Services::LocalAdNetwork*>(_runtime.Modules().Find<Services::IAdsService>());
+        auto* network =
+            dynamic_cast<Services::LocalAdNetwork*>(_runtime.Modules().Find<Services::IAdsService>());
         const bool showing = network && network->GetShowingAd().has_value();
         if (showing && !_adShowing) {
             ++_adsTotal;
-            if (_open) ++_row.adsSeen;
+            if (_open)
+                ++_row.adsSeen;
         }
         _adShowing = showing;
     }
@@ -153,13 +162,15 @@ public:
 
     // Closes the open attempt (if any) with the coins and skins in hand now.
     void Close() {
-        if (!_open) return;
+        if (!_open)
+            return;
         _open = false;
         auto* currency = _runtime.FindObjectOfType<CurrencyManager>();
         _row.coinsTotal = currency ? currency->CurrencyCount() : 0;
         _row.skinsOwned = SkinsOwned(_runtime);
         _row.careerSeconds = _runtime.GetTime().RealTime();
-        if (_row.won) ++_levelsWon;
+        if (_row.won)
+            ++_levelsWon;
         _rows.push_back(_row);
     }
 
@@ -189,7 +200,8 @@ private:
         _sectorEnds.clear();
         if (auto* path = _runtime.FindObjectOfType<Ostrel::Road::GamePathController>()) {
             float end = 0.0f;
-            for (const auto& sector : path->GetRoadSectors()) _sectorEnds.push_back(end += sector.SectorLenght);
+            for (const auto& sector : path->GetRoadSectors())
+                _sectorEnds.push_back(end += sector.SectorLenght);
         }
         _row.sectorCount = static_cast<int>(_sectorEnds.size());
         _lastHitSector = -1;
@@ -198,15 +210,17 @@ private:
     // Where on the main road the tool was when it hit an obstacle: the last such hit ends a defeat.
     void OnDamage() {
         auto* player = _runtime.FindObjectOfType<Ostrel::Game::Player::PlayerMoveController>();
-        if (!player || _sectorEnds.empty()) return;
+        if (!player || _sectorEnds.empty())
+            return;
         const float at = player->GetDistanceTravelled();
         const auto it = std::upper_bound(_sectorEnds.begin(), _sectorEnds.end(), at);
-        _lastHitSector = static_cast<int>(std::min<std::ptrdiff_t>(it - _sectorEnds.begin(),
-                                                                   static_cast<std::ptrdiff_t>(_sectorEnds.size()) - 1));
+        _lastHitSector = static_cast<int>(std::min<std::ptrdiff_t>(
+            it - _sectorEnds.begin(), static_cast<std::ptrdiff_t>(_sectorEnds.size()) - 1));
     }
 
     void OnEnd(bool won) {
-        if (!_open || _ended) return;
+        if (!_open || _ended)
+            return;
         _ended = true;
         _row.won = won;
         _row.seconds = _runtime.GetTime().RealTime() - _startedAt;
@@ -239,14 +253,16 @@ private:
 
 std::uint64_t CareerSeed(std::uint64_t seed, const std::string& profile, int career) {
     std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a of the name
-    for (const char c : profile) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    for (const char c : profile)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
     return Mix(Mix(seed) ^ h ^ Mix(static_cast<std::uint64_t>(career) + 1));
 }
 
 bool CheckData(const std::filesystem::path& dataFolder, DataFacts& facts, std::string& error) {
     GameRuntime game(dataFolder, 1);
     if (!game.ok) {
-        error = fmt::format("the data folder {} cannot be played (the game's error is above)", dataFolder.string());
+        error = fmt::format("the data folder {} cannot be played (the game's error is above)",
+                            dataFolder.string());
         return false;
     }
     Engine::Runtime& runtime = *game.runtime;
@@ -254,7 +270,8 @@ bool CheckData(const std::filesystem::path& dataFolder, DataFacts& facts, std::s
     auto* shop = runtime.FindObjectOfType<ShopManager>();
     auto* slots = runtime.FindObjectOfType<Ostrel::UI::ShopSystem::SlotsPickerController>(true);
     if (!data || !data->levelsContainer.Get() || !shop) {
-        error = fmt::format("the data folder {} has no levels or no shop in its game scene", dataFolder.string());
+        error =
+            fmt::format("the data folder {} has no levels or no shop in its game scene", dataFolder.string());
         return false;
     }
     facts.levelsInData = static_cast<int>(data->levelsContainer->LevelData().size());
@@ -263,8 +280,8 @@ bool CheckData(const std::filesystem::path& dataFolder, DataFacts& facts, std::s
     return true;
 }
 
-CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, const CareerSettings& settings,
-                        std::atomic<long>* plays) {
+CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
+                        const CareerSettings& settings, std::atomic<long>* plays) {
     CareerResult result;
     const std::uint64_t careerSeed = CareerSeed(seed, profile.name, career);
     result.career.profile = profile.name;
@@ -281,7 +298,9 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, 
     {
         auto* data = Ostrel::Data::DataManager::Instance();
         auto* slots = runtime.FindObjectOfType<Ostrel::UI::ShopSystem::SlotsPickerController>(true);
-        facts.levelsInData = data && data->levelsContainer.Get() ? static_cast<int>(data->levelsContainer->LevelData().size()) : 0;
+        facts.levelsInData = data && data->levelsContainer.Get()
+                                 ? static_cast<int>(data->levelsContainer->LevelData().size())
+                                 : 0;
         facts.skinsTotal = SkinsTotal(slots);
     }
 
@@ -308,23 +327,28 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, 
         recorder.AfterFrame();
         std::vector<AttemptRow>& rows = recorder.Rows();
         if (rows.size() != counted) {
-            if (plays) plays->fetch_add(static_cast<long>(rows.size() - counted), std::memory_order_relaxed);
+            if (plays)
+                plays->fetch_add(static_cast<long>(rows.size() - counted), std::memory_order_relaxed);
             counted = rows.size();
             const AttemptRow& last = rows.back();
-            if (result.career.allSkinsLevel < 0 && facts.skinsTotal > 0 && last.skinsOwned >= facts.skinsTotal) {
+            if (result.career.allSkinsLevel < 0 && facts.skinsTotal > 0 &&
+                last.skinsOwned >= facts.skinsTotal) {
                 result.career.allSkinsLevel = recorder.LevelsWon();
                 result.career.allSkinsSeconds = last.careerSeconds;
             }
-            const bool everything = last.skinsOwned >= facts.skinsTotal && recorder.LevelsWon() >= facts.levelsInData;
-            const bool givenUp = !last.won && settings.maxTriesPerLevel > 0 && last.attempt >= settings.maxTriesPerLevel;
+            const bool everything =
+                last.skinsOwned >= facts.skinsTotal && recorder.LevelsWon() >= facts.levelsInData;
+            const bool givenUp =
+                !last.won && settings.maxTriesPerLevel > 0 && last.attempt >= settings.maxTriesPerLevel;
             if (recorder.LevelsWon() >= settings.maxLevels || everything || givenUp ||
                 static_cast<int>(rows.size()) >= maxAttempts)
                 break;
         }
         if (runtime.GetTime().RealTime() - recorder.LastStart() > kMaxSecondsWithoutStart) {
-            Engine::Log::Error("SIM: profile {} career {}: no attempt started for {} s at level {}; the career ends there",
-                                 profile.name, career, kMaxSecondsWithoutStart,
-                                 GameManager::Instance() ? GameManager::Instance()->GetCurrentLevel() : 0);
+            Engine::Log::Error(
+                "SIM: profile {} career {}: no attempt started for {} s at level {}; the career ends there",
+                profile.name, career, kMaxSecondsWithoutStart,
+                GameManager::Instance() ? GameManager::Instance()->GetCurrentLevel() : 0);
             result.stuck = true;
             recorder.Close();
             break;
@@ -334,7 +358,8 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, 
     CareerRow& c = result.career;
     c.attempts = static_cast<int>(result.attempts.size());
     c.levelsWon = 0;
-    for (const auto& a : result.attempts) c.levelsWon += a.won ? 1 : 0;
+    for (const auto& a : result.attempts)
+        c.levelsWon += a.won ? 1 : 0;
     if (!result.attempts.empty()) {
         c.coinsEnd = result.attempts.back().coinsTotal;
         c.skinsOwned = result.attempts.back().skinsOwned;

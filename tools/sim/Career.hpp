@@ -43,7 +43,7 @@ std::uint64_t CareerSeed(std::uint64_t seed, const std::string& profile, int car
 
 // Plays one career from a fresh save (kept in memory) on this thread's own runtime. `plays`, when
 // given, counts the attempts as they end (for the progress bar).
-CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed, const CareerSettings& settings,
-                        std::atomic<long>* plays = nullptr);
+CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
+                        const CareerSettings& settings, std::atomic<long>* plays = nullptr);
 
 }  // namespace Sim

@@ -1,15 +1,14 @@
 #include "tools/sim/Options.hpp"
 
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdio>
 #include <thread>
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
 
 #include "engine/core/Log.hpp"
 #include "tools/sim/Simulation.hpp"
@@ -46,7 +45,8 @@ int Report(const std::filesystem::path& out, bool open) {
         std::fprintf(stderr, "trimline-sim: the report cannot be made: %s\n", error.c_str());
         return 2;
     }
-    if (open) OpenInBrowser(out / "index.html");
+    if (open)
+        OpenInBrowser(out / "index.html");
     return 0;
 }
 
@@ -54,10 +54,12 @@ int Report(const std::filesystem::path& out, bool open) {
 
 std::optional<Shard> ParseShard(const std::string& text) {
     const auto slash = text.find('/');
-    if (slash == std::string::npos) return std::nullopt;
+    if (slash == std::string::npos)
+        return std::nullopt;
     bool okK = false, okN = false;
     Shard s{ToInt(text.substr(0, slash), okK), ToInt(text.substr(slash + 1), okN)};
-    if (!okK || !okN || s.n < 1 || s.k < 1 || s.k > s.n) return std::nullopt;
+    if (!okK || !okN || s.n < 1 || s.k < 1 || s.k > s.n)
+        return std::nullopt;
     return s;
 }
 
@@ -83,7 +85,8 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--shard", shardText, "Play only part K of N of the careers (K/N)");
     app.add_flag("--open", open, "Open the report in the system's browser");
-    auto* merge = app.add_subcommand("merge", "Join the folders of shards into one set of results and its report");
+    auto* merge =
+        app.add_subcommand("merge", "Join the folders of shards into one set of results and its report");
     std::string mergeOut;
     std::vector<std::string> mergeParts;
     merge->add_option("out", mergeOut, "Folder for the joined results")->required();
@@ -96,7 +99,8 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         // With merge, the run's required options are not asked for.
         if (argc > 1 && std::string(argv[1]) == "merge") {
             for (auto* o : app.get_options())
-                if (o->get_required()) o->required(false);
+                if (o->get_required())
+                    o->required(false);
         }
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -115,7 +119,8 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
 
     const auto shard = ParseShard(shardText);
     if (!shard) {
-        std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N\n", shardText.c_str());
+        std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N\n",
+                     shardText.c_str());
         return 1;
     }
     std::string error;
@@ -153,16 +158,19 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     meta.skinPrice = facts.skinPrice;
     meta.skinsTotal = facts.skinsTotal;
     meta.levelsInData = facts.levelsInData;
-    for (const auto& p : run.profiles) meta.profiles.push_back({p.name, p.label});
+    for (const auto& p : run.profiles)
+        meta.profiles.push_back({p.name, p.label});
     meta.maxLevels = maxLevels;
     if (!WriteResults(out, meta, result, error)) {
         std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
         return 2;
     }
-    std::printf("trimline-sim: %zu careers, %ld levels played in %.1f s (%.0f a minute) on %d threads; results in %s\n",
-                result.careers.size(), result.plays, result.wallSeconds,
-                result.wallSeconds > 0 ? 60.0 * static_cast<double>(result.plays) / result.wallSeconds : 0.0,
-                threads, out.c_str());
+    std::printf(
+        "trimline-sim: %zu careers, %ld levels played in %.1f s (%.0f a minute) on %d threads; results in "
+        "%s\n",
+        result.careers.size(), result.plays, result.wallSeconds,
+        result.wallSeconds > 0 ? 60.0 * static_cast<double>(result.plays) / result.wallSeconds : 0.0, threads,
+        out.c_str());
     return Report(out, open);
 }
 

@@ -24,6 +24,7 @@ struct Profile {
 // Reads the profiles file. On a fault: nothing, and `error` names the file, the profile and the field.
 std::optional<std::vector<Profile>> LoadProfiles(const std::filesystem::path& file, std::string& error);
 // The same from text; `file` is only named in the error.
-std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const std::string& file, std::string& error);
+std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const std::string& file,
+                                                  std::string& error);
 
 }  // namespace Sim

@@ -1,10 +1,10 @@
 #include "tools/sim/Results.hpp"
 
-#include <cstdio>
-#include <sstream>
-
 #include <fmt/format.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/FileUtil.hpp"
 
@@ -18,12 +18,15 @@ std::vector<std::string> Split(const std::string& line) {
     while (true) {
         const std::size_t comma = line.find(',', start);
         out.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return out;
+        if (comma == std::string::npos)
+            return out;
         start = comma + 1;
     }
 }
 
-std::string I(long long v) { return std::to_string(v); }
+std::string I(long long v) {
+    return std::to_string(v);
+}
 
 }  // namespace
 
@@ -36,7 +39,8 @@ std::string Real(double value) {
 Cells ToCells(const AttemptRow& r) {
     return {{r.profile, I(r.career), I(r.level), I(r.attempt), r.won ? "win" : "defeat", I(r.defeatSector),
              I(r.sectorCount), I(r.hairsShaved), I(r.hairsMissed), I(r.gateMultiplier), Real(r.raceBonus),
-             I(r.coinsEarned), I(r.coinsTotal), I(r.skinsOwned), I(r.adsSeen), Real(r.seconds), Real(r.careerSeconds)}};
+             I(r.coinsEarned), I(r.coinsTotal), I(r.skinsOwned), I(r.adsSeen), Real(r.seconds),
+             Real(r.careerSeconds)}};
 }
 
 Cells ToCells(const CareerRow& r) {
@@ -55,7 +59,8 @@ std::string MetaJson(const Meta& m) {
     j["skinsTotal"] = m.skinsTotal;
     j["levelsInData"] = m.levelsInData;
     j["profiles"] = nlohmann::ordered_json::array();
-    for (const auto& p : m.profiles) j["profiles"].push_back({{"name", p.name}, {"label", p.label}});
+    for (const auto& p : m.profiles)
+        j["profiles"].push_back({{"name", p.name}, {"label", p.label}});
     j["maxLevels"] = m.maxLevels;
     return j.dump(2) + "\n";
 }
@@ -63,7 +68,8 @@ std::string MetaJson(const Meta& m) {
 std::optional<Meta> ParseMeta(const std::string& text, const std::string& file, std::string& error) {
     try {
         const auto j = nlohmann::json::parse(text);
-        if (j.value("tool", "") != "trimline-sim") throw std::runtime_error("\"tool\" is not \"trimline-sim\"");
+        if (j.value("tool", "") != "trimline-sim")
+            throw std::runtime_error("\"tool\" is not \"trimline-sim\"");
         Meta m;
         m.seed = j.at("seed").get<std::uint64_t>();
         m.careersPerProfile = j.at("careersPerProfile").get<int>();
@@ -82,7 +88,8 @@ std::optional<Meta> ParseMeta(const std::string& text, const std::string& file, 
     }
 }
 
-std::optional<Table> ReadTable(const std::filesystem::path& file, const char* expectedHeader, std::string& error) {
+std::optional<Table> ReadTable(const std::filesystem::path& file, const char* expectedHeader,
+                               std::string& error) {
     std::string why;
     auto text = Engine::ReadFile(file, &why, std::size_t{1} << 32);
     if (!text) {
@@ -105,8 +112,8 @@ std::optional<Table> ReadTable(const std::filesystem::path& file, const char* ex
         }
         Cells c{Split(line)};
         if (c.text.size() != t.header.size()) {
-            error = fmt::format("{}:{}: {} cells where the header has {}", file.string(), number, c.text.size(),
-                                t.header.size());
+            error = fmt::format("{}:{}: {} cells where the header has {}", file.string(), number,
+                                c.text.size(), t.header.size());
             return std::nullopt;
         }
         t.rows.push_back(std::move(c));
@@ -123,12 +130,14 @@ bool WriteTable(const std::filesystem::path& folder, const std::string& stem, co
     const std::vector<std::string> names = Split(header);
     std::vector<bool> isWord(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i)
-        for (const auto& w : words) isWord[i] = isWord[i] || names[i] == w;
+        for (const auto& w : words)
+            isWord[i] = isWord[i] || names[i] == w;
     std::string csv = std::string(header) + "\n";
     std::string jsonl;
     for (const Cells& row : rows) {
         for (std::size_t i = 0; i < row.text.size(); ++i) {
-            if (i) csv += ',';
+            if (i)
+                csv += ',';
             csv += row.text[i];
             jsonl += i ? ",\"" : "{\"";
             jsonl += names[i];

@@ -45,10 +45,12 @@ struct CareerRow {
 };
 
 inline constexpr const char* kAttemptsHeader =
-    "profile,career,level,attempt,result,defeat_sector,sector_count,hairs_shaved,hairs_missed,gate_multiplier,"
+    "profile,career,level,attempt,result,defeat_sector,sector_count,hairs_shaved,hairs_missed,gate_"
+    "multiplier,"
     "race_bonus,coins_earned,coins_total,skins_owned,ads_seen,seconds,career_seconds";
 inline constexpr const char* kCareersHeader =
-    "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_seconds,ads_seen,seconds";
+    "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_seconds,ads_"
+    "seen,seconds";
 
 // A row as its cells' text, in header order, and which cells are words (quoted in JSON lines).
 struct Cells {
@@ -84,7 +86,8 @@ struct Table {
     std::vector<std::string> header;
     std::vector<Cells> rows;
 };
-std::optional<Table> ReadTable(const std::filesystem::path& file, const char* expectedHeader, std::string& error);
+std::optional<Table> ReadTable(const std::filesystem::path& file, const char* expectedHeader,
+                               std::string& error);
 
 // Writes the CSV file and the JSON lines beside it (`stem`.csv, `stem`.jsonl). `words`: the columns
 // that hold names, not numbers.

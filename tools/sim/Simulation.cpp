@@ -1,5 +1,7 @@
 #include "tools/sim/Simulation.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -8,8 +10,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-
-#include <fmt/format.h>
 
 #include "engine/core/FileUtil.hpp"
 
@@ -29,12 +29,14 @@ void DrawProgress(std::size_t done, std::size_t total, long plays, double elapse
     bar.resize(kWidth, '.');
     std::string left = "--:--";
     if (done > 0 && done < total) {
-        const auto seconds = static_cast<long>(elapsed * static_cast<double>(total - done) / static_cast<double>(done));
+        const auto seconds =
+            static_cast<long>(elapsed * static_cast<double>(total - done) / static_cast<double>(done));
         left = fmt::format("{}:{:02}", seconds / 60, seconds % 60);
     } else if (done == total) {
         left = "0:00";
     }
-    std::fprintf(stderr, "\r[%s] %zu/%zu careers, %ld plays, %s left ", bar.c_str(), done, total, plays, left.c_str());
+    std::fprintf(stderr, "\r[%s] %zu/%zu careers, %ld plays, %s left ", bar.c_str(), done, total, plays,
+                 left.c_str());
     std::fflush(stderr);
 }
 
@@ -45,7 +47,8 @@ RunResult Run(const RunSettings& s) {
     std::vector<Job> jobs;
     for (std::size_t p = 0; p < s.profiles.size(); ++p)
         for (int c = 0; c < s.careers; ++c)
-            if (c % s.shards == s.shard - 1) jobs.push_back({p, c});
+            if (c % s.shards == s.shard - 1)
+                jobs.push_back({p, c});
     std::vector<CareerResult> results(jobs.size());
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
@@ -58,7 +61,8 @@ RunResult Run(const RunSettings& s) {
     };
     const int threads = std::max(1, std::min<int>(s.threads, static_cast<int>(jobs.size())));
     std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
     if (s.progress) {
         while (done.load() < jobs.size()) {
             DrawProgress(done.load(), jobs.size(), plays.load(),
@@ -66,7 +70,8 @@ RunResult Run(const RunSettings& s) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     }
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     RunResult out;
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (s.progress) {
@@ -82,7 +87,8 @@ RunResult Run(const RunSettings& s) {
     return out;
 }
 
-bool WriteResults(const std::filesystem::path& folder, const Meta& meta, const RunResult& result, std::string& error) {
+bool WriteResults(const std::filesystem::path& folder, const Meta& meta, const RunResult& result,
+                  std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -96,14 +102,17 @@ bool WriteResults(const std::filesystem::path& folder, const Meta& meta, const R
     }
     std::vector<Cells> attempts;
     attempts.reserve(result.attempts.size());
-    for (const auto& a : result.attempts) attempts.push_back(ToCells(a));
+    for (const auto& a : result.attempts)
+        attempts.push_back(ToCells(a));
     std::vector<Cells> careers;
-    for (const auto& c : result.careers) careers.push_back(ToCells(c));
+    for (const auto& c : result.careers)
+        careers.push_back(ToCells(c));
     return WriteTable(folder, "attempts", kAttemptsHeader, attempts, kAttemptWords, error) &&
            WriteTable(folder, "careers", kCareersHeader, careers, kCareerWords, error);
 }
 
-bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::path>& parts, std::string& error) {
+bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::path>& parts,
+           std::string& error) {
     if (parts.empty()) {
         error = "merge: no parts given";
         return false;
@@ -121,10 +130,12 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
             return false;
         }
         auto meta = ParseMeta(*text, (part / "meta.json").string(), error);
-        if (!meta) return false;
+        if (!meta)
+            return false;
         int k = 0, n = 0;
         if (std::sscanf(meta->shard.c_str(), "%d/%d", &k, &n) != 2 || k < 1 || k > n) {
-            error = fmt::format("{}: \"shard\" is \"{}\", not K/N", (part / "meta.json").string(), meta->shard);
+            error =
+                fmt::format("{}: \"shard\" is \"{}\", not K/N", (part / "meta.json").string(), meta->shard);
             return false;
         }
         if (!first) {
@@ -136,13 +147,15 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
                     a.maxLevels != b.maxLevels || a.profiles.size() != b.profiles.size())
                     return false;
                 for (std::size_t i = 0; i < a.profiles.size(); ++i)
-                    if (a.profiles[i].name != b.profiles[i].name) return false;
+                    if (a.profiles[i].name != b.profiles[i].name)
+                        return false;
                 return true;
             };
             if (!same(*first, *meta) || n != shards) {
-                error = fmt::format("{}: this part is of another run than {} (seed, careers, data, profiles, "
-                                    "levels or shard count differ)",
-                                    part.string(), parts.front().string());
+                error = fmt::format(
+                    "{}: this part is of another run than {} (seed, careers, data, profiles, "
+                    "levels or shard count differ)",
+                    part.string(), parts.front().string());
                 return false;
             }
         }
@@ -151,18 +164,22 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
             return false;
         }
         auto a = ReadTable(part / "attempts.csv", kAttemptsHeader, error);
-        if (!a) return false;
+        if (!a)
+            return false;
         auto c = ReadTable(part / "careers.csv", kCareersHeader, error);
-        if (!c) return false;
+        if (!c)
+            return false;
         std::move(a->rows.begin(), a->rows.end(), std::back_inserter(attempts));
         std::move(c->rows.begin(), c->rows.end(), std::back_inserter(careers));
     }
     std::map<std::string, std::size_t> order;
-    for (std::size_t i = 0; i < first->profiles.size(); ++i) order[first->profiles[i].name] = i;
+    for (std::size_t i = 0; i < first->profiles.size(); ++i)
+        order[first->profiles[i].name] = i;
     bool known = true;
     auto key = [&](const Cells& row) {
         const auto it = order.find(row.text[0]);
-        if (it == order.end()) known = false;
+        if (it == order.end())
+            known = false;
         return std::pair{it == order.end() ? order.size() : it->second, std::atoll(row.text[1].c_str())};
     };
     // Within a career the rows stay in the order they were played: a career is whole in one part.
@@ -176,7 +193,8 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
     if (static_cast<int>(shardsSeen.size()) != shards) {
         std::string missing;
         for (int k = 1; k <= shards; ++k)
-            if (!shardsSeen.contains(k)) missing += fmt::format("{}{}/{}", missing.empty() ? "" : ", ", k, shards);
+            if (!shardsSeen.contains(k))
+                missing += fmt::format("{}{}/{}", missing.empty() ? "" : ", ", k, shards);
         error = fmt::format("merge: the parts lack shard {}", missing);
         return false;
     }
@@ -186,7 +204,8 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
     std::filesystem::create_directories(out, ec);
     std::string why;
     if (ec || !Engine::WriteFileAtomically(out / "meta.json", MetaJson(meta), &why)) {
-        error = fmt::format("{}: cannot be written: {}", (out / "meta.json").string(), ec ? ec.message() : why);
+        error =
+            fmt::format("{}: cannot be written: {}", (out / "meta.json").string(), ec ? ec.message() : why);
         return false;
     }
     return WriteTable(out, "attempts", kAttemptsHeader, attempts, kAttemptWords, error) &&

@@ -33,10 +33,12 @@ struct RunResult {
 RunResult Run(const RunSettings& settings);
 
 // Writes meta.json, attempts.csv/.jsonl and careers.csv/.jsonl into `folder`.
-bool WriteResults(const std::filesystem::path& folder, const Meta& meta, const RunResult& result, std::string& error);
+bool WriteResults(const std::filesystem::path& folder, const Meta& meta, const RunResult& result,
+                  std::string& error);
 
 // Joins shard folders into `out` (rows re-ordered by profile, career, attempt). The parts must come
 // from the same run (seed, careers, data, profiles) and be distinct shards of it.
-bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::path>& parts, std::string& error);
+bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::path>& parts,
+           std::string& error);
 
 }  // namespace Sim

@@ -1,16 +1,14 @@
 // trimline-sim: profiles refused with the file and field named, the same files for the same seed
 // whatever the threads and shards, merge refusals, and the profile's knobs reaching the game.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/FileUtil.hpp"
 #include "tools/sim/Career.hpp"
@@ -31,19 +29,25 @@ struct TempFolder {
     ~TempFolder() { fs::remove_all(path); }
 };
 
-std::string Read(const fs::path& file) { return Engine::ReadFile(file).value_or("<missing " + file.string() + ">"); }
+std::string Read(const fs::path& file) {
+    return Engine::ReadFile(file).value_or("<missing " + file.string() + ">");
+}
 
-void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void Write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 // The program as the command line runs it; its exit status, and what it said on stderr.
 int Sim(std::vector<std::string> args, std::string* errors = nullptr) {
     args.insert(args.begin(), "trimline-sim");
     std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
     testing::internal::CaptureStderr();
     const int status = Sim::SimMain(static_cast<int>(argv.size()), argv.data(), TRIMLINE_DATA_DIR);
     const std::string said = testing::internal::GetCapturedStderr();
-    if (errors) *errors = said;
+    if (errors)
+        *errors = said;
     return status;
 }
 
@@ -59,7 +63,8 @@ TEST(SimProfiles, TheShippedFileHasTheFourPlayersInOrder) {
     const auto profiles = Sim::LoadProfiles(fs::path(TRIMLINE_DATA_DIR) / "sim" / "profiles.json", error);
     ASSERT_TRUE(profiles) << error;
     std::vector<std::string> names;
-    for (const auto& p : *profiles) names.push_back(p.name);
+    for (const auto& p : *profiles)
+        names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"new", "casual", "good", "expert"}));
 }
 
@@ -75,15 +80,18 @@ TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
         {"{\"profiles\": [{\"skill\": 1}]}", "profile 1: \"name\" is missing"},
         {"{\"profiles\": [{\"name\": \"a b\", \"skill\": 1}]}", "\"name\" is \"a b\""},
         {"{\"profiles\": [{\"name\": \"a\"}]}", "profile \"a\": \"skill\" is missing"},
-        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1.5}]}", "profile \"a\": \"skill\" is 1.5; it must be from 0 to 1"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1.5}]}",
+         "profile \"a\": \"skill\" is 1.5; it must be from 0 to 1"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": \"high\"}]}", "\"skill\" must be a number"},
-        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"reactionSeconds\": -0.1}]}", "\"reactionSeconds\" is -0.1"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"reactionSeconds\": -0.1}]}",
+         "\"reactionSeconds\" is -0.1"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"tapsPerSecond\": 0}]}", "\"tapsPerSecond\" is 0"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"adChance\": 2}]}", "\"adChance\" is 2"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"shop\": \"sometimes\"}]}", "\"shop\" must be"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"shop\": \"saveUp\"}]}", "\"saveUp\" is missing"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"saveUp\": 10}]}", "\"saveUp\" is only for"},
-        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"skil\": 1}]}", "\"skil\" is not a field of a profile"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"skil\": 1}]}",
+         "\"skil\" is not a field of a profile"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1}, {\"name\": \"a\", \"skill\": 1}]}", "used twice"},
     };
     for (const Case& c : cases) {
@@ -107,7 +115,8 @@ TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--profiles", (t.path / "bad.json").string(), "--out", out}, "bad.json: profile \"a\": \"skill\" is 7"},
+        {{"--profiles", (t.path / "bad.json").string(), "--out", out},
+         "bad.json: profile \"a\": \"skill\" is 7"},
         {{"--profiles", (t.path / "none.json").string(), "--out", out}, "none.json: cannot be read"},
         {{"--profiles", good, "--out", out, "--data", (t.path / "empty-data").string()}, "cannot be played"},
         {{"--profiles", good, "--out", out, "--shard", "3/2"}, "--shard \"3/2\" must be K/N"},
@@ -131,8 +140,8 @@ TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
 TEST(SimRun, TheSameSeedGivesTheSameFilesWhateverTheThreadsAndShards) {
     TempFolder t("same");
     Write(t.path / "p.json", kTwoProfiles);
-    const std::vector<std::string> common{"--profiles", (t.path / "p.json").string(), "--careers", "2",
-                                          "--max-levels", "2", "--seed", "5"};
+    const std::vector<std::string> common{
+        "--profiles", (t.path / "p.json").string(), "--careers", "2", "--max-levels", "2", "--seed", "5"};
     auto run = [&](const std::string& name, std::vector<std::string> more) {
         std::vector<std::string> args = common;
         args.insert(args.end(), {"--out", (t.path / name).string()});
@@ -145,9 +154,10 @@ TEST(SimRun, TheSameSeedGivesTheSameFilesWhateverTheThreadsAndShards) {
     run("part1", {"--threads", "2", "--shard", "1/2"});
     run("part2", {"--threads", "1", "--shard", "2/2"});
     std::string errors;
-    ASSERT_EQ(Sim({"merge", (t.path / "merged").string(), (t.path / "part2").string(), (t.path / "part1").string()},
-                  &errors),
-              0)
+    ASSERT_EQ(
+        Sim({"merge", (t.path / "merged").string(), (t.path / "part2").string(), (t.path / "part1").string()},
+            &errors),
+        0)
         << errors;
     for (const char* file : kFiles) {
         SCOPED_TRACE(file);
@@ -163,13 +173,17 @@ TEST(SimRun, TheSameSeedGivesTheSameFilesWhateverTheThreadsAndShards) {
     std::istringstream jsonl(Read(t.path / "one" / "careers.jsonl"));
     std::string line, json;
     std::getline(csv, line);
-    EXPECT_EQ(line, "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_seconds,ads_seen,seconds");
+    EXPECT_EQ(line,
+              "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_"
+              "seconds,ads_seen,seconds");
     std::vector<std::string> order;
     while (std::getline(csv, line) && std::getline(jsonl, json)) {
         const auto record = nlohmann::json::parse(json);
-        order.push_back(record.at("profile").get<std::string>() + std::to_string(record.at("career").get<int>()));
-        EXPECT_EQ(line.substr(0, line.find(',', line.find(',') + 1)),
-                  record.at("profile").get<std::string>() + "," + std::to_string(record.at("career").get<int>()));
+        order.push_back(record.at("profile").get<std::string>() +
+                        std::to_string(record.at("career").get<int>()));
+        EXPECT_EQ(
+            line.substr(0, line.find(',', line.find(',') + 1)),
+            record.at("profile").get<std::string>() + "," + std::to_string(record.at("career").get<int>()));
         EXPECT_TRUE(record.at("seed").is_number_unsigned());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"sure0", "sure1", "shaky0", "shaky1"}));
@@ -180,8 +194,8 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
     Write(t.path / "p.json", kTwoProfiles);
     auto run = [&](const std::string& name, const std::string& shard, const std::string& seed) {
         std::string errors;
-        EXPECT_EQ(Sim({"--profiles", (t.path / "p.json").string(), "--careers", "2", "--max-levels", "1", "--seed",
-                       seed, "--shard", shard, "--threads", "2", "--out", (t.path / name).string()},
+        EXPECT_EQ(Sim({"--profiles", (t.path / "p.json").string(), "--careers", "2", "--max-levels", "1",
+                       "--seed", seed, "--shard", shard, "--threads", "2", "--out", (t.path / name).string()},
                       &errors),
                   0)
             << errors;
@@ -206,7 +220,8 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> args{"merge", (t.path / "out").string()};
-        for (const auto& p : c.parts) args.push_back((t.path / p).string());
+        for (const auto& p : c.parts)
+            args.push_back((t.path / p).string());
         std::string errors;
         EXPECT_EQ(Sim(args, &errors), 1);
         EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
@@ -285,7 +300,8 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
             t.shaved += a.hairsShaved;
-            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins)) << "level " << a.level;
+            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins))
+                << "level " << a.level;
             EXPECT_EQ(a.defeatSector >= 0 && a.defeatSector < a.sectorCount, !a.won) << "level " << a.level;
             coins = a.coinsTotal;
             skins = a.skinsOwned;
