@@ -25,8 +25,6 @@ bool IsBlank(const std::string& s) {
 
 }  // namespace
 
-thread_local std::map<std::string, std::function<std::string()>> OstrelLocalizeMe::Substitute::SpecialResults;
-
 void OstrelLocalizeMe::Substitute::RegisterSpecial(const std::string& match,
                                                    std::function<std::string()> funcReplace) {
     const auto it = SpecialResults.find(match);

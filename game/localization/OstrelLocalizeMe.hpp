@@ -27,8 +27,9 @@ public:
         std::string code;
         std::string result;
 
-        // Functions that compute a result at run time, by name; shared by every template.
-        static thread_local std::map<std::string, std::function<std::string()>> SpecialResults;
+        // Functions that compute a result at run time, by name; shared by every template (and every
+        // thread: registered before play, only read while runtimes run).
+        static inline std::map<std::string, std::function<std::string()>> SpecialResults;
 
         // Adds, replaces or (with an empty function) removes the special result `match`.
         static void RegisterSpecial(const std::string& match, std::function<std::string()> funcReplace);
