@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,13 +24,14 @@ FileFaultHook& TheHook() {
     static FileFaultHook hook;
     return hook;
 }
-long g_opCount = 0;
+// Counted across threads: the balancing tool plays on several at once.
+std::atomic<long> g_opCount{0};
 
 // Every file operation below asks here first: 0 lets it run, anything else is the errno it fails with.
 int InjectedFault(FileOp op, const fs::path& file) {
-    ++g_opCount;
+    const long count = ++g_opCount;
     const FileFaultHook& hook = TheHook();
-    return hook ? hook(op, g_opCount, file) : 0;
+    return hook ? hook(op, count, file) : 0;
 }
 
 std::string Failed(FileOp op, int err) {

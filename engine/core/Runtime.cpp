@@ -12,7 +12,8 @@
 namespace Engine {
 
 namespace {
-Runtime* g_current = nullptr;
+// Each thread has its own current runtime: the balancing tool plays one career per thread.
+thread_local Runtime* g_current = nullptr;
 
 // Templates holding copies of templates nest at most this deep.
 constexpr std::size_t kTemplateNesting = 8;

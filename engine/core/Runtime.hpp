@@ -44,7 +44,8 @@ enum class FrameHook {
 };
 
 // The engine: owns the objects, the scenes, the clocks and the frame loop. One runtime is current at
-// a time (the one made last and still alive); static accessors of the game reach it through Current().
+// a time on each thread (the one made last there and still alive); static accessors of the game reach
+// it through Current(). Runtimes on different threads share nothing the game changes.
 //
 // The frame, in order (Frame()):
 //   1. clocks advance from the platform clock; input is read; Input hooks run

@@ -21,6 +21,8 @@
 
 namespace Ads {
 
+thread_local Engine::Ref<AdmobController> AdmobController::_instance;
+
 namespace {
 
 constexpr float kFirstRetrySeconds = 2.0f;

@@ -120,7 +120,7 @@ private:
     void Freeze();
     void Unfreeze();
 
-    static inline Engine::Ref<AdmobController> _instance;
+    static thread_local Engine::Ref<AdmobController> _instance;  // one per thread's runtime
 
     bool _isShowing = false;
     bool _isEnabled = true;

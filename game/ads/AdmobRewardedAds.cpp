@@ -15,6 +15,8 @@
 
 namespace Ads {
 
+thread_local Engine::Ref<AdmobRewardedAds> AdmobRewardedAds::_instance;
+
 AdmobRewardedAds::AdmobRewardedAds(const AdmobRewardedAds& other)
     : Engine::Component(other),
       _msgSkipped(other._msgSkipped),

@@ -72,7 +72,7 @@ private:
     void DeliverDeferred();
     void SetControllerShowing(bool showing);
 
-    static inline Engine::Ref<AdmobRewardedAds> _instance;
+    static thread_local Engine::Ref<AdmobRewardedAds> _instance;  // one per thread's runtime
 
     bool _wasCurrentVideoRewarded = false;
     bool _videoIsRequested = false;

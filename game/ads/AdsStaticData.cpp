@@ -8,6 +8,8 @@
 
 namespace Ads {
 
+thread_local std::vector<IDisableAdsListener*> AdsStaticData::_disableAdsListeners;
+
 using Ostrel::Data::GameKeys;
 
 void AdsStaticData::AddIDisableAdsListener(IDisableAdsListener* listener) {

@@ -31,8 +31,8 @@ public:
     static void BeginNewRun();
 
 private:
-    static inline bool _adsDisabled = false;
-    static inline std::vector<IDisableAdsListener*> _disableAdsListeners;
+    static inline thread_local bool _adsDisabled = false;
+    static thread_local std::vector<IDisableAdsListener*> _disableAdsListeners;  // one per thread's runtime
 };
 
 }  // namespace Ads

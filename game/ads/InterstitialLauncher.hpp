@@ -46,8 +46,8 @@ private:
     // Hands a due interstitial to the ad controller, which applies its own rules (interval, presses).
     static void Offer(InterstitialType type);
 
-    static inline bool _startAdsShown = false;
-    static inline bool _interstitialRequired = false;
+    static inline thread_local bool _startAdsShown = false;
+    static inline thread_local bool _interstitialRequired = false;
     Engine::Subscriptions _subscriptions;
 };
 

@@ -5,6 +5,8 @@
 
 namespace Ads {
 
+thread_local Engine::Ref<CustomToast> ToastMessage::_toast;
+
 void ToastMessage::ShowCustom(const std::string& message) {
     if (!_toast) {
         if (Engine::Runtime* runtime = Engine::Runtime::Current())

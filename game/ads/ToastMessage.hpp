@@ -17,7 +17,7 @@ public:
     static void ShowCustom(const std::string& message);
 
 private:
-    static inline Engine::Ref<CustomToast> _toast;
+    static thread_local Engine::Ref<CustomToast> _toast;  // one per thread's runtime
 };
 
 }  // namespace Ads

@@ -1,15 +1,20 @@
 #include "game/autoplay/AutoplayBot.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TouchArea.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/economy/CurrencyManager.hpp"
+#include "game/economy/ShopManager.hpp"
+#include "game/economy/SlotsPickerController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/foundation/DataManager.hpp"
@@ -24,6 +29,9 @@
 #include "game/ui/AdditionalRewardController.hpp"
 #include "game/ui/LoseWindow.hpp"
 #include "game/ui/LoadingWindow.hpp"
+#include "game/ui/ShopWindow.hpp"
+#include "game/ui/StartWindowController.hpp"
+#include "services/ads/LocalAdNetwork.hpp"
 
 namespace Ostrel::Autoplay {
 
@@ -41,6 +49,29 @@ glm::vec2 CentreOf(const Engine::Component& c) {
     if (auto* rt = c.GetComponent<Engine::RectTransform>()) return rt->GetScreenRect().Center();
     return {0.0f, 0.0f};
 }
+// A point of the button that the pointer reaches: its centre, unless something on top covers that
+// (the banner's backing strip can lie over a low button), then the first of a grid over it that does.
+glm::vec2 ReachablePoint(const Engine::Component& button) {
+    auto* rt = button.GetComponent<Engine::RectTransform>();
+    const Engine::UiSystem* ui = Engine::UiSystem::Find(button.GetGameObject().GetRuntime());
+    if (!rt) return {0.0f, 0.0f};
+    const auto rect = rt->GetScreenRect();
+    if (!ui) return rect.Center();
+    auto reaches = [&](glm::vec2 p) {
+        const Engine::GameObject* hit = ui->Raycast(p);
+        for (const Engine::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->GetParent())
+            if (&t->GetGameObject() == &button.GetGameObject()) return true;
+        return false;
+    };
+    if (reaches(rect.Center())) return rect.Center();
+    for (const float fy : {0.9f, 0.75f, 0.6f, 0.4f, 0.25f, 0.1f})
+        for (const float fx : {0.5f, 0.25f, 0.75f}) {
+            const glm::vec2 p = rect.min + rect.size * glm::vec2(fx, fy);
+            if (reaches(p)) return p;
+        }
+    return rect.Center();
+}
+
 bool Shown(const Engine::Component* c) { return c && c->GetGameObject().IsActiveInHierarchy(); }
 
 float DistanceToBox(const glm::vec3& p, const glm::vec3& min, const glm::vec3& max) {
@@ -55,7 +86,11 @@ std::string LevelReport::Line() const {
 }
 
 AutoplayBot::AutoplayBot(Engine::Runtime& runtime, PointerSink& pointer, BotSettings settings)
-    : _runtime(runtime), _pointer(pointer), _settings(settings), _random(settings.seed ^ 0xB07B07ull) {}
+    : _runtime(runtime),
+      _pointer(pointer),
+      _settings(settings),
+      _random(settings.seed ^ 0xB07B07ull),
+      _choices(settings.seed ^ 0xC401CE5ull) {}
 
 AutoplayBot::~AutoplayBot() {
     for (auto& detach : _detach) detach();
@@ -107,9 +142,80 @@ void AutoplayBot::Lift() {
 
 void AutoplayBot::Click(const Engine::Button& button) {
     Lift();
-    const glm::vec2 at = CentreOf(button);
+    const glm::vec2 at = ReachablePoint(button);
     _pointer.PointerDown(at);
     _pointer.PointerUp(at);
+}
+
+// A planned hold or release reaches the pointer after the reaction time, drawn again for each change.
+void AutoplayBot::Hold(bool held, double now) {
+    if (_settings.reactionSeconds <= 0.0f) {
+        if (held)
+            Press(JoystickCentre());
+        else
+            Lift();
+        return;
+    }
+    // Against the touch as it will stand once the queued ones have landed.
+    if (held != PlannedHold()) {
+        double at = now + _settings.reactionSeconds * _choices.Range(0.5f, 1.5f);
+        if (!_touches.empty()) at = std::max(at, _touches.back().first);
+        _touches.emplace_back(at, held);
+    }
+    std::size_t due = 0;
+    for (; due < _touches.size() && _touches[due].first <= now; ++due) {
+        if (_touches[due].second)
+            Press(JoystickCentre());
+        else
+            Lift();
+    }
+    _touches.erase(_touches.begin(), _touches.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+// Nobody touches the game under a full-screen advert; the headless network closes it by itself.
+bool AutoplayBot::AdvertShowing() const {
+    auto* network = dynamic_cast<Services::LocalAdNetwork*>(_runtime.Modules().Find<Services::IAdsService>());
+    return network && network->GetShowingAd().has_value();
+}
+
+// Whether the profile spends its coins now: a skin left to buy, its price in hand, and enough saved.
+bool AutoplayBot::WantsSkin() {
+    if (_settings.shop == BotSettings::Shop::Never) return false;
+    auto* shop = Find(_shopWindow);
+    if (!shop || !shop->shopManager || !shop->currencyManager) return false;
+    if (shop->slotsController && shop->slotsController->AvailableToPurchaseSlotsCount() == 0) return false;
+    if (!shop->shopManager->CanAfford()) return false;
+    // Saving up: once the sum is there the shop is opened and every skin in reach is bought.
+    return _settings.shop == BotSettings::Shop::WhenAffordable || Shown(shop) ||
+           shop->currencyManager->CurrencyCount() >= _settings.saveUp;
+}
+
+// At the start window, before the first touch: the shop's own buttons, as a player presses them.
+// True while the bot is busy there.
+bool AutoplayBot::Shopping(double now) {
+    auto* shop = Find(_shopWindow);
+    if (Shown(shop)) {
+        const bool drawing = shop->slotsController && shop->slotsController->IsDrawing();
+        if (shop->IsWaitingForLoad() || shop->IsPurchaseRunning() || drawing || now < _clickAt) return true;
+        if (WantsSkin() && shop->buyButton && shop->buyButton->IsInteractable()) {
+            Click(*shop->buyButton);
+            ++_skinsBought;
+        } else if (shop->closeButton) {
+            Click(*shop->closeButton);
+            _shopDone = true;
+        }
+        _clickAt = now + 0.3;
+        return true;
+    }
+    if (_shopDone || !WantsSkin()) return false;
+    auto* start = Find(_startWindow);
+    if (!Shown(start) || !start->shopButton || !Shown(start->shopButton.Get())) return false;
+    if (now >= _clickAt) {
+        Lift();
+        Click(*start->shopButton);
+        _clickAt = now + 0.3;
+    }
+    return true;
 }
 
 template <class T>
@@ -253,14 +359,28 @@ bool AutoplayBot::WantsHeld() {
     now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
     now.speed = _player->GetCurrentForwardSpeed();
     const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
+    // A slow player lets go for where the tool will be when its slowest touch lands, and comes down
+    // again only when its quickest one would be clear, so its touches err on the safe side: it passes
+    // over hairs and the tool slows, the slower the player the more.
+    ToolState early = now;
+    if (_settings.reactionSeconds > 0.0f) {
+        const bool planned = PlannedHold();
+        const auto ahead = [&](float seconds) {
+            ToolState s = now;
+            for (int i = 0, n = static_cast<int>(std::ceil(seconds / dt)); i < n; ++i) s = NextFrame(s, planned, dt);
+            return s;
+        };
+        early = ahead(0.5f * _settings.reactionSeconds);
+        now = ahead(1.5f * _settings.reactionSeconds);
+    }
     if (Hits(now, false, dt)) {
         _lifted = true;
         return false;
     }
     if (_lifted) {
         // Still over obstacles: a short touch keeps the slowing tool going, or dips it onto a hair that
-        // stands too close to an obstacle for the tool to come all the way down.
-        if (Hits(now, true, dt)) return Slow(now) || HairUnder(now);
+        // stands too close to an obstacle for the tool to come all the way down (a quick player only).
+        if (Hits(early, true, dt)) return _settings.reactionSeconds <= 0.0f && (Slow(now) || HairUnder(now));
         _lifted = false;
     }
 
@@ -283,6 +403,7 @@ void AutoplayBot::BeforeFrame() {
     if (!_attached) Attach();
     if (!_attached || Finished()) return;
     const double now = _runtime.GetTime().RealTime();
+    if (AdvertShowing()) return;
     auto* loadingWindow = Find(_loadingWindow);
     if (Shown(loadingWindow)) return;  // nothing to touch while a level loads
 
@@ -294,8 +415,20 @@ void AutoplayBot::BeforeFrame() {
         return;
     }
     if (auto* reward = Find(_reward); reward && reward->missButton) {
+        const bool claimShown = reward->claimButton && Shown(reward->claimButton.Get());
+        if (claimShown && !_offerSeen) {
+            _offerSeen = true;
+            _claim = _settings.adChance > 0.0f && _choices.Value() < _settings.adChance;
+        }
+        // The window takes touches once it has faded in.
+        if (_claim && claimShown && _claimedAt < 0.0 && reward->claimButton->IsInteractable()) {
+            Click(*reward->claimButton);
+            _claimedAt = now;
+            return;
+        }
         if (Shown(reward->missButton.Get())) {
-            if (now >= _clickAt) {
+            // A claim whose advert never came up is given up after a while.
+            if (now >= _clickAt && (_claimedAt < 0.0 || now >= _claimedAt + 3.0)) {
                 Click(*reward->missButton);
                 _clickAt = now + 0.5;
             }
@@ -311,6 +444,7 @@ void AutoplayBot::BeforeFrame() {
                 Lift();
                 return;
             }
+            if (Shopping(now)) return;
             // The first touch on the play area starts the game (or the tutorial).
             if (_down) {
                 Lift();
@@ -320,10 +454,7 @@ void AutoplayBot::BeforeFrame() {
             }
             return;
         case PathMoveState::MainState:
-            if (WantsHeld())
-                Press(JoystickCentre());
-            else
-                Lift();
+            Hold(WantsHeld(), now);
             return;
         case PathMoveState::FinishState: {
             auto* race = Find(_raceWindow);
@@ -342,6 +473,9 @@ void AutoplayBot::OnStart() {
     _phase = Phase::Running;
     _levelOpen = true;
     _current = LevelReport{};
+    _touches.clear();
+    _offerSeen = _claim = _shopDone = false;
+    _claimedAt = -1.0;
     if (GameManager* game = GameManager::Instance()) _current.level = game->GetCurrentLevel();
     auto* currency = _runtime.FindObjectOfType<Managers::CurrencySystem::CurrencyManager>();
     _coinsAtStart = currency ? currency->CurrencyCount() : 0;

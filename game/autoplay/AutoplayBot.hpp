@@ -25,6 +25,12 @@ class RaceWindow;
 }
 namespace Ostrel::UI {
 class LoseWindow;
+namespace ShopSystem {
+class ShopWindow;
+}
+namespace StartWindow {
+class StartWindowController;
+}
 namespace Loading {
 class LoadingWindow;
 }
@@ -51,6 +57,17 @@ struct BotSettings {
     float skill = 0.9f;
     float tapsPerSecond = 8.0f;  // in the race, real time
     int levels = 5;
+    // Seconds between a planned release or hold and the touch that makes it: each touch comes between
+    // half and one and a half times this late. The bot plans for the slowest, so a slow player lets go
+    // early (passing over hairs) and comes down early (meeting more obstacles) where a quick one
+    // does neither.
+    float reactionSeconds = 0.0f;
+    // The chance of claiming the victory's extra reward by watching a rewarded advert (else declined).
+    float adChance = 0.0f;
+    // When the bot opens the shop at the start window and buys random skins for coins.
+    enum class Shop { Never, WhenAffordable, SaveUp };
+    Shop shop = Shop::Never;
+    int saveUp = 0;  // SaveUp: the shop is opened once this many coins (and a skin's price) are in hand
 };
 
 // What one attempt at a level came to.
@@ -80,6 +97,8 @@ public:
     void BeforeFrame();
     bool Finished() const { return _reported >= _settings.levels; }
     int LevelsReported() const { return _reported; }
+    // Skins the bot has bought in the shop (touches of its buy button that were taken).
+    int SkinsBought() const { return _skinsBought; }
 
     std::function<void(const LevelReport&)> onLevelEnd;
 
@@ -108,6 +127,11 @@ private:
     void Press(glm::vec2 at);
     void Lift();
     void Click(const Engine::Button& button);
+    void Hold(bool held, double now);
+    bool PlannedHold() const { return _touches.empty() ? _down : _touches.back().second; }
+    bool AdvertShowing() const;
+    bool Shopping(double now);
+    bool WantsSkin();
     bool WantsHeld();
     void ReadRoad();
     bool Counts(const RoadObject& obstacle, float toolZ, float speed) const;
@@ -149,6 +173,17 @@ private:
     Engine::Ref<Engine::Component> _tool;
     float _toolRadius = 0.0f;
     std::vector<std::function<void()>> _detach;
+    // The profile's choices (adverts, reaction), drawn apart from the judgements so that a profile
+    // without them plays exactly as before.
+    Engine::Random _choices;
+    std::vector<std::pair<double, bool>> _touches;  // planned holds and releases still to come, in order
+    bool _offerSeen = false;        // the victory's extra reward has been decided
+    bool _claim = false;
+    double _claimedAt = -1.0;
+    bool _shopDone = false;         // the shop has been visited since the last start
+    int _skinsBought = 0;
+    Engine::Ref<UI::ShopSystem::ShopWindow> _shopWindow;
+    Engine::Ref<UI::StartWindow::StartWindowController> _startWindow;
 };
 
 }  // namespace Ostrel::Autoplay

@@ -38,7 +38,7 @@ private:
     Engine::Routine FinishAfter(float duration);
 
     // True until the first load of this run has begun.
-    static inline bool _firstLoad = true;
+    static inline thread_local bool _firstLoad = true;
 };
 
 }  // namespace Ostrel::Managers

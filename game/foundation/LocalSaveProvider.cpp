@@ -12,7 +12,7 @@ using Engine::Log;
 
 namespace {
 
-bool g_lastSaveFailed = false;
+thread_local bool g_lastSaveFailed = false;  // of this thread's runtime
 
 // The JSON null, with or without blanks and line breaks around it: a file that holds no records.
 bool IsNull(std::string_view text) {

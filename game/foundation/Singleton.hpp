@@ -34,12 +34,12 @@ public:
     static inline Engine::Event<bool> OnActivated;
 
     static T* Instance() {
-        if (T* live = _instance.Get()) return live;
+        if (T* live = Slot().Get()) return live;
         Engine::Runtime* runtime = Engine::Runtime::Current();
         if (!runtime) return nullptr;
 
-        _instance = runtime->FindObjectOfType<T>();
-        if (T* found = _instance.Get()) {
+        Slot() = runtime->FindObjectOfType<T>();
+        if (T* found = Slot().Get()) {
             const std::size_t count = runtime->FindObjectsOfType<T>().size();
             if (count > 1)
                 throw SingletonError("Too many (" + std::to_string(count) +
@@ -69,15 +69,15 @@ public:
 
         T* component = holder->GetComponent<T>();
         if (!component) component = &holder->AddComponent<T>();
-        _instance = component;
+        Slot() = component;
         return component;
     }
 
     // Stores `value` as the instance, unchecked.
-    static void SetInstance(T* value) { _instance = value; }
+    static void SetInstance(T* value) { Slot() = value; }
 
     // True when the slot holds a live object; never looks one up.
-    static bool IsAwake() { return static_cast<bool>(_instance); }
+    static bool IsAwake() { return static_cast<bool>(Slot()); }
 
     // The instance (made if need be), switched on, and moved under `parent` keeping its world place.
     static T* Activate(Engine::GameObject* parent) {
@@ -106,7 +106,7 @@ protected:
 
     void OnEnable() override { Raise(true); }
     void OnDisable() override { Raise(false); }
-    void OnApplicationQuit() override { _instance = nullptr; }
+    void OnApplicationQuit() override { Slot() = nullptr; }
 
 private:
     static void Raise(bool enable) {
@@ -114,7 +114,12 @@ private:
         if (OnActivated.HasSubscribers()) OnActivated.Invoke(enable);
     }
 
-    static inline Engine::Ref<T> _instance;
+    // One slot per thread: each thread has its own runtime (a function's own, as GCC 12 mishandles
+    // several inline thread_local members in one file).
+    static Engine::Ref<T>& Slot() {
+        thread_local Engine::Ref<T> slot;
+        return slot;
+    }
 };
 
 }  // namespace Ostrel

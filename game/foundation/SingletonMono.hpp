@@ -13,10 +13,10 @@ class SingletonMono : public Engine::Component {
 public:
     // The live instance, or nullptr when the scene holds no active object of type T.
     static T* Instance() {
-        if (T* live = _instance.Get()) return live;
+        if (T* live = Slot().Get()) return live;
         Engine::Runtime* runtime = Engine::Runtime::Current();
-        _instance = runtime ? runtime->FindObjectOfType<T>() : nullptr;
-        return _instance.Get();
+        Slot() = runtime ? runtime->FindObjectOfType<T>() : nullptr;
+        return Slot().Get();
     }
 
 protected:
@@ -24,7 +24,12 @@ protected:
     SingletonMono(const SingletonMono&) = default;
 
 private:
-    static inline Engine::Ref<T> _instance;
+    // One slot per thread: each thread has its own runtime (a function's own, as GCC 12 mishandles
+    // several inline thread_local members in one file).
+    static Engine::Ref<T>& Slot() {
+        thread_local Engine::Ref<T> slot;
+        return slot;
+    }
 };
 
 }  // namespace Ostrel

@@ -7,7 +7,8 @@ namespace Ostrel::SaveServices {
 
 namespace {
 std::vector<StateTypes::Entry>& TheTable() {
-    static std::vector<StateTypes::Entry> table;
+    // Each thread registers its own: every runtime's set-up fills it, whatever thread it runs on.
+    thread_local std::vector<StateTypes::Entry> table;
     return table;
 }
 }  // namespace

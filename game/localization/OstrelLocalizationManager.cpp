@@ -5,6 +5,8 @@
 
 namespace OstrelTools {
 
+thread_local Engine::Ref<OstrelLocalizationManager> OstrelLocalizationManager::instance;
+
 OstrelLocalizationManager* OstrelLocalizationManager::Instance() {
     if (OstrelLocalizationManager* live = instance.Get())
         return live;

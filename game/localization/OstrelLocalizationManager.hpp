@@ -18,7 +18,7 @@ public:
     static OstrelLocalizationManager* Instance();
 
 private:
-    static inline Engine::Ref<OstrelLocalizationManager> instance;
+    static thread_local Engine::Ref<OstrelLocalizationManager> instance;  // one per thread's runtime
 };
 
 }  // namespace OstrelTools

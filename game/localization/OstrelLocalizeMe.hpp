@@ -27,7 +27,8 @@ public:
         std::string code;
         std::string result;
 
-        // Functions that compute a result at run time, by name; shared by every template.
+        // Functions that compute a result at run time, by name; shared by every template (and every
+        // thread: registered before play, only read while runtimes run).
         static inline std::map<std::string, std::function<std::string()>> SpecialResults;
 
         // Adds, replaces or (with an empty function) removes the special result `match`.

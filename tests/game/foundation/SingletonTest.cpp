@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "game/foundation/Singleton.hpp"
@@ -165,6 +167,39 @@ TEST(SingletonMono, FindsButNeverCreates) {
     EXPECT_EQ(Service::Instance(), nullptr);
     auto& again = w.runtime.CreateObject("Services").AddComponent<Service>();
     EXPECT_EQ(Service::Instance(), &again);
+}
+
+// The balancing tool plays a career per thread: each thread's runtime is current there only, and the
+// singletons each thread finds are its own runtime's, while both runtimes live.
+TEST(Singleton, EachThreadHasItsOwnCurrentRuntimeAndInstances) {
+    World here;
+    auto& mine = here.runtime.CreateObject("Services").AddComponent<Service>();
+    Zone* myZone = Zone::Instance();
+    ASSERT_NE(myZone, nullptr);
+
+    Engine::Runtime* thereCurrent = nullptr;
+    Engine::Runtime* thereRuntime = nullptr;
+    Service* thereService = nullptr;
+    Service* thereFound = nullptr;
+    Zone* thereZone = nullptr;
+    Engine::Runtime* currentAtStart = &here.runtime;
+    std::thread other([&] {
+        currentAtStart = Engine::Runtime::Current();
+        World there;
+        thereRuntime = &there.runtime;
+        thereService = &there.runtime.CreateObject("Services").AddComponent<Service>();
+        thereFound = Service::Instance();
+        thereZone = Zone::Instance();
+        thereCurrent = Engine::Runtime::Current();
+    });
+    other.join();
+    EXPECT_EQ(currentAtStart, nullptr) << "a new thread has no runtime until it makes one";
+    EXPECT_EQ(thereCurrent, thereRuntime);
+    EXPECT_EQ(thereFound, thereService);
+    EXPECT_NE(thereZone, myZone);
+    EXPECT_EQ(Engine::Runtime::Current(), &here.runtime);
+    EXPECT_EQ(Service::Instance(), &mine);
+    EXPECT_EQ(Zone::Instance(), myZone);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/media/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/GameSetup.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/ShopManager.hpp"
@@ -154,6 +155,24 @@ TEST(ShopScene, AnAdvertWinsASkinOnlyWhenWatchedAndTheShopIsNeverLeftLocked) {
         EXPECT_TRUE(s.ButtonAt("ShopWindow/Close").IsInteractable()) << "the shop is never left locked";
         EXPECT_EQ(s.runtime->GetTime().TimeScale(), 1.0f) << "the game is not left frozen";
     }
+}
+
+// With a banner up, the shop's buttons stand above its backing strip, so the finger reaches them:
+// before, the close button lay under the strip and a player could not leave the shop.
+TEST(ShopScene, WithABannerUpTheCloseButtonTakesAFingerAndClosesTheShop) {
+    ShippedShop s("banner", 0);
+    s.Start("fill=1,load-fail=0,latency=0.1");
+    ASSERT_GT(s.At("BannerBack").GetComponent<Engine::RectTransform>()->GetScreenRect().Height(), 0.0f)
+        << "the banner's strip is up";
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("StartWindow/Shop")));
+    s.RunFor(s.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->GetLoadingDuration() + 0.1);
+    auto* window = s.At("ShopWindow").GetComponent<Ostrel::UI::ShopSystem::ShopWindow>();
+    ASSERT_TRUE(window->IsActiveWindow());
+    const glm::vec2 at = s.ButtonAt("ShopWindow/Close").GetComponent<Engine::RectTransform>()->GetScreenRect().Center();
+    s.platform.PointerDown(at);
+    s.platform.PointerUp(at);
+    s.RunFor(0.2);
+    EXPECT_FALSE(window->IsActiveWindow());
 }
 
 }  // namespace

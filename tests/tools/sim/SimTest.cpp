@@ -1,0 +1,314 @@
+// trimline-sim: profiles refused with the file and field named, the same files for the same seed
+// whatever the threads and shards, merge refusals, and the profile's knobs reaching the game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/FileUtil.hpp"
+#include "tools/sim/Career.hpp"
+#include "tools/sim/Options.hpp"
+#include "tools/sim/Profile.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    explicit TempFolder(const std::string& name)
+        : path(fs::temp_directory_path() / ("trimline-sim-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+std::string Read(const fs::path& file) {
+    return Engine::ReadFile(file).value_or("<missing " + file.string() + ">");
+}
+
+void Write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The program as the command line runs it; its exit status, and what it said on stderr.
+int Sim(std::vector<std::string> args, std::string* errors = nullptr) {
+    args.insert(args.begin(), "trimline-sim");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    testing::internal::CaptureStderr();
+    const int status = Sim::SimMain(static_cast<int>(argv.size()), argv.data(), TRIMLINE_DATA_DIR);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (errors)
+        *errors = said;
+    return status;
+}
+
+constexpr const char* kTwoProfiles = R"({"profiles": [
+  {"name": "sure", "label": "Sure hand", "skill": 1, "tapsPerSecond": 10, "shop": "whenAffordable"},
+  {"name": "shaky", "skill": 0.8, "reactionSeconds": 0.03, "tapsPerSecond": 5, "adChance": 0.5}
+]})";
+
+const char* const kFiles[] = {"meta.json", "attempts.csv", "careers.csv", "attempts.jsonl", "careers.jsonl"};
+
+TEST(SimProfiles, TheShippedFileHasTheFourPlayersInOrder) {
+    std::string error;
+    const auto profiles = Sim::LoadProfiles(fs::path(TRIMLINE_DATA_DIR) / "sim" / "profiles.json", error);
+    ASSERT_TRUE(profiles) << error;
+    std::vector<std::string> names;
+    for (const auto& p : *profiles)
+        names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"new", "casual", "good", "expert"}));
+}
+
+TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"profiles\": [", "not JSON"},
+        {"{\"profiles\": []}", "\"profiles\" must be a list of at least one profile"},
+        {"{\"players\": [{\"name\": \"a\", \"skill\": 1}]}", "\"profiles\" must be a list"},
+        {"{\"profiles\": [{\"skill\": 1}]}", "profile 1: \"name\" is missing"},
+        {"{\"profiles\": [{\"name\": \"a b\", \"skill\": 1}]}", "\"name\" is \"a b\""},
+        {"{\"profiles\": [{\"name\": \"a\"}]}", "profile \"a\": \"skill\" is missing"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1.5}]}",
+         "profile \"a\": \"skill\" is 1.5; it must be from 0 to 1"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": \"high\"}]}", "\"skill\" must be a number"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"reactionSeconds\": -0.1}]}",
+         "\"reactionSeconds\" is -0.1"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"tapsPerSecond\": 0}]}", "\"tapsPerSecond\" is 0"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"adChance\": 2}]}", "\"adChance\" is 2"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"shop\": \"sometimes\"}]}", "\"shop\" must be"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"shop\": \"saveUp\"}]}", "\"saveUp\" is missing"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"saveUp\": 10}]}", "\"saveUp\" is only for"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"skil\": 1}]}",
+         "\"skil\" is not a field of a profile"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1}, {\"name\": \"a\", \"skill\": 1}]}", "used twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(Sim::ParseProfiles(c.text, "players.json", error));
+        EXPECT_NE(error.find("players.json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
+    TempFolder t("refused");
+    Write(t.path / "good.json", kTwoProfiles);
+    Write(t.path / "bad.json", R"({"profiles": [{"name": "a", "skill": 7}]})");
+    fs::create_directories(t.path / "empty-data");
+    const std::string good = (t.path / "good.json").string();
+    const std::string out = (t.path / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--profiles", (t.path / "bad.json").string(), "--out", out},
+         "bad.json: profile \"a\": \"skill\" is 7"},
+        {{"--profiles", (t.path / "none.json").string(), "--out", out}, "none.json: cannot be read"},
+        {{"--profiles", good, "--out", out, "--data", (t.path / "empty-data").string()}, "cannot be played"},
+        {{"--profiles", good, "--out", out, "--shard", "3/2"}, "--shard \"3/2\" must be K/N"},
+        {{"--profiles", good, "--out", out, "--shard", "0/2"}, "must be K/N"},
+        {{"--profiles", good, "--out", out, "--shard", "one"}, "must be K/N"},
+        {{"--profiles", good, "--out", out, "--careers", "0"}, "--careers"},
+        {{"--profiles", good, "--out", out, "--threads", "-1"}, "--threads"},
+        {{"--out", out}, "--profiles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::string errors;
+        EXPECT_EQ(Sim(c.args, &errors), 1);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// Two profiles, two careers each, a few levels: the same files from one thread, from two, and from
+// two shards merged; rows in the order of the profiles file, then career, then attempt.
+TEST(SimRun, TheSameSeedGivesTheSameFilesWhateverTheThreadsAndShards) {
+    TempFolder t("same");
+    Write(t.path / "p.json", kTwoProfiles);
+    const std::vector<std::string> common{
+        "--profiles", (t.path / "p.json").string(), "--careers", "2", "--max-levels", "2", "--seed", "5"};
+    auto run = [&](const std::string& name, std::vector<std::string> more) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"--out", (t.path / name).string()});
+        args.insert(args.end(), more.begin(), more.end());
+        std::string errors;
+        EXPECT_EQ(Sim(args, &errors), 0) << errors;
+    };
+    run("one", {"--threads", "1"});
+    run("two", {"--threads", "2"});
+    run("part1", {"--threads", "2", "--shard", "1/2"});
+    run("part2", {"--threads", "1", "--shard", "2/2"});
+    std::string errors;
+    ASSERT_EQ(
+        Sim({"merge", (t.path / "merged").string(), (t.path / "part2").string(), (t.path / "part1").string()},
+            &errors),
+        0)
+        << errors;
+    for (const char* file : kFiles) {
+        SCOPED_TRACE(file);
+        const std::string whole = Read(t.path / "one" / file);
+        EXPECT_EQ(Read(t.path / "two" / file), whole);
+        EXPECT_EQ(Read(t.path / "merged" / file), whole);
+    }
+    EXPECT_TRUE(fs::exists(t.path / "merged" / "index.html"));
+    EXPECT_NE(Read(t.path / "part1" / "careers.csv"), Read(t.path / "part2" / "careers.csv"));
+
+    // The order, and the JSON lines holding the same records as the CSV.
+    std::istringstream csv(Read(t.path / "one" / "careers.csv"));
+    std::istringstream jsonl(Read(t.path / "one" / "careers.jsonl"));
+    std::string line, json;
+    std::getline(csv, line);
+    EXPECT_EQ(line,
+              "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_"
+              "seconds,ads_seen,seconds");
+    std::vector<std::string> order;
+    while (std::getline(csv, line) && std::getline(jsonl, json)) {
+        const auto record = nlohmann::json::parse(json);
+        order.push_back(record.at("profile").get<std::string>() +
+                        std::to_string(record.at("career").get<int>()));
+        EXPECT_EQ(
+            line.substr(0, line.find(',', line.find(',') + 1)),
+            record.at("profile").get<std::string>() + "," + std::to_string(record.at("career").get<int>()));
+        EXPECT_TRUE(record.at("seed").is_number_unsigned());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"sure0", "sure1", "shaky0", "shaky1"}));
+}
+
+TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
+    TempFolder t("merge");
+    Write(t.path / "p.json", kTwoProfiles);
+    auto run = [&](const std::string& name, const std::string& shard, const std::string& seed) {
+        std::string errors;
+        EXPECT_EQ(Sim({"--profiles", (t.path / "p.json").string(), "--careers", "2", "--max-levels", "1",
+                       "--seed", seed, "--shard", shard, "--threads", "2", "--out", (t.path / name).string()},
+                      &errors),
+                  0)
+            << errors;
+    };
+    run("a1", "1/2", "1");
+    run("a2", "2/2", "1");
+    run("b2", "2/2", "2");
+    fs::copy(t.path / "a2", t.path / "torn");
+    std::string torn = Read(t.path / "torn" / "attempts.csv");
+    torn.insert(torn.find('\n') + 1, "sure,1,1\n");
+    Write(t.path / "torn" / "attempts.csv", torn);
+    struct Case {
+        std::vector<std::string> parts;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"a1", "a1"}, "shard 1/2 is given twice"},
+        {{"a1"}, "the parts lack shard 2/2"},
+        {{"a1", "b2"}, "of another run"},
+        {{"a1", "torn"}, "attempts.csv:2: 3 cells where the header has 17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args{"merge", (t.path / "out").string()};
+        for (const auto& p : c.parts)
+            args.push_back((t.path / p).string());
+        std::string errors;
+        EXPECT_EQ(Sim(args, &errors), 1);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(t.path / "out" / "attempts.csv"));
+    }
+}
+
+// The knobs of a profile reach the game: the shop policy spends coins through the shop, a claimed
+// extra reward brings its advert and coins, a slow reaction costs hairs. In every career the coins
+// in hand follow from the coins earned and the skins bought at the shipped price.
+TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
+    using Shop = Ostrel::Autoplay::BotSettings::Shop;
+    Sim::CareerSettings settings;
+    settings.dataFolder = TRIMLINE_DATA_DIR;
+    settings.maxLevels = 3;
+    settings.maxAttempts = 12;
+    struct Totals {
+        int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0;
+    };
+    struct Case {
+        const char* what;
+        Sim::Profile profile;
+        std::function<void(const Totals&, const Totals&)> check;  // this case against the plain one
+    };
+    Sim::Profile plain;
+    plain.name = "plain";
+    plain.skill = 1.0f;
+    plain.tapsPerSecond = 10.0f;
+    auto with = [&](auto change) {
+        Sim::Profile p = plain;
+        change(p);
+        return p;
+    };
+    const Totals base = [&] {
+        Totals t;
+        const auto r = Sim::PlayCareer(plain, 0, 3, settings);
+        for (const auto& a : r.attempts) {
+            t.defeats += a.won ? 0 : 1;
+            t.earned += a.coinsEarned;
+            t.ads += a.adsSeen;
+            t.shaved += a.hairsShaved;
+        }
+        t.skins = r.career.skinsOwned;
+        EXPECT_EQ(r.career.levelsWon, 3);
+        EXPECT_EQ(t.defeats, 0);
+        EXPECT_EQ(t.skins, 1) << "never shops";
+        return t;
+    }();
+    const Case cases[] = {
+        {"buys when affordable", with([](Sim::Profile& p) { p.shop = Shop::WhenAffordable; }),
+         [](const Totals& t, const Totals&) { EXPECT_GT(t.skins, 1); }},
+        {"saves up past what it earns", with([](Sim::Profile& p) {
+             p.shop = Shop::SaveUp;
+             p.saveUp = 1000000;
+         }),
+         [](const Totals& t, const Totals&) { EXPECT_EQ(t.skins, 1); }},
+        {"claims every extra reward", with([](Sim::Profile& p) { p.adChance = 1.0f; }),
+         [](const Totals& t, const Totals& b) {
+             EXPECT_GT(t.earned, 2 * b.earned) << "the roulette multiplies the level's coins";
+             EXPECT_GE(t.ads, 3) << "a rewarded advert for each of the three";
+         }},
+        {"reacts late", with([](Sim::Profile& p) { p.reactionSeconds = 0.2f; }),
+         [](const Totals& t, const Totals& b) {
+             EXPECT_LT(t.shaved, b.shaved) << "a slow player lets go early and passes over hairs";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = Sim::PlayCareer(c.profile, 0, 3, settings);
+        ASSERT_FALSE(r.attempts.empty());
+        ASSERT_FALSE(r.stuck);
+        Totals t;
+        int coins = 0, skins = 1;
+        for (const auto& a : r.attempts) {
+            t.defeats += a.won ? 0 : 1;
+            t.earned += a.coinsEarned;
+            t.ads += a.adsSeen;
+            t.shaved += a.hairsShaved;
+            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins))
+                << "level " << a.level;
+            EXPECT_EQ(a.defeatSector >= 0 && a.defeatSector < a.sectorCount, !a.won) << "level " << a.level;
+            coins = a.coinsTotal;
+            skins = a.skinsOwned;
+        }
+        t.skins = r.career.skinsOwned;
+        c.check(t, base);
+    }
+}
+
+}  // namespace

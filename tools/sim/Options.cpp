@@ -1,0 +1,177 @@
+#include "tools/sim/Options.hpp"
+
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+#include <thread>
+
+#include "engine/core/Log.hpp"
+#include "tools/sim/Simulation.hpp"
+#include "tools/sim/report/Report.hpp"
+
+extern char** environ;
+
+namespace Sim {
+
+namespace {
+
+int ToInt(const std::string& s, bool& ok) {
+    int v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    ok = !s.empty() && ec == std::errc() && ptr == s.data() + s.size();
+    return v;
+}
+
+// The page in the system's browser: xdg-open with the path as its one argument, never a shell line.
+void OpenInBrowser(const std::filesystem::path& page) {
+    const std::string file = std::filesystem::absolute(page).string();
+    const char* argv[] = {"xdg-open", file.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        std::fprintf(stderr, "trimline-sim: cannot start xdg-open to show %s\n", file.c_str());
+        return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+int Report(const std::filesystem::path& out, bool open) {
+    if (std::string error; !WriteReport(out, &error)) {
+        std::fprintf(stderr, "trimline-sim: the report cannot be made: %s\n", error.c_str());
+        return 2;
+    }
+    if (open)
+        OpenInBrowser(out / "index.html");
+    return 0;
+}
+
+}  // namespace
+
+std::optional<Shard> ParseShard(const std::string& text) {
+    const auto slash = text.find('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    bool okK = false, okN = false;
+    Shard s{ToInt(text.substr(0, slash), okK), ToInt(text.substr(slash + 1), okN)};
+    if (!okK || !okN || s.n < 1 || s.k < 1 || s.k > s.n)
+        return std::nullopt;
+    return s;
+}
+
+int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
+    CLI::App app{"trimline-sim: careers of player profiles, played by the autoplay bot, for balancing"};
+    std::string profilesFile;
+    int careers = 200;
+    std::string out;
+    std::string data = defaultData;
+    std::uint64_t seed = 1;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = cores;
+    int maxLevels = 60;
+    std::string shardText = "1/1";
+    bool open = false;
+    app.add_option("--profiles", profilesFile, "Player profiles (data/sim/profiles.json)")->required();
+    app.add_option("--careers", careers, "Careers per profile (default 200)")->check(CLI::Range(1, 1000000));
+    app.add_option("--out", out, "Folder for the results and the report")->required();
+    app.add_option("--data", data, "Designer data folder")->check(CLI::ExistingDirectory);
+    app.add_option("--seed", seed, "Seed of the whole run");
+    app.add_option("--threads", threads, "Threads (default: every core)")->check(CLI::Range(1, 1024));
+    app.add_option("--max-levels", maxLevels, "A career ends at this many levels won (default 60)")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--shard", shardText, "Play only part K of N of the careers (K/N)");
+    app.add_flag("--open", open, "Open the report in the system's browser");
+    auto* merge =
+        app.add_subcommand("merge", "Join the folders of shards into one set of results and its report");
+    std::string mergeOut;
+    std::vector<std::string> mergeParts;
+    merge->add_option("out", mergeOut, "Folder for the joined results")->required();
+    merge->add_option("parts", mergeParts, "The shards' folders")->required()->check(CLI::ExistingDirectory);
+    merge->add_flag("--open", open, "Open the report in the system's browser");
+    // The run's options mean nothing to merge.
+    app.require_subcommand(0, 1);
+    app.fallthrough(false);
+    try {
+        // With merge, the run's required options are not asked for.
+        if (argc > 1 && std::string(argv[1]) == "merge") {
+            for (auto* o : app.get_options())
+                if (o->get_required())
+                    o->required(false);
+        }
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 1;
+    }
+
+    if (merge->parsed()) {
+        std::vector<std::filesystem::path> parts(mergeParts.begin(), mergeParts.end());
+        std::string error;
+        if (!Merge(mergeOut, parts, error)) {
+            std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
+            return 1;
+        }
+        return Report(mergeOut, open);
+    }
+
+    const auto shard = ParseShard(shardText);
+    if (!shard) {
+        std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N\n",
+                     shardText.c_str());
+        return 1;
+    }
+    std::string error;
+    auto profiles = LoadProfiles(profilesFile, error);
+    if (!profiles) {
+        std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
+        return 1;
+    }
+    // The game's own data checks run before any play: a folder it cannot play stops the run here.
+    // The local ad network's load failures are expected by the thousand: only errors are shown.
+    Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
+    DataFacts facts;
+    if (!CheckData(data, facts, error)) {
+        std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
+        return 1;
+    }
+
+    RunSettings run;
+    run.profiles = *profiles;
+    run.careers = careers;
+    run.seed = seed;
+    run.threads = threads;
+    run.shard = shard->k;
+    run.shards = shard->n;
+    run.progress = isatty(STDERR_FILENO) != 0;
+    run.career.dataFolder = data;
+    run.career.maxLevels = maxLevels;
+    const RunResult result = Run(run);
+
+    Meta meta;
+    meta.seed = seed;
+    meta.careersPerProfile = careers;
+    meta.shard = fmt::format("{}/{}", shard->k, shard->n);
+    meta.data = data;
+    meta.skinPrice = facts.skinPrice;
+    meta.skinsTotal = facts.skinsTotal;
+    meta.levelsInData = facts.levelsInData;
+    for (const auto& p : run.profiles)
+        meta.profiles.push_back({p.name, p.label});
+    meta.maxLevels = maxLevels;
+    if (!WriteResults(out, meta, result, error)) {
+        std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf(
+        "trimline-sim: %zu careers, %ld levels played in %.1f s (%.0f a minute) on %d threads; results in "
+        "%s\n",
+        result.careers.size(), result.plays, result.wallSeconds,
+        result.wallSeconds > 0 ? 60.0 * static_cast<double>(result.plays) / result.wallSeconds : 0.0, threads,
+        out.c_str());
+    return Report(out, open);
+}
+
+}  // namespace Sim
