@@ -18,26 +18,13 @@ public:
         f("PurchasedSkins", PurchasedSkins);
         f("LastEquippedSkin", LastEquippedSkin);
     }
-    // Codes that are no skin (a newer version's, or damage) are dropped; a worn one becomes the blue
-    // razor, which every player owns from the start.
+    // A worn code that is no skin (damage, or a newer version's) becomes the blue razor; the shop then
+    // wears an owned skin if that one is not owned. Owned codes that are no skin stay in the file as a
+    // newer version's skins would, and no slot stands for them.
     void KeepInRange(std::vector<std::string>& mended) override {
-        const auto isSkin = [](Data::Skin s) {
-            const auto code = static_cast<std::int32_t>(s);
-            return code >= 0 && code < static_cast<std::int32_t>(Engine::EnumNames<Data::Skin>::names.size());
-        };
-        for (std::size_t i = 0; i < PurchasedSkins.size();) {
-            if (isSkin(PurchasedSkins[i])) {
-                ++i;
-                continue;
-            }
-            mended.push_back("field \"PurchasedSkins\": " +
-                             std::to_string(static_cast<std::int32_t>(PurchasedSkins[i])) +
-                             " is no skin; it is left out");
-            PurchasedSkins.erase(PurchasedSkins.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        if (!isSkin(LastEquippedSkin)) {
-            mended.push_back("field \"LastEquippedSkin\": " +
-                             std::to_string(static_cast<std::int32_t>(LastEquippedSkin)) +
+        const auto code = static_cast<std::int32_t>(LastEquippedSkin);
+        if (code < 0 || code >= static_cast<std::int32_t>(Engine::EnumNames<Data::Skin>::names.size())) {
+            mended.push_back("field \"LastEquippedSkin\": " + std::to_string(code) +
                              " is no skin; the blue razor is worn");
             LastEquippedSkin = Data::Skin::RazorBlue;
         }

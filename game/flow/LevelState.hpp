@@ -10,7 +10,7 @@ public:
     void KeepInRange(std::vector<std::string>& mended) override {
         if (CurrentLevel < 1) {
             mended.push_back("field \"CurrentLevel\": " + std::to_string(CurrentLevel) +
-                             " is below 1; it is read as 1");
+                             " is below 1; level 1 is played");
             CurrentLevel = 1;
         }
     }
