@@ -189,10 +189,10 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
     app.add_option("--scene", o.scene, "Run this scene file instead of the build's scenes")
         ->check(CLI::ExistingFile);
-    auto* width =
-        app.add_option("--width", o.width, "Window width (default 540)")->check(NumberCheck(64, true, 16384, "SIZE"));
-    auto* height =
-        app.add_option("--height", o.height, "Window height (default 960)")->check(NumberCheck(64, true, 16384, "SIZE"));
+    auto* width = app.add_option("--width", o.width, "Window width (default 540)")
+                      ->check(NumberCheck(64, true, 16384, "SIZE"));
+    auto* height = app.add_option("--height", o.height, "Window height (default 960)")
+                       ->check(NumberCheck(64, true, 16384, "SIZE"));
     // The window's own options mean nothing headless: asked for together, the command is refused.
     auto* fonts = app.add_option("--fonts", o.fonts,
                                  "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)")
@@ -202,12 +202,16 @@ int main(int argc, char** argv) {
                        ->excludes(headless);
     auto* screenshot =
         app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")->excludes(headless);
-    auto* quitAfter = app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
-                          ->check(kNonNegative);
-    auto* timing = app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
+    auto* quitAfter =
+        app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
+            ->check(kNonNegative);
+    auto* timing =
+        app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     auto* noVsync = app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
-    const CLI::Option* const windowOnlyOptions[] = {fonts, script, screenshot, width, height, quitAfter, timing, noVsync};
-    for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync}) windowOnly->excludes(headless);
+    const CLI::Option* const windowOnlyOptions[] = {fonts,  script,    screenshot, width,
+                                                    height, quitAfter, timing,     noVsync};
+    for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync})
+        windowOnly->excludes(headless);
     app.add_option("--language", o.language,
                    "Play in this language instead of the system's: EN, RU, CN, JP, DE, PT, or a locale (ko, zh_TW)")
         ->transform([](std::string value) {

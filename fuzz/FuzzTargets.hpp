@@ -50,9 +50,11 @@ inline Outcome Save(std::string_view text, const FuzzSupport::Scratch& scratch) 
         const std::string written = first.ToJson();
         try {
             const std::string again = SaveData::FromJson(written).ToJson();
-            if (again != written) out.fault = "the second write differs\n--- first:\n" + written + "\n--- second:\n" + again;
+            if (again != written)
+                out.fault = "the second write differs\n--- first:\n" + written + "\n--- second:\n" + again;
         } catch (const SaveFormatError& e) {
-            out.fault = "what was written back is refused: " + std::string(e.what()) + "\n--- written:\n" + written;
+            out.fault =
+                "what was written back is refused: " + std::string(e.what()) + "\n--- written:\n" + written;
         }
     } catch (const SaveFormatError& e) {
         out.refusal = e.what();
@@ -116,7 +118,8 @@ inline Outcome Scene(std::string_view text, const FuzzSupport::Scratch& scratch)
     scratch.Write("fuzz/Input.json", text);
     Backends::HeadlessPlatform platform;
     const auto newRuntime = [&] {
-        auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{scratch.Root(), {}, 1});
+        auto runtime =
+            std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{scratch.Root(), {}, 1});
         Ostrel::RegisterGameTypes(runtime->GetRegistry());
         return runtime;
     };

@@ -29,10 +29,12 @@ long g_opCount = 0;
 int InjectedFault(FileOp op, const fs::path& file) {
     // What the hook itself reads (a test looking at a file) is not one of the operations it judges.
     static bool inHook = false;
-    if (inHook) return 0;
+    if (inHook)
+        return 0;
     ++g_opCount;
     const FileFaultHook& hook = TheHook();
-    if (!hook) return 0;
+    if (!hook)
+        return 0;
     inHook = true;
     const int e = hook(op, g_opCount, file);
     inHook = false;
@@ -124,7 +126,8 @@ const char* FileOpName(FileOp op) {
         case FileOp::Rename: return "rename";
         case FileOp::Remove: return "remove";
         case FileOp::SyncFolder: return "folder sync";
-        case FileOp::Read: return "read";
+        case FileOp::Read:
+            return "read";
     }
     return "file operation";
 }
@@ -143,7 +146,8 @@ std::optional<std::string> ReadFile(const fs::path& file, std::string* error, st
         return std::nullopt;
     };
     // The seam's read: EACCES here stands for a file closed to this user, which root never sees.
-    if (const int e = InjectedFault(FileOp::Read, file)) return fail(std::strerror(e), -1);
+    if (const int e = InjectedFault(FileOp::Read, file))
+        return fail(std::strerror(e), -1);
     // Not blocking: a FIFO in a file's place would otherwise wait for a writer forever.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(std::strerror(errno), -1);

@@ -14,7 +14,8 @@ void ComboConfig::DescribeFields(Engine::FieldVisitor& f) {
 
 namespace {
 void RequireNotNegative(const char* name, int value) {
-    if (value < 0) throw Engine::FieldError(fmt::format("{} must not be negative (it is {})", name, value));
+    if (value < 0)
+        throw Engine::FieldError(fmt::format("{} must not be negative (it is {})", name, value));
 }
 }  // namespace
 
@@ -27,7 +28,8 @@ void ComboConfig::Validate() const {
     RequireAtMost("exchangeRate", exchangeRate, 1000000, "no victory would pay a coin");
     RequireNotNegative("hairValue", hairValue);
     RequireAtMost("hairValue", hairValue, 1000000, "the score of a level would overflow");
-    RequireAtLeast("hairCountToCombo", hairCountToCombo, 1, "it is the number of hairs in a row for one combo step");
+    RequireAtLeast("hairCountToCombo", hairCountToCombo, 1,
+                   "it is the number of hairs in a row for one combo step");
     RequireAtMost("hairCountToCombo", hairCountToCombo, 1000, "no road holds so many hairs in a row");
 }
 

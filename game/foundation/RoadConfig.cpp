@@ -37,7 +37,8 @@ void RoadConfig::Validate() const {
     RequirePositive("mainForwardSpeed", mainForwardSpeed, "the player would never reach the end of the road");
     RequireAtLeast("mainForwardSpeed", mainForwardSpeed, MinMainSpeed,
                    "a level would take longer than anyone plays one");
-    RequireAtMost("mainForwardSpeed", mainForwardSpeed, MaxSpeed, "the tool would pass hairs between two steps");
+    RequireAtMost("mainForwardSpeed", mainForwardSpeed, MaxSpeed,
+                  "the tool would pass hairs between two steps");
     RequirePositive("finishForwardSpeed", finishForwardSpeed,
                     "the player would never reach the end of the final path");
     RequireAtLeast("finishForwardSpeed", finishForwardSpeed, MinFinishSpeed,

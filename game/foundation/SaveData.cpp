@@ -71,7 +71,8 @@ public:
         } catch (const Engine::FieldRangeError& e) {
             // A scalar keeps the new empty record's value; a list with such an element is left whole
             // to the caller, which refuses the file (dropping the list would lose the rest of it).
-            if (it->is_array()) throw SaveFormatError("record \"" + _key + "\", field \"" + name + "\": " + e.what());
+            if (it->is_array())
+                throw SaveFormatError("record \"" + _key + "\", field \"" + name + "\": " + e.what());
             _mended.push_back("record \"" + _key + "\", field \"" + name + "\": " + e.what() +
                               "; it keeps the value of a new record");
         } catch (const Engine::FieldError& e) {
@@ -135,7 +136,8 @@ std::string SaveData::ToJson() const {
         e.state->DescribeFields(writer);
         if (e.unknownFields.is_object())
             for (const auto& [name, value] : e.unknownFields.items())
-                if (!record.contains(name)) record[name] = value;
+                if (!record.contains(name))
+                    record[name] = value;
         states[e.key] = std::move(record);
     }
     ordered_json root = ordered_json::object();
@@ -185,9 +187,11 @@ SaveData SaveData::FromJson(std::string_view text) {
         state->DescribeFields(reader);
         std::vector<std::string> mended;
         state->KeepInRange(mended);
-        for (const std::string& m : mended) data._mended.push_back("record \"" + key + "\", " + m);
+        for (const std::string& m : mended)
+            data._mended.push_back("record \"" + key + "\", " + m);
         ordered_json unknown = reader.UnknownFields();
-        data._states.push_back({key, std::move(state), nullptr, unknown.empty() ? nullptr : std::move(unknown)});
+        data._states.push_back(
+            {key, std::move(state), nullptr, unknown.empty() ? nullptr : std::move(unknown)});
     }
     return data;
 }

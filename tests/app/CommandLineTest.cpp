@@ -130,7 +130,8 @@ TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
     // The bot plays headless too: the window's options are refused with it as well.
     for (const char* option : {"--width 600", "--height 800", "--quit-after 2", "--timing", "--no-vsync"}) {
         const RunResult run = RunTrimline(std::string("--autoplay --levels 1 ") + option);
-        const std::string says = std::string(option).substr(0, std::string(option).find(' ')) + " excludes --autoplay";
+        const std::string says =
+            std::string(option).substr(0, std::string(option).find(' ')) + " excludes --autoplay";
         EXPECT_NE(run.exitCode, 0) << option << "\n" << run.output;
         EXPECT_NE(run.output.find(says), std::string::npos) << option << "\n" << run.output;
         EXPECT_EQ(run.output.find("levels played"), std::string::npos) << option << "\n" << run.output;

@@ -32,9 +32,11 @@ using Target = std::function<FuzzTargets::Outcome(std::string_view, const FuzzSu
 TEST(FuzzFindings, EachIsRefusedWithItsMessageThroughItsHarnesssReader) {
     Engine::ComponentRegistry registry;
     Ostrel::RegisterGameTypes(registry);  // the save's records
-    const std::map<std::string, Target> targets = {
-        {"save", FuzzTargets::Save}, {"preferences", FuzzTargets::Preferences}, {"data", FuzzTargets::Data},
-        {"scene", FuzzTargets::Scene}, {"localization", FuzzTargets::Localization}};
+    const std::map<std::string, Target> targets = {{"save", FuzzTargets::Save},
+                                                   {"preferences", FuzzTargets::Preferences},
+                                                   {"data", FuzzTargets::Data},
+                                                   {"scene", FuzzTargets::Scene},
+                                                   {"localization", FuzzTargets::Localization}};
 
     const nlohmann::json listed = nlohmann::json::parse(std::ifstream(kFindings / "findings.json"));
     std::set<fs::path> covered;
@@ -47,18 +49,21 @@ TEST(FuzzFindings, EachIsRefusedWithItsMessageThroughItsHarnesssReader) {
         covered.insert(fs::canonical(file));
 
         FuzzSupport::Scratch scratch("findings-" + harness);
-        if (harness == "data" || harness == "scene") FuzzTargets::CopyGameData(scratch, TRIMLINE_DATA_DIR);
+        if (harness == "data" || harness == "scene")
+            FuzzTargets::CopyGameData(scratch, TRIMLINE_DATA_DIR);
         Engine::LogCapture log;
         const FuzzTargets::Outcome out = targets.at(harness)(Bytes(file), scratch);
         EXPECT_EQ(out.fault, "");
         std::string messages = out.refusal;
-        for (const auto& entry : log.Entries()) messages += entry.message + "\n";
+        for (const auto& entry : log.Entries())
+            messages += entry.message + "\n";
         EXPECT_NE(messages.find(finding.at("says").get<std::string>()), std::string::npos) << messages;
     }
     // A finding copied into fuzz/findings/ without its line in the list would never be run.
     for (const auto& entry : fs::recursive_directory_iterator(kFindings)) {
         const fs::path name = entry.path().filename();
-        if (!entry.is_regular_file() || name == "README.md" || name == "findings.json") continue;
+        if (!entry.is_regular_file() || name == "README.md" || name == "findings.json")
+            continue;
         EXPECT_TRUE(covered.contains(fs::canonical(entry.path())))
             << entry.path() << " is not in fuzz/findings/findings.json";
     }

@@ -97,7 +97,8 @@ TEST(Preferences, HugeIntegersAndOversizedFilesAreRefusedAndKeptAside) {
     const Case cases[] = {
         {"aboveInt", R"({"PrivacyPolicyAccepted": 1, "first_load": 4294967297})",
          "\"first_load\" is 4294967297, beyond a whole number's range (-2147483648 to 2147483647)"},
-        {"wrapsAsLongLong", R"({"first_load": 18446744073709551615})", "\"first_load\" is 18446744073709551615"},
+        {"wrapsAsLongLong", R"({"first_load": 18446744073709551615})",
+         "\"first_load\" is 18446744073709551615"},
         {"belowInt", R"({"first_load": -2147483649})", "\"first_load\" is -2147483649"},
         {"nested", R"({"first_load": {"a": [1]}})", "nests deeper than a preferences file can"},
         {"oversized", "{\"first_load\": 1" + std::string(Preferences::MaxFileBytes, ' ') + "}",

@@ -42,26 +42,31 @@ struct BrokenCase {
     std::string target;  // data and localization: where in the data folder it goes
     std::string says;    // a part of the message it must give; empty: a file the game takes as it is
     bool starts = true;
-    std::size_t padTo = 0;  // blanks added up to this size (files too large to keep in the tree)
-    std::string keeps;      // a part of the save that the run must leave (progress not lost)
+    std::size_t padTo = 0;   // blanks added up to this size (files too large to keep in the tree)
+    std::string keeps;       // a part of the save that the run must leave (progress not lost)
     bool rewritten = false;  // the file is written again with all it held (so not byte for byte)
     // The fault seam: this operation fails with this error for the case's file (or any file).
     std::string faultOp;
     int faultErrno = 0;
     bool faultAnyFile = false;
 
-    std::string Name() const { return kind + " " + (file.empty() ? "(a folder)" : file) + (faultOp.empty() ? "" : " " + faultOp); }
+    std::string Name() const {
+        return kind + " " + (file.empty() ? "(a folder)" : file) + (faultOp.empty() ? "" : " " + faultOp);
+    }
 };
 
 Engine::FileOp OpNamed(const std::string& name) {
-    static const std::map<std::string, Engine::FileOp> ops = {
-        {"read", Engine::FileOp::Read}, {"open", Engine::FileOp::Open}, {"write", Engine::FileOp::Write},
-        {"flush", Engine::FileOp::Flush}, {"rename", Engine::FileOp::Rename}};
+    static const std::map<std::string, Engine::FileOp> ops = {{"read", Engine::FileOp::Read},
+                                                              {"open", Engine::FileOp::Open},
+                                                              {"write", Engine::FileOp::Write},
+                                                              {"flush", Engine::FileOp::Flush},
+                                                              {"rename", Engine::FileOp::Rename}};
     return ops.at(name);
 }
 
 int ErrnoNamed(const std::string& name) {
-    static const std::map<std::string, int> codes = {{"EACCES", EACCES}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS}};
+    static const std::map<std::string, int> codes = {
+        {"EACCES", EACCES}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS}};
     return codes.at(name);
 }
 
@@ -98,7 +103,8 @@ std::string Bytes(const fs::path& file) {
 int CopiesOf(const fs::path& folder, const std::string& bytes) {
     int n = 0;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file() && Bytes(e.path()) == bytes) ++n;
+        if (e.is_regular_file() && Bytes(e.path()) == bytes)
+            ++n;
     return n;
 }
 
@@ -114,7 +120,8 @@ public:
             _data = _root / "data";
             fs::copy(TRIMLINE_DATA_DIR, _data, fs::copy_options::recursive);
         }
-        if (c.kind != "preferences") WriteFile(_private / "preferences.json", R"({"PrivacyPolicyAccepted": 1})");
+        if (c.kind != "preferences")
+            WriteFile(_private / "preferences.json", R"({"PrivacyPolicyAccepted": 1})");
     }
     ~BrokenFileRun() {
         Engine::SetFileFaultHookForTesting(nullptr);
@@ -124,8 +131,10 @@ public:
 
     // Where the case's file goes.
     fs::path Place() const {
-        if (_case.kind == "save") return _private / "SavesJson.json";
-        if (_case.kind == "preferences") return _private / "preferences.json";
+        if (_case.kind == "save")
+            return _private / "SavesJson.json";
+        if (_case.kind == "preferences")
+            return _private / "preferences.json";
         return _data / _case.target;
     }
     const fs::path& Private() const { return _private; }
@@ -139,7 +148,8 @@ public:
             return {};
         }
         std::string bytes = Bytes(kBroken / _case.file);
-        if (bytes.size() < _case.padTo) bytes += std::string(_case.padTo - bytes.size(), ' ');
+        if (bytes.size() < _case.padTo)
+            bytes += std::string(_case.padTo - bytes.size(), ' ');
         WriteFile(place, bytes);
         return bytes;
     }
@@ -154,7 +164,8 @@ public:
             const int error = _case.faultErrno;
             const bool any = _case.faultAnyFile;
             Engine::SetFileFaultHookForTesting([=](Engine::FileOp o, long, const fs::path& file) {
-                if (o != op) return 0;
+                if (o != op)
+                    return 0;
                 const bool ours = any ? file.parent_path() == folder
                                       : file == place || file.string() == place.string() + ".tmp";
                 return ours ? error : 0;
@@ -166,9 +177,11 @@ public:
         _runtime = std::make_unique<Engine::Runtime>(_platform, Engine::RuntimeOptions{_data, _private, 5});
         Services::InstallPlatformServices(*_runtime);
         Ostrel::RegisterGameTypes(_runtime->GetRegistry());
-        if (!Ostrel::AddBuildScenes(*_runtime)) return false;
+        if (!Ostrel::AddBuildScenes(*_runtime))
+            return false;
         _runtime->LoadScene(0);
-        for (int i = 0; i < 30 && !_runtime->SceneBuildFailed(); ++i) _platform.Step(*_runtime, 1.0 / 60.0);
+        for (int i = 0; i < 30 && !_runtime->SceneBuildFailed(); ++i)
+            _platform.Step(*_runtime, 1.0 / 60.0);
         // A save that play asks for after the fault is gone.
         const bool started = !_runtime->SceneBuildFailed();
         _runtime.reset();
@@ -200,13 +213,15 @@ TEST(BrokenFiles, EachGivesItsMessageAndLosesNothingOfThePlayers) {
         const bool started = run.Start();
         EXPECT_EQ(started, c.starts);
         std::string messages;
-        for (const auto& entry : log.Entries()) messages += entry.message + "\n";
+        for (const auto& entry : log.Entries())
+            messages += entry.message + "\n";
         if (!c.says.empty()) {
             EXPECT_NE(messages.find(c.says), std::string::npos) << messages;
             // The message names the file.
             EXPECT_NE(messages.find(run.Place().string()), std::string::npos) << messages;
         }
-        if (c.kind == "data" || c.kind == "localization") continue;
+        if (c.kind == "data" || c.kind == "localization")
+            continue;
         if (!c.file.empty() && !c.rewritten) {
             EXPECT_GE(CopiesOf(run.Private(), bytes), 1) << "the original bytes are gone";
         }

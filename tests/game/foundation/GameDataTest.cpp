@@ -143,7 +143,9 @@ TEST(GameData, AbsurdDesignerValuesAreRefusedNamingFileAndField) {
         std::string refusal;
         std::string message;
     };
-    const auto sector = [&](const json& changes) { return data.Refusal<LevelsContainer>("levels/Bad", LevelsWith(changes)); };
+    const auto sector = [&](const json& changes) {
+        return data.Refusal<LevelsContainer>("levels/Bad", LevelsWith(changes));
+    };
     const auto road = [&](const json& fields) { return data.Refusal<RoadConfig>("config/Road", fields); };
     const auto combo = [&](const json& fields) {
         json f = {{"exchangeRate", 10}};
@@ -154,27 +156,36 @@ TEST(GameData, AbsurdDesignerValuesAreRefusedNamingFileAndField) {
         {"a sector 1e30 long", sector({{"SectorLenght", 1e30}}),
          "levels/Bad.json: level 2 \"Second\", sector 2: SectorLenght must be at most 1000 (it is 1e+30)"},
         {"a sector 1e308 long", sector({{"SectorLenght", 1e308}}),
-         "levels/Bad.json: \"levels\": element 1: \"RoadSectors\": element 1: \"SectorLenght\": expected a number in a "
+         "levels/Bad.json: \"levels\": element 1: \"RoadSectors\": element 1: \"SectorLenght\": expected a "
+         "number in a "
          "float's range, got 1e+308"},
-        {"1e9 hairs", sector({{"HairsCount", 1000000000}}), "HairsCount must be at most 1000 (it is 1000000000)"},
+        {"1e9 hairs", sector({{"HairsCount", 1000000000}}),
+         "HairsCount must be at most 1000 (it is 1000000000)"},
         {"a row bound of 1e9", sector({{"AcneMaxInRow", 1000000000}}), "AcneMaxInRow must be at most 1000"},
         {"a gap of 1e6", sector({{"maxPosition", 1e6}}), "maxPosition must be at most 100"},
         {"a combo threshold of 0", combo({{"hairCountToCombo", 0}}),
          "config/Combo.json: hairCountToCombo must be at least 1 (it is 0)"},
-        {"a combo threshold below 0", combo({{"hairCountToCombo", -4}}), "hairCountToCombo must be at least 1 (it is -4)"},
+        {"a combo threshold below 0", combo({{"hairCountToCombo", -4}}),
+         "hairCountToCombo must be at least 1 (it is -4)"},
         {"a negative hair value", combo({{"hairValue", -50}}), "hairValue must not be negative (it is -50)"},
         {"a huge main speed", road({{"mainForwardSpeed", 1e30}}),
          "config/Road.json: mainForwardSpeed must be at most 20 (it is 1e+30)"},
-        {"a crawling main speed", road({{"mainForwardSpeed", 0.1}}), "mainForwardSpeed must be at least 0.5 (it is 0.1)"},
-        {"a huge finish speed", road({{"finishForwardSpeed", 5000}}), "finishForwardSpeed must be at most 20 (it is 5000)"},
-        {"a start far past any road", road({{"startPosition", 1e9}}), "startPosition must be at most 10 (it is 1000000000)"},
-        {"a slow motion faster than play", road({{"slowMoTimeScale", 3}}), "slowMoTimeScale must be at most 1 (it is 3)"},
-        {"a hundred thousand hit points", data.Refusal<CommonData>("config/Common", json{{"heroHealth", 100000}}),
+        {"a crawling main speed", road({{"mainForwardSpeed", 0.1}}),
+         "mainForwardSpeed must be at least 0.5 (it is 0.1)"},
+        {"a huge finish speed", road({{"finishForwardSpeed", 5000}}),
+         "finishForwardSpeed must be at most 20 (it is 5000)"},
+        {"a start far past any road", road({{"startPosition", 1e9}}),
+         "startPosition must be at most 10 (it is 1000000000)"},
+        {"a slow motion faster than play", road({{"slowMoTimeScale", 3}}),
+         "slowMoTimeScale must be at most 1 (it is 3)"},
+        {"a hundred thousand hit points",
+         data.Refusal<CommonData>("config/Common", json{{"heroHealth", 100000}}),
          "heroHealth must be at most 100 (it is 100000)"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(c.refusal.find(c.message), std::string::npos) << c.what << ": " << c.refusal;
-        EXPECT_EQ(c.refusal.rfind(fs::path(data.File("x")).parent_path().string(), 0), 0u) << c.what << ": " << c.refusal;  // the file first
+        EXPECT_EQ(c.refusal.rfind(fs::path(data.File("x")).parent_path().string(), 0), 0u)
+            << c.what << ": " << c.refusal;  // the file first
     }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,8 +6,8 @@
 #include <fstream>
 
 #include "backends/headless/HeadlessPlatform.hpp"
-#include "engine/core/FileUtil.hpp"
 #include "engine/core/ComponentRegistry.hpp"
+#include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
 #include "game/GameSetup.hpp"
 #include "game/foundation/LocalSaveProvider.hpp"
@@ -277,7 +276,8 @@ TEST(Save, UnusableFilesAreKeptAsideAndTheBackupOrNewRecordsUsed) {
 TEST(Save, UnknownFieldsOfKnownRecordsAreKeptOnTheNextSave) {
     SaveWorld w("unknown-fields");
     std::string stored = kFresh;
-    stored.replace(stored.find("\"Count\": 1"), 10, "\"Count\": 7,\n      \"Stars\": [\n        1,\n        2\n      ]");
+    stored.replace(stored.find("\"Count\": 1"), 10,
+                   "\"Count\": 7,\n      \"Stars\": [\n        1,\n        2\n      ]");
     w.Write(stored);
     w.Start();
     EXPECT_EQ(w.counter->Value(), 7);
@@ -308,7 +308,8 @@ TEST(Save, NumbersOutOfRangeAreMendedAndTheRestOfTheSaveKept) {
     };
     const Case cases[] = {
         {"levelWraps", R"("CurrentLevel": 18446744073709551615)", R"("CurrencyCount": 40)", "",
-         "field \"CurrentLevel\": expected a whole number from -2147483648 to 2147483647, got 18446744073709551615",
+         "field \"CurrentLevel\": expected a whole number from -2147483648 to 2147483647, got "
+         "18446744073709551615",
          R"("CurrentLevel": 1)"},
         {"levelAboveInt", R"("CurrentLevel": 2147483648)", R"("CurrencyCount": 40)", "",
          "field \"CurrentLevel\": expected a whole number", R"("CurrentLevel": 1)"},
@@ -323,8 +324,8 @@ TEST(Save, NumbersOutOfRangeAreMendedAndTheRestOfTheSaveKept) {
          R"("LastEquippedSkin": 4)"},
     };
     for (const Case& c : cases) {
-        const fs::path folder = fs::temp_directory_path() / ("trimline-save-range-" + std::string(c.name) + "-" +
-                                                             std::to_string(::getpid()));
+        const fs::path folder = fs::temp_directory_path() / ("trimline-save-range-" + std::string(c.name) +
+                                                             "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::string original =
@@ -538,7 +539,8 @@ TEST(Save, AFullOrReadOnlyDiskFailsTheSaveKeepsTheLastGoodFileAndTheNextIsWritte
         const std::string backup = Engine::ReadFile(w.File().string() + ".bak").value_or("<missing>");
         Engine::LogCapture log;
         {
-            FileFaults faults([&](Engine::FileOp op, long, const fs::path&) { return op == c.op ? c.error : 0; });
+            FileFaults faults(
+                [&](Engine::FileOp op, long, const fs::path&) { return op == c.op ? c.error : 0; });
             EXPECT_FALSE(w.counter->Save()) << c.name;
             w.counter->Set(4);
             w.counter->Set(5);
