@@ -210,8 +210,10 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
     app.add_option("--scene", o.scene, "Run this scene file instead of the build's scenes")
         ->check(CLI::ExistingFile);
-    app.add_option("--width", o.width, "Window width (default 540)")->check(NumberCheck(64, true, 16384, "SIZE"));
-    app.add_option("--height", o.height, "Window height (default 960)")->check(NumberCheck(64, true, 16384, "SIZE"));
+    auto* width = app.add_option("--width", o.width, "Window width (default 540)")
+                      ->check(NumberCheck(64, true, 16384, "SIZE"));
+    auto* height = app.add_option("--height", o.height, "Window height (default 960)")
+                       ->check(NumberCheck(64, true, 16384, "SIZE"));
     // The window's own options mean nothing headless: asked for together, the command is refused.
     auto* fonts = app.add_option("--fonts", o.fonts,
                                  "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)")
@@ -221,10 +223,16 @@ int main(int argc, char** argv) {
                        ->excludes(headless);
     auto* screenshot =
         app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")->excludes(headless);
-    app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
-        ->check(kNonNegative);
-    app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
-    app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
+    auto* quitAfter =
+        app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
+            ->check(kNonNegative);
+    auto* timing =
+        app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
+    auto* noVsync = app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
+    const CLI::Option* const windowOnlyOptions[] = {fonts,  script,    screenshot, width,
+                                                    height, quitAfter, timing,     noVsync};
+    for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync})
+        windowOnly->excludes(headless);
     app.add_option("--language", o.language,
                    "Play in this language instead of the system's: EN, RU, CN, JP, DE, PT, or a locale (ko, zh_TW)")
         ->transform([](std::string value) {
@@ -244,7 +252,8 @@ int main(int argc, char** argv) {
     bool autoplayOn = false;
     auto* autoplayFlag =
         app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
-    for (CLI::Option* windowOnly : {fonts, script, screenshot}) windowOnly->excludes(autoplayFlag);
+    for (CLI::Option* windowOnly : {fonts, script, screenshot, width, height, quitAfter, timing, noVsync})
+        windowOnly->excludes(autoplayFlag);
     // The bot's options need the bot.
     app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive)->needs(autoplayFlag);
     app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
@@ -279,7 +288,7 @@ int main(int argc, char** argv) {
 #else
     (void)started;
 #endif
-    for (const CLI::Option* windowOnly : {fonts, script, screenshot})
+    for (const CLI::Option* windowOnly : windowOnlyOptions)
         if (windowOnly->count() > 0)
             Engine::Log::Warning("APP: {} is for the window and does nothing in this headless run",
                                  windowOnly->get_name());

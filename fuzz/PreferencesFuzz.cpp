@@ -1,7 +1,7 @@
-// Preferences: any bytes in "preferences.json" open without a crash, broken files are set aside.
+// Preferences: any bytes in "preferences.json" open without a crash, broken files are set aside
+// (FuzzTargets::Preferences).
 
-#include "FuzzSupport.hpp"
-#include "engine/core/Preferences.hpp"
+#include "FuzzTargets.hpp"
 
 namespace {
 FuzzSupport::Scratch* g_scratch = nullptr;
@@ -15,11 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    g_scratch->Write("preferences.json", FuzzSupport::Bytes(data, size));
-    Engine::Preferences preferences;
-    preferences.Open(g_scratch->Root());
-    (void)preferences.GetInt("Sound", 1);
-    (void)preferences.HasKey("Vibration");
-    g_scratch->Clear();
+    (void)FuzzTargets::Preferences(FuzzSupport::Bytes(data, size), *g_scratch);
     return 0;
 }

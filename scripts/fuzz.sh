@@ -5,7 +5,9 @@
 #   scripts/fuzz.sh [SECONDS]
 # Inputs the fuzzer learns go to build/fuzz/corpus/<harness>/ (not the checked-in seeds), findings to
 # build/fuzz/findings/<harness>/. A finding worth keeping is copied to fuzz/findings/<harness>/ by hand.
-# FUZZ_HARNESSES="save scene" runs only those.
+# FUZZ_HARNESSES="save scene" runs only those; FUZZ_JOBS sets the build's jobs (default 6).
+# A finding kept in fuzz/findings/<harness>/ gets a line in fuzz/findings/findings.json with the
+# message it must give once mended; the test suite runs each (FuzzFindings.*).
 set -uo pipefail
 
 seconds="${1:-60}"
@@ -31,7 +33,7 @@ fi
 targets=()
 for h in "${harnesses[@]}"; do targets+=("fuzz_$h"); done
 cmake --preset fuzz >/dev/null || { echo "fuzz: configuring the fuzz preset failed" >&2; exit 1; }
-cmake --build --preset fuzz -j 6 --target "${targets[@]}" || { echo "fuzz: the build failed" >&2; exit 1; }
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-6}" --target "${targets[@]}" || { echo "fuzz: the build failed" >&2; exit 1; }
 
 out="$root/build/fuzz"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: installs the dependencies, then builds and runs every test
-# in the debug build and in the address + undefined-behaviour sanitizer build.
+# in the debug build and in the address + undefined-behaviour sanitizer build, and
+# last runs each fuzz harness for a short time (TRIMLINE_FUZZ_SECONDS, default 10;
+# 0 leaves it out), failing on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +15,10 @@ for preset in ci-debug ci-asan; do
   cmake --build --preset "${preset}" -j "${jobs}"
   ctest --preset "${preset}" -j "${jobs}"
 done
+
+fuzz_seconds="${TRIMLINE_FUZZ_SECONDS:-10}"
+if [ "${fuzz_seconds}" != "0" ]; then
+  echo "=== fuzz (${fuzz_seconds}s a harness) ==="
+  ./scripts/install-deps.sh --fuzz
+  FUZZ_JOBS="${jobs}" ./scripts/fuzz.sh "${fuzz_seconds}"
+fi

@@ -23,15 +23,35 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
             field = v.get<bool>();
         } else if constexpr (std::is_integral_v<T>) {
             if (!v.is_number_integer()) Detail::FieldMismatch("a whole number", v);
+            // Numbers above the largest long long come as unsigned: read as a long long they would
+            // wrap round to negative ones (2^64 - 1 to -1) and pass the check below.
+            if (v.is_number_unsigned()) {
+                const auto u = v.get<unsigned long long>();
+                if (u > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+                    Detail::FieldOutOfRange(WholeRange(), v);
+                field = static_cast<T>(u);
+                return;
+            }
             const auto n = v.get<long long>();
             if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
                 (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-                Detail::FieldMismatch("a whole number in range", v);
+                Detail::FieldOutOfRange(WholeRange(), v);
             field = static_cast<T>(n);
         } else {
             if (!v.is_number()) Detail::FieldMismatch("a number", v);
+            // A double beyond a float's range has no float value to become.
+            if constexpr (std::is_same_v<T, float>) {
+                const double d = v.get<double>();
+                if (d > std::numeric_limits<float>::max() || d < -std::numeric_limits<float>::max())
+                    Detail::FieldOutOfRange("a number in a float's range", v);
+            }
             field = v.get<T>();
         }
+    }
+    // "a whole number from -2147483648 to 2147483647"
+    static std::string WholeRange() {
+        return "a whole number from " + std::to_string(+std::numeric_limits<T>::min()) + " to " +
+               std::to_string(+std::numeric_limits<T>::max());
     }
     static void Write(const T& field, nlohmann::json& out) { out = field; }
     static void Remap(T&, const CopyMap&) {}
@@ -161,6 +181,8 @@ struct FieldTraits<std::vector<T>> {
         for (std::size_t i = 0; i < v.size(); ++i) {
             try {
                 FieldTraits<T>::Read(field[i], v[i], refs);
+            } catch (const FieldRangeError& e) {
+                throw FieldRangeError("element " + std::to_string(i) + ": " + e.what());
             } catch (const FieldError& e) {
                 throw FieldError("element " + std::to_string(i) + ": " + e.what());
             }

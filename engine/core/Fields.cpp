@@ -30,6 +30,10 @@ void FieldMismatch(std::string_view expected, const nlohmann::json& got) {
     throw FieldError("expected " + std::string(expected) + ", got " + JsonKind(got));
 }
 
+void FieldOutOfRange(std::string_view expected, const nlohmann::json& got) {
+    throw FieldRangeError("expected " + std::string(expected) + ", got " + got.dump());
+}
+
 GameObject* RefTarget(const nlohmann::json& value, ReferenceResolver& refs, std::string& description) {
     if (value.is_string()) {
         const auto path = value.get<std::string>();

@@ -28,6 +28,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A number of the right kind that its field cannot hold (2^64 - 1 in an int).
+class FieldRangeError : public FieldError {
+public:
+    using FieldError::FieldError;
+};
+
 // Names for an enumeration's values in data files. Specialise with a table:
 //   template <> struct EnumNames<Skin> { static constexpr std::array names{ ... }; };
 // Without a table the values are read and written as integers.
@@ -80,6 +86,8 @@ struct FieldTraits;
 namespace Detail {
 std::string JsonKind(const nlohmann::json& j);
 [[noreturn]] void FieldMismatch(std::string_view expected, const nlohmann::json& got);
+// Throws FieldRangeError: "expected <expected>, got <the value>".
+[[noreturn]] void FieldOutOfRange(std::string_view expected, const nlohmann::json& got);
 GameObject* RefTarget(const nlohmann::json& value, ReferenceResolver& refs, std::string& description);
 std::string RefDescription(const Object* object);
 }  // namespace Detail

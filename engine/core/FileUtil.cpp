@@ -29,9 +29,18 @@ std::atomic<long> g_opCount{0};
 
 // Every file operation below asks here first: 0 lets it run, anything else is the errno it fails with.
 int InjectedFault(FileOp op, const fs::path& file) {
+    // What the hook itself reads (a test looking at a file) is not one of the operations it judges.
+    thread_local bool inHook = false;
+    if (inHook)
+        return 0;
     const long count = ++g_opCount;
     const FileFaultHook& hook = TheHook();
-    return hook ? hook(op, count, file) : 0;
+    if (!hook)
+        return 0;
+    inHook = true;
+    const int e = hook(op, count, file);
+    inHook = false;
+    return e;
 }
 
 std::string Failed(FileOp op, int err) {
@@ -119,6 +128,8 @@ const char* FileOpName(FileOp op) {
         case FileOp::Rename: return "rename";
         case FileOp::Remove: return "remove";
         case FileOp::SyncFolder: return "folder sync";
+        case FileOp::Read:
+            return "read";
     }
     return "file operation";
 }
@@ -136,6 +147,9 @@ std::optional<std::string> ReadFile(const fs::path& file, std::string* error, st
         if (error) *error = std::move(why);
         return std::nullopt;
     };
+    // The seam's read: EACCES here stands for a file closed to this user, which root never sees.
+    if (const int e = InjectedFault(FileOp::Read, file))
+        return fail(std::strerror(e), -1);
     // Not blocking: a FIFO in a file's place would otherwise wait for a writer forever.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(std::strerror(errno), -1);

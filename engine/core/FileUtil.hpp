@@ -40,8 +40,9 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file
 // Deletes a file; a file that is not there counts as deleted. False (with `error` set) on failure.
 bool RemoveFile(const std::filesystem::path& file, std::string* error = nullptr);
 
-// The file operations that WriteFileAtomically, KeepAside and RemoveFile make.
-enum class FileOp { Open, Write, Flush, Close, Link, Rename, Remove, SyncFolder };
+// The file operations that WriteFileAtomically, KeepAside and RemoveFile make, and ReadFile's open
+// (Read).
+enum class FileOp { Open, Write, Flush, Close, Link, Rename, Remove, SyncFolder, Read };
 const char* FileOpName(FileOp op);
 
 // The failure seam for tests. The hook sees every file operation of the routines above before it is

@@ -1,5 +1,6 @@
 #include "engine/core/Preferences.hpp"
 
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileUtil.hpp"
@@ -13,17 +14,35 @@ void Preferences::Open(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec) && !ec) return;
     std::string error;
-    // Whole numbers by name: a megabyte is thousands of times what the game keeps here.
-    auto text = ReadFile(_file, &error, std::size_t{1} << 20);
+    auto text = ReadFile(_file, &error, MaxFileBytes);
     if (!text) {
-        Log::Error("PREFS: cannot read {}: {}", _file.string(), error);
+        // Too large, no regular file (a folder, a FIFO) or closed to this user: moved out of the way,
+        // so that the next change does not write over it.
+        std::string why;
+        auto aside = KeepAside(_file, "broken", &why);
+        Log::Error("PREFS: cannot read {}: {}; kept as {} and starting empty", _file.string(), error,
+                   aside ? aside->string() : "it was (not moved: " + why + ")");
         return;
     }
     try {
-        const auto j = nlohmann::json::parse(*text);
+        const auto j =
+            nlohmann::json::parse(*text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                if (depth > 1)
+                    throw std::runtime_error("it nests deeper than a preferences file can");
+                return true;
+            });
         if (!j.is_object()) throw std::runtime_error("the top level is not an object");
         for (const auto& [key, value] : j.items()) {
             if (!value.is_number_integer()) throw std::runtime_error("\"" + key + "\" is not a whole number");
+            // Read as a long long, 2^64 - 1 would wrap round to -1; read as an int, 2^32 + 1 to 1.
+            const bool fits =
+                value.is_number_unsigned()
+                    ? value.get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)
+                    : value.get<long long>() >= INT_MIN && value.get<long long>() <= INT_MAX;
+            if (!fits)
+                throw std::runtime_error("\"" + key + "\" is " + value.dump() +
+                                         ", beyond a whole number's range (" + std::to_string(INT_MIN) +
+                                         " to " + std::to_string(INT_MAX) + ")");
             _values[key] = value.get<int>();
         }
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,10 @@ namespace Engine {
 // written at once (to a new file, then renamed over the old one), so a crash loses nothing.
 class Preferences {
 public:
+    // Whole numbers by name: a megabyte is thousands of times what the game keeps here; a larger file
+    // is not read further.
+    static constexpr std::size_t MaxFileBytes = std::size_t{1} << 20;
+
     Preferences() = default;
     // Reads the file in `folder`; an unreadable file is logged and kept aside, and the values start empty.
     void Open(const std::filesystem::path& folder);

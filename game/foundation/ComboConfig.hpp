@@ -18,7 +18,7 @@ public:
     int exchangeRate = 0;
     // Score of one shaved hair, before the combo.
     int hairValue = 50;
-    // Hairs in a row per combo step; 1 or less raises the combo at every hair.
+    // Hairs in a row per combo step; 1 raises the combo at every hair.
     int hairCountToCombo = 3;
 };
 

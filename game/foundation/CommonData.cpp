@@ -2,6 +2,8 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include "game/foundation/DataRanges.hpp"
+
 namespace Ostrel::Data {
 
 void CommonData::DescribeFields(Engine::FieldVisitor& f) {
@@ -18,6 +20,8 @@ void CommonData::Validate() const {
     if (heroHealth < 1)
         throw Engine::FieldError(fmt::format(
             "heroHealth must be at least 1 (it is {}): the player starts every attempt with it", heroHealth));
+    RequireAtMost("skinCost", skinCost, 1000000000, "no player could save so many coins");
+    RequireAtMost("heroHealth", heroHealth, 100, "a level is lost only after this many hits");
 }
 
 }  // namespace Ostrel::Data

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Fields.hpp"
 
 namespace Ostrel::SaveServices {
@@ -10,6 +13,9 @@ class IState {
 public:
     virtual ~IState() = default;
     virtual void DescribeFields(Engine::FieldVisitor& fields) = 0;
+    // After a read from a file: brings values the game cannot use back into their range, adding one
+    // line per change to `mended` ("field \"CurrentLevel\": -3 is below 1; it is read as 1").
+    virtual void KeepInRange(std::vector<std::string>& mended) { (void)mended; }
 };
 
 }  // namespace Ostrel::SaveServices

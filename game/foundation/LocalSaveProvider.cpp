@@ -1,6 +1,8 @@
 #include "game/foundation/LocalSaveProvider.hpp"
 
+#include <chrono>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
@@ -20,6 +22,29 @@ bool IsNull(std::string_view text) {
     if (first == std::string_view::npos) return false;  // empty: not JSON at all
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1) == "null";
+}
+
+// A save that was read with values brought into range: the lines say what changed, and the file as it
+// was is copied beside it (the next save writes the mended values over the original).
+void KeepOriginal(const fs::path& file, std::string_view text, const std::vector<std::string>& mended) {
+    for (const std::string& line : mended)
+        Log::Warning("SAVE: {}, {}", file.string(), line);
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::error_code ec;
+    fs::path copy;
+    for (int i = 0; i < 1000; ++i) {
+        copy = i == 0 ? fmt::format("{}.mended-{}", file.string(), stamp)
+                      : fmt::format("{}.mended-{}-{}", file.string(), stamp, i);
+        if (!fs::exists(copy, ec))
+            break;
+    }
+    std::string error;
+    if (Engine::WriteFileAtomically(copy, text, &error))
+        Log::Warning("SAVE: {} as it was is kept as {}", file.string(), copy.string());
+    else
+        Log::Error("SAVE: {} as it was could not be kept ({})", file.string(), error);
 }
 
 }  // namespace
@@ -43,6 +68,8 @@ LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std:
         if (!text) throw SaveFormatError("it cannot be read: " + error);
         if (IsNull(*text)) return ReadResult::NoRecords;
         data = SaveData::FromJson(*text);
+        if (!data->Mended().empty())
+            KeepOriginal(file, *text, data->Mended());
         return ReadResult::Good;
     } catch (const SaveFormatError& e) {
         std::string why;

@@ -19,9 +19,16 @@ public:
     void DescribeFields(Engine::FieldVisitor& f);
     void Validate() const;
 
+    // The bounds that Validate keeps the values in.
+    static constexpr float MaxStartPosition = 10.0f;
+    static constexpr float MinMainSpeed = 0.5f;
+    static constexpr float MinFinishSpeed = 0.5f;
+    static constexpr float MaxSpeed = 20.0f;
+
     // Road distance at which the player starts.
     float startPosition = 2.0f;
-    float mainForwardSpeed = 1.0f;
+    // A file without it plays at the speed the shipped levels are laid out for, not at a crawl.
+    float mainForwardSpeed = 4.0f;
     float finishForwardSpeed = 2.0f;
     // Real-time seconds of slow motion between the main road and the race.
     float slowMoDurationSec = 1.5f;

@@ -2,6 +2,8 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include "game/foundation/DataRanges.hpp"
+
 namespace Ostrel::Data {
 
 void RoadSector::DescribeFields(Engine::FieldVisitor& f) {
@@ -43,8 +45,11 @@ struct RowKind {
 
 void RoadSector::Validate() const {
     RequireNotNegative("SectorLenght", SectorLenght);
+    RequireAtMost("SectorLenght", SectorLenght, MaxLength, "the shipped sectors are 12 to 40 long");
     RequireNotNegative("minPosition", minPosition);
+    RequireAtMost("minPosition", minPosition, MaxGap, "it is the gap between two objects");
     RequireNotNegative("maxPosition", maxPosition);
+    RequireAtMost("maxPosition", maxPosition, MaxGap, "it is the gap between two objects");
     if (minPosition > maxPosition)
         throw Engine::FieldError(fmt::format(
             "minPosition {} is above maxPosition {}: the gap between objects is drawn between the two",
@@ -62,8 +67,11 @@ void RoadSector::Validate() const {
     // would raise a used-up count again.
     for (const RowKind& k : kinds) {
         RequireNotNegative(k.countName, k.count);
+        RequireAtMost(k.countName, k.count, MaxCount, "every one is an object of the scene");
         RequireNotNegative(k.minName, k.minInRow);
+        RequireAtMost(k.minName, k.minInRow, MaxCount, "a row is never longer than the sector's count");
         RequireNotNegative(k.maxName, k.maxInRow);
+        RequireAtMost(k.maxName, k.maxInRow, MaxCount, "a row is never longer than the sector's count");
     }
     for (const RowKind& k : kinds)
         if (k.count > 0 && LongestRow(k.minInRow, k.maxInRow) < 1)

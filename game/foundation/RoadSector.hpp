@@ -9,6 +9,12 @@ namespace Ostrel::Data {
 // counts are used up or the sector's usable length runs out. Row lengths are drawn from
 // [min, max), or are min when max is not above it. The field names are the data files' own.
 struct RoadSector {
+    // The bounds that Validate keeps the values in: a sector's length and the gap between objects in
+    // world units, the counts and row lengths in objects.
+    static constexpr float MaxLength = 1000.0f;
+    static constexpr float MaxGap = 100.0f;
+    static constexpr int MaxCount = 1000;
+
     // Shift every object of the sector forward by the placer's start offset.
     bool StartPositionOffset = false;
     float SectorLenght = 0.0f;

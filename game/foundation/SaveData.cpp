@@ -1,5 +1,7 @@
 #include "game/foundation/SaveData.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "game/foundation/StateTypes.hpp"
 
@@ -58,20 +60,41 @@ private:
 
 class RecordReader final : public Engine::FieldVisitor {
 public:
-    RecordReader(const ordered_json& in, std::string key) : _in(in), _key(std::move(key)) {}
+    RecordReader(const ordered_json& in, std::string key, std::vector<std::string>& mended)
+        : _in(in), _key(std::move(key)), _mended(mended) {}
     void Visit(const char* name, Engine::FieldSlot& slot) override {
+        _described.emplace_back(name);
         auto it = _in.find(name);
         if (it == _in.end() || it->is_null()) return;  // keeps the value a new empty record has
         try {
             slot.Read(ToPlain(*it), _refs);
+        } catch (const Engine::FieldRangeError& e) {
+            // A scalar keeps the new empty record's value; a list with such an element is left whole
+            // to the caller, which refuses the file (dropping the list would lose the rest of it).
+            if (it->is_array())
+                throw SaveFormatError("record \"" + _key + "\", field \"" + name + "\": " + e.what());
+            _mended.push_back("record \"" + _key + "\", field \"" + name + "\": " + e.what() +
+                              "; it keeps the value of a new record");
         } catch (const Engine::FieldError& e) {
             throw SaveFormatError("record \"" + _key + "\", field \"" + name + "\": " + e.what());
         }
+    }
+    // The members of the record that no field described, "$type" aside, in file order.
+    ordered_json UnknownFields() const {
+        ordered_json rest = ordered_json::object();
+        for (const auto& [name, value] : _in.items()) {
+            if (name == "$type" || std::find(_described.begin(), _described.end(), name) != _described.end())
+                continue;
+            rest[name] = value;
+        }
+        return rest;
     }
 
 private:
     const ordered_json& _in;
     std::string _key;
+    std::vector<std::string>& _mended;
+    std::vector<std::string> _described;
     NoReferences _refs;
 };
 
@@ -86,11 +109,12 @@ std::shared_ptr<IState> SaveData::Find(std::string_view key) const {
 void SaveData::Put(const std::string& key, std::shared_ptr<IState> state) {
     for (Entry& e : _states)
         if (e.key == key) {
+            // The fields of a newer version stay with the key's record.
             e.state = std::move(state);
             e.kept = nullptr;
             return;
         }
-    _states.push_back({key, std::move(state), nullptr});
+    _states.push_back({key, std::move(state), nullptr, nullptr});
 }
 
 std::string SaveData::ToJson() const {
@@ -110,6 +134,10 @@ std::string SaveData::ToJson() const {
         record["$type"] = *tag;
         RecordWriter writer(record);
         e.state->DescribeFields(writer);
+        if (e.unknownFields.is_object())
+            for (const auto& [name, value] : e.unknownFields.items())
+                if (!record.contains(name))
+                    record[name] = value;
         states[e.key] = std::move(record);
     }
     ordered_json root = ordered_json::object();
@@ -137,7 +165,7 @@ SaveData SaveData::FromJson(std::string_view text) {
     SaveData data;
     for (const auto& [key, value] : statesIt->items()) {
         if (value.is_null()) {
-            data._states.push_back({key, nullptr, nullptr});
+            data._states.push_back({key, nullptr, nullptr, nullptr});
             continue;
         }
         if (!value.is_object()) throw SaveFormatError("record \"" + key + "\" is not a JSON object");
@@ -151,13 +179,19 @@ SaveData SaveData::FromJson(std::string_view text) {
                                   owner->typeTag + "\"");
         const StateTypes::Entry* type = StateTypes::ByTag(tag);
         if (!type) {
-            data._states.push_back({key, nullptr, value});
+            data._states.push_back({key, nullptr, value, nullptr});
             continue;
         }
         std::shared_ptr<IState> state = type->create();
-        RecordReader reader(value, key);
+        RecordReader reader(value, key, data._mended);
         state->DescribeFields(reader);
-        data._states.push_back({key, std::move(state), nullptr});
+        std::vector<std::string> mended;
+        state->KeepInRange(mended);
+        for (const std::string& m : mended)
+            data._mended.push_back("record \"" + key + "\", " + m);
+        ordered_json unknown = reader.UnknownFields();
+        data._states.push_back(
+            {key, std::move(state), nullptr, unknown.empty() ? nullptr : std::move(unknown)});
     }
     return data;
 }

@@ -27,6 +27,9 @@ public:
         // A record of a class this build does not know (a newer version's), or the null a file held:
         // written back exactly as it was read, so nothing of it is lost.
         nlohmann::ordered_json kept;
+        // Fields of a known record that its class does not describe (a newer version's): written back
+        // after the described ones, as they were read.
+        nlohmann::ordered_json unknownFields;
     };
 
     // The largest file and the deepest nesting that the reader accepts.
@@ -46,10 +49,18 @@ public:
     // Reads a file's text. Throws SaveFormatError for text that is not a save file of this game: not
     // JSON, too large or too deep, no "States" object, a record without "$type", a record whose class
     // is not the one its owner keeps, or a field of the wrong kind.
+    //
+    // Values of the right kind that the game cannot use do not cost the rest of the file: a number too
+    // large for its field keeps the value a new empty record has, and each record brings its values
+    // into range (IState::KeepInRange). Mended() names every such change.
     static SaveData FromJson(std::string_view text);
+
+    // One line per value that the read changed: "record \"LevelManager\", field \"CurrentLevel\": ...".
+    const std::vector<std::string>& Mended() const { return _mended; }
 
 private:
     std::vector<Entry> _states;
+    std::vector<std::string> _mended;
 };
 
 }  // namespace Ostrel::SaveServices

@@ -112,6 +112,11 @@ TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
         {"--frames 1 --fonts a.ttf", "--headless excludes --fonts"},
         {"--frames 1 --screenshot shot.png", "--headless excludes --screenshot"},
         {"--frames 1 --script " TRIMLINE_EXE, "--headless excludes --script"},
+        {"--frames 1 --width 600", "--headless excludes --width"},
+        {"--frames 1 --height 800", "--headless excludes --height"},
+        {"--frames 1 --quit-after 2", "--headless excludes --quit-after"},
+        {"--frames 1 --timing", "--headless excludes --timing"},
+        {"--frames 1 --no-vsync", "--headless excludes --no-vsync"},
         {"--frames 1 --levels 3", "--levels requires --autoplay"},
         {"--frames 1 --skill 0.5", "--skill requires --autoplay"},
         {"--frames 1 --tap-rate 5", "--tap-rate requires --autoplay"},
@@ -121,6 +126,15 @@ TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
         EXPECT_NE(run.exitCode, 0) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output.find("headless: ran"), std::string::npos) << c.args << "\n" << run.output;
+    }
+    // The bot plays headless too: the window's options are refused with it as well.
+    for (const char* option : {"--width 600", "--height 800", "--quit-after 2", "--timing", "--no-vsync"}) {
+        const RunResult run = RunTrimline(std::string("--autoplay --levels 1 ") + option);
+        const std::string says =
+            std::string(option).substr(0, std::string(option).find(' ')) + " excludes --autoplay";
+        EXPECT_NE(run.exitCode, 0) << option << "\n" << run.output;
+        EXPECT_NE(run.output.find(says), std::string::npos) << option << "\n" << run.output;
+        EXPECT_EQ(run.output.find("levels played"), std::string::npos) << option << "\n" << run.output;
     }
 }
 

@@ -86,6 +86,47 @@ TEST(Preferences, ABrokenFileIsKeptAsideNotLost) {
     EXPECT_EQ(aside, 1);
 }
 
+// Files the preferences cannot take: each is refused with the reason, moved aside whole (so the next
+// change writes a fresh file and loses nothing) and the values start empty; no number is cut to fit.
+TEST(Preferences, HugeIntegersAndOversizedFilesAreRefusedAndKeptAside) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"aboveInt", R"({"PrivacyPolicyAccepted": 1, "first_load": 4294967297})",
+         "\"first_load\" is 4294967297, beyond a whole number's range (-2147483648 to 2147483647)"},
+        {"wrapsAsLongLong", R"({"first_load": 18446744073709551615})",
+         "\"first_load\" is 18446744073709551615"},
+        {"belowInt", R"({"first_load": -2147483649})", "\"first_load\" is -2147483649"},
+        {"nested", R"({"first_load": {"a": [1]}})", "nests deeper than a preferences file can"},
+        {"oversized", "{\"first_load\": 1" + std::string(Preferences::MaxFileBytes, ' ') + "}",
+         "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = FreshFolder(std::string("prefs-") + c.name);
+        std::ofstream(dir / "preferences.json", std::ios::binary) << c.text;
+        LogCapture log;
+        Preferences p;
+        p.Open(dir);
+        EXPECT_FALSE(p.HasKey("first_load")) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, (dir / "preferences.json").string())) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.says)) << c.name;
+        p.SetInt("first_load", 0);
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("preferences.json.broken")) {
+                ++aside;
+                EXPECT_EQ(ReadFile(e.path(), nullptr, std::size_t{4} << 20).value_or(""), c.text) << c.name;
+            }
+        EXPECT_EQ(aside, 1) << c.name;
+        Preferences again;
+        again.Open(dir);
+        EXPECT_EQ(again.GetInt("first_load", 7), 0) << c.name;
+    }
+}
+
 TEST(Files, AtomicWriteReplacesWholeFiles) {
     const fs::path dir = FreshFolder("files");
     const fs::path f = dir / "sub" / "a.txt";

@@ -118,7 +118,7 @@ TEST(GameData, RecordsThatTheGameCannotUseAreRefused) {
     EXPECT_EQ(data.Refusal<ComboConfig>("config/Combo", json::object()),
               file("config/Combo") +
                   "exchangeRate must be positive (it is 0): the victory pays the total score divided by it");
-    EXPECT_EQ(data.Refusal<ComboConfig>("config/Combo", json{{"exchangeRate", 1}, {"hairCountToCombo", 0}}),
+    EXPECT_EQ(data.Refusal<ComboConfig>("config/Combo", json{{"exchangeRate", 1}, {"hairCountToCombo", 1}}),
               "");
     EXPECT_EQ(data.Refusal<CommonData>("config/Common", json{{"heroHealth", 0}}),
               file("config/Common") +
@@ -132,6 +132,72 @@ TEST(GameData, RecordsThatTheGameCannotUseAreRefused) {
               file("config/Obstacles") + "entry 1: type 9 is not an obstacle kind (0 to 4)");
     EXPECT_EQ(data.Refusal<SkinsResources>("config/Skins", json{{"bulletSkins", {{{"skin", "Knife"}}}}}),
               file("config/Skins") + "entry 1 (Knife): playerPrefab names no template");
+}
+
+// Values no level could be built or played with are refused at load with the file and the field; the
+// bounds are far from every shipped value, which still loads (TheShippedDataSetLoadsValidatesAndIsComplete).
+TEST(GameData, AbsurdDesignerValuesAreRefusedNamingFileAndField) {
+    ScratchData data;
+    struct Case {
+        const char* what;
+        std::string refusal;
+        std::string message;
+    };
+    const auto sector = [&](const json& changes) {
+        return data.Refusal<LevelsContainer>("levels/Bad", LevelsWith(changes));
+    };
+    const auto road = [&](const json& fields) { return data.Refusal<RoadConfig>("config/Road", fields); };
+    const auto combo = [&](const json& fields) {
+        json f = {{"exchangeRate", 10}};
+        f.update(fields);
+        return data.Refusal<ComboConfig>("config/Combo", f);
+    };
+    const Case cases[] = {
+        {"a sector 1e30 long", sector({{"SectorLenght", 1e30}}),
+         "levels/Bad.json: level 2 \"Second\", sector 2: SectorLenght must be at most 1000 (it is 1e+30)"},
+        {"a sector 1e308 long", sector({{"SectorLenght", 1e308}}),
+         "levels/Bad.json: \"levels\": element 1: \"RoadSectors\": element 1: \"SectorLenght\": expected a "
+         "number in a "
+         "float's range, got 1e+308"},
+        {"1e9 hairs", sector({{"HairsCount", 1000000000}}),
+         "HairsCount must be at most 1000 (it is 1000000000)"},
+        {"a row bound of 1e9", sector({{"AcneMaxInRow", 1000000000}}), "AcneMaxInRow must be at most 1000"},
+        {"a gap of 1e6", sector({{"maxPosition", 1e6}}), "maxPosition must be at most 100"},
+        {"a combo threshold of 0", combo({{"hairCountToCombo", 0}}),
+         "config/Combo.json: hairCountToCombo must be at least 1 (it is 0)"},
+        {"a combo threshold below 0", combo({{"hairCountToCombo", -4}}),
+         "hairCountToCombo must be at least 1 (it is -4)"},
+        {"a negative hair value", combo({{"hairValue", -50}}), "hairValue must not be negative (it is -50)"},
+        {"a huge main speed", road({{"mainForwardSpeed", 1e30}}),
+         "config/Road.json: mainForwardSpeed must be at most 20 (it is 1e+30)"},
+        {"a crawling main speed", road({{"mainForwardSpeed", 0.1}}),
+         "mainForwardSpeed must be at least 0.5 (it is 0.1)"},
+        {"a huge finish speed", road({{"finishForwardSpeed", 5000}}),
+         "finishForwardSpeed must be at most 20 (it is 5000)"},
+        {"a start far past any road", road({{"startPosition", 1e9}}),
+         "startPosition must be at most 10 (it is 1000000000)"},
+        {"a slow motion faster than play", road({{"slowMoTimeScale", 3}}),
+         "slowMoTimeScale must be at most 1 (it is 3)"},
+        {"a hundred thousand hit points",
+         data.Refusal<CommonData>("config/Common", json{{"heroHealth", 100000}}),
+         "heroHealth must be at most 100 (it is 100000)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(c.refusal.find(c.message), std::string::npos) << c.what << ": " << c.refusal;
+        EXPECT_EQ(c.refusal.rfind(fs::path(data.File("x")).parent_path().string(), 0), 0u)
+            << c.what << ": " << c.refusal;  // the file first
+    }
+}
+
+// A road file without its main speed plays at the shipped speed, which every shipped level is won at
+// (AutoplayCommand.SkillOneWinsEveryShippedLevelInOneRun); the old default of 1 crawled.
+TEST(GameData, AMissingMainSpeedIsTheShippedOne) {
+    ScratchData data;
+    EXPECT_EQ(data.Refusal<RoadConfig>("config/Road", json::object()), "");
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, {}, 1});
+    const auto shipped = Engine::LoadAsset<RoadConfig>(runtime, "config/RoadConfig");
+    EXPECT_EQ(RoadConfig{}.GetMainForwardSpeed(), shipped->GetMainForwardSpeed());
 }
 
 struct NoObjects final : Engine::ReferenceResolver {

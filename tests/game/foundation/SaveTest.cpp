@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,8 +6,10 @@
 #include <fstream>
 
 #include "backends/headless/HeadlessPlatform.hpp"
+#include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
+#include "game/GameSetup.hpp"
 #include "game/foundation/LocalSaveProvider.hpp"
 #include "game/foundation/StateManager.hpp"
 #include "game/foundation/StateTypes.hpp"
@@ -270,6 +271,100 @@ TEST(Save, UnusableFilesAreKeptAsideAndTheBackupOrNewRecordsUsed) {
     }
 }
 
+// A field this build does not describe (a newer version's) stays in its record on the next save,
+// after the described ones, the way records of unknown classes stay.
+TEST(Save, UnknownFieldsOfKnownRecordsAreKeptOnTheNextSave) {
+    SaveWorld w("unknown-fields");
+    std::string stored = kFresh;
+    stored.replace(stored.find("\"Count\": 1"), 10,
+                   "\"Count\": 7,\n      \"Stars\": [\n        1,\n        2\n      ]");
+    w.Write(stored);
+    w.Start();
+    EXPECT_EQ(w.counter->Value(), 7);
+    w.counter->Set(8);
+    std::string expected = stored;
+    expected.replace(expected.find("\"Count\": 7"), 10, "\"Count\": 8");
+    EXPECT_EQ(w.Text(), expected);
+}
+
+// The game's own records, as the game registers them.
+void RegisterTheGamesRecords() {
+    Engine::ComponentRegistry registry;
+    Ostrel::RegisterGameTypes(registry);
+}
+
+// Numbers of the right kind that the game cannot use cost only their own field: each is refused or
+// brought into range with a line naming the file, the record and the field; the rest of the save is
+// read, the file as it was is kept beside it, and the next save writes the mended values.
+TEST(Save, NumbersOutOfRangeAreMendedAndTheRestOfTheSaveKept) {
+    RegisterTheGamesRecords();
+    struct Case {
+        const char* name;
+        const char* level;     // the level record's members
+        const char* currency;  // the coin record's members
+        const char* shop;      // the shop record's members
+        const char* says;
+        const char* written;  // in the next save
+    };
+    const Case cases[] = {
+        {"levelWraps", R"("CurrentLevel": 18446744073709551615)", R"("CurrencyCount": 40)", "",
+         "field \"CurrentLevel\": expected a whole number from -2147483648 to 2147483647, got "
+         "18446744073709551615",
+         R"("CurrentLevel": 1)"},
+        {"levelAboveInt", R"("CurrentLevel": 2147483648)", R"("CurrencyCount": 40)", "",
+         "field \"CurrentLevel\": expected a whole number", R"("CurrentLevel": 1)"},
+        {"levelNegative", R"("CurrentLevel": -3)", R"("CurrencyCount": 40)", "",
+         "field \"CurrentLevel\": -3 is below 1; level 1 is played", R"("CurrentLevel": 1)"},
+        {"coinsNegative", R"("CurrentLevel": 6)", R"("CurrencyCount": -50)", "",
+         "field \"CurrencyCount\": -50 is below 0; it is read as 0", R"("CurrencyCount": 0)"},
+        {"coinsWrap", R"("CurrentLevel": 6)", R"("CurrencyCount": 18446744073709551615)", "",
+         "field \"CurrencyCount\": expected a whole number", R"("CurrencyCount": 0)"},
+        {"wornNoSkin", R"("CurrentLevel": 6)", R"("CurrencyCount": 40)",
+         R"("PurchasedSkins": [4, 3], "LastEquippedSkin": 12)", "field \"LastEquippedSkin\": 12 is no skin",
+         R"("LastEquippedSkin": 4)"},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = fs::temp_directory_path() / ("trimline-save-range-" + std::string(c.name) +
+                                                             "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string original =
+            std::string(R"({"States": {"LevelManager": {"$type": "LevelState, Trimline", )") + c.level +
+            R"(}, "Ostrel.Managers.ShopSystem.ShopManager": {"$type": "Ostrel.Managers.ShopSystem.ShopState, Trimline")" +
+            (*c.shop ? std::string(", ") + c.shop : std::string()) +
+            R"(}, "Ostrel.Managers.CurrencySystem.CurrencyManager": {"$type": "Ostrel.Managers.CurrencySystem.CurrencyManagerState, Trimline", )" +
+            c.currency + "}}}";
+        std::ofstream(folder / "SavesJson.json", std::ios::binary) << original;
+
+        LocalSaveProvider files(folder);
+        Engine::LogCapture log;
+        auto data = files.LoadSave();
+        ASSERT_TRUE(data.has_value()) << c.name;
+        const std::string file = (folder / "SavesJson.json").string();
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "SAVE: " + file + ", record \"")) << c.name;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, c.says)) << c.name;
+        EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "cannot be used")) << c.name;
+        ASSERT_TRUE(files.SaveObjectToJson(*data)) << c.name;
+        const std::string written = Engine::ReadFile(folder / "SavesJson.json").value_or("");
+        EXPECT_NE(written.find(c.written), std::string::npos) << c.name << "\n" << written;
+        // The fields that were in range are what they were.
+        if (std::string(c.level) == R"("CurrentLevel": 6)") {
+            EXPECT_NE(written.find(R"("CurrentLevel": 6)"), std::string::npos) << c.name << "\n" << written;
+        }
+        if (std::string(c.currency) == R"("CurrencyCount": 40)") {
+            EXPECT_NE(written.find(R"("CurrencyCount": 40)"), std::string::npos) << c.name << "\n" << written;
+        }
+        int copies = 0;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().starts_with("SavesJson.json.mended-")) {
+                ++copies;
+                EXPECT_EQ(Engine::ReadFile(e.path()).value_or(""), original) << c.name;
+            }
+        EXPECT_EQ(copies, 1) << c.name;
+        fs::remove_all(folder);
+    }
+}
+
 // A save whose size cannot be known does not hang or fill the memory at the start: it is kept aside
 // like any unusable file and the game starts with new records.
 TEST(Save, AFifoOrALinkToDevZeroInPlaceOfTheSaveIsKeptAside) {
@@ -419,6 +514,49 @@ TEST(Save, AFailedStepLeavesTheLastGoodFile) {
         w.runtime.reset();
         w.Start();
         EXPECT_EQ(w.counter->Value(), second ? 5 : (first ? 4 : 3)) << n;
+    }
+}
+
+// A full disk or a read-only one: the save fails with "could not save", play goes on with the records
+// in memory, the last good file stays as it was, and the first save that can be written again is.
+TEST(Save, AFullOrReadOnlyDiskFailsTheSaveKeepsTheLastGoodFileAndTheNextIsWritten) {
+    struct Case {
+        const char* name;
+        Engine::FileOp op;
+        int error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"full", Engine::FileOp::Write, ENOSPC, "write failed: No space left on device"},
+        {"fullAtFlush", Engine::FileOp::Flush, ENOSPC, "flush failed: No space left on device"},
+        {"readOnly", Engine::FileOp::Open, EROFS, "open failed: Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        SaveWorld w(std::string("disk-") + c.name);
+        w.Start();
+        w.counter->Set(3);
+        const std::string lastGood = w.Text();
+        const std::string backup = Engine::ReadFile(w.File().string() + ".bak").value_or("<missing>");
+        Engine::LogCapture log;
+        {
+            FileFaults faults(
+                [&](Engine::FileOp op, long, const fs::path&) { return op == c.op ? c.error : 0; });
+            EXPECT_FALSE(w.counter->Save()) << c.name;
+            w.counter->Set(4);
+            w.counter->Set(5);
+            EXPECT_EQ(w.counter->Value(), 5) << c.name;  // play goes on
+            EXPECT_EQ(w.Text(), lastGood) << c.name;
+            EXPECT_EQ(Engine::ReadFile(w.File().string() + ".bak").value_or("<missing>"), backup) << c.name;
+        }
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "could not save")) << c.name;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, c.says)) << c.name;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the last saved progress is kept")) << c.name;
+        EXPECT_FALSE(fs::exists(w.File().string() + ".tmp")) << c.name;
+        w.counter->Set(6);
+        EXPECT_EQ(CountIn(w.File()), 6) << c.name;
+        w.runtime.reset();
+        w.Start();
+        EXPECT_EQ(w.counter->Value(), 6) << c.name;
     }
 }
 
