@@ -174,7 +174,7 @@ public:
         _rows.push_back(_row);
     }
 
-    std::vector<AttemptRow>& Rows() { return _rows; }
+    std::vector<AttemptRecord>& Rows() { return _rows; }
     int LevelsWon() const { return _levelsWon; }
     int AdsTotal() const { return _adsTotal; }
     bool Open() const { return _open; }
@@ -185,7 +185,7 @@ private:
         Close();
         const int level = GameManager::Instance() ? GameManager::Instance()->GetCurrentLevel() : 0;
         const int attempt = !_rows.empty() && _rows.back().level == level ? _rows.back().attempt + 1 : 1;
-        const AttemptRow blank{};
+        const AttemptRecord blank{};
         const std::string profile = _row.profile;
         const int career = _row.career;
         _row = blank;
@@ -235,8 +235,8 @@ private:
     }
 
     Engine::Runtime& _runtime;
-    AttemptRow _row;
-    std::vector<AttemptRow> _rows;
+    AttemptRecord _row;
+    std::vector<AttemptRecord> _rows;
     std::vector<float> _sectorEnds;
     int _lastHitSector = -1;
     bool _open = false;
@@ -325,12 +325,12 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
         player.BeforeFrame();
         game.platform.Step(runtime, settings.frameSeconds);
         recorder.AfterFrame();
-        std::vector<AttemptRow>& rows = recorder.Rows();
+        std::vector<AttemptRecord>& rows = recorder.Rows();
         if (rows.size() != counted) {
             if (plays)
                 plays->fetch_add(static_cast<long>(rows.size() - counted), std::memory_order_relaxed);
             counted = rows.size();
-            const AttemptRow& last = rows.back();
+            const AttemptRecord& last = rows.back();
             if (result.career.allSkinsLevel < 0 && facts.skinsTotal > 0 &&
                 last.skinsOwned >= facts.skinsTotal) {
                 result.career.allSkinsLevel = recorder.LevelsWon();
@@ -355,7 +355,7 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
         }
     }
     result.attempts = std::move(recorder.Rows());
-    CareerRow& c = result.career;
+    CareerRecord& c = result.career;
     c.attempts = static_cast<int>(result.attempts.size());
     c.levelsWon = 0;
     for (const auto& a : result.attempts)

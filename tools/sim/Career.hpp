@@ -23,8 +23,8 @@ struct CareerSettings {
 };
 
 struct CareerResult {
-    std::vector<AttemptRow> attempts;
-    CareerRow career;
+    std::vector<AttemptRecord> attempts;
+    CareerRecord career;
     bool stuck = false;  // no level ended for a long while; the career was cut there
 };
 

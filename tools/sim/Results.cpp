@@ -36,14 +36,14 @@ std::string Real(double value) {
     return buffer;
 }
 
-Cells ToCells(const AttemptRow& r) {
+Cells ToCells(const AttemptRecord& r) {
     return {{r.profile, I(r.career), I(r.level), I(r.attempt), r.won ? "win" : "defeat", I(r.defeatSector),
              I(r.sectorCount), I(r.hairsShaved), I(r.hairsMissed), I(r.gateMultiplier), Real(r.raceBonus),
              I(r.coinsEarned), I(r.coinsTotal), I(r.skinsOwned), I(r.adsSeen), Real(r.seconds),
              Real(r.careerSeconds)}};
 }
 
-Cells ToCells(const CareerRow& r) {
+Cells ToCells(const CareerRecord& r) {
     return {{r.profile, I(r.career), std::to_string(r.seed), I(r.levelsWon), I(r.attempts), I(r.coinsEnd),
              I(r.skinsOwned), I(r.allSkinsLevel), Real(r.allSkinsSeconds), I(r.adsSeen), Real(r.seconds)}};
 }

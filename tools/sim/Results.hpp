@@ -9,7 +9,7 @@
 namespace Sim {
 
 // One attempt at a level, as attempts.csv has it.
-struct AttemptRow {
+struct AttemptRecord {
     std::string profile;
     int career = 0;
     int level = 0;
@@ -30,7 +30,7 @@ struct AttemptRow {
 };
 
 // One career, as careers.csv has it.
-struct CareerRow {
+struct CareerRecord {
     std::string profile;
     int career = 0;
     std::uint64_t seed = 0;
@@ -56,8 +56,8 @@ inline constexpr const char* kCareersHeader =
 struct Cells {
     std::vector<std::string> text;
 };
-Cells ToCells(const AttemptRow& row);
-Cells ToCells(const CareerRow& row);
+Cells ToCells(const AttemptRecord& row);
+Cells ToCells(const CareerRecord& row);
 
 // A real with up to 6 significant digits in the C locale.
 std::string Real(double value);

@@ -23,8 +23,8 @@ struct RunSettings {
 };
 
 struct RunResult {
-    std::vector<AttemptRow> attempts;  // by profile (as given), career, attempt
-    std::vector<CareerRow> careers;
+    std::vector<AttemptRecord> attempts;  // by profile (as given), career, attempt
+    std::vector<CareerRecord> careers;
     long plays = 0;
     double wallSeconds = 0.0;
 };
