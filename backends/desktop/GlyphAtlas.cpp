@@ -32,48 +32,11 @@ void GlyphAtlas::Clear() {
     _rowHeight = 0;
     if (!_texture)
         return;
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _size, _size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    if (ClearOnTheCard())
-        return;
     const std::vector<std::uint8_t> blank(static_cast<std::size_t>(_size) * static_cast<std::size_t>(_size),
                                           0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _size, _size, GL_RED, GL_UNSIGNED_BYTE, blank.data());
-}
-
-// Clears the texture through a framebuffer instead of uploading a megabyte of zeros. It may run in the
-// middle of a frame (a full atlas starts again), so the drawing state it touches is put back.
-bool GlyphAtlas::ClearOnTheCard() {
-    GLint drawFramebuffer = 0, viewport[4] = {0, 0, 0, 0};
-    GLfloat clearColor[4] = {0, 0, 0, 0};
-    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
-    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glViewport(0, 0, _size, _size);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
-    glDeleteFramebuffers(1, &framebuffer);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    return complete;
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _size, _size, 0, GL_RED, GL_UNSIGNED_BYTE, blank.data());
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::Get(FontSet& fonts, int font, char32_t codePoint, int pixels) {

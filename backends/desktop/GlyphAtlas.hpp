@@ -35,7 +35,6 @@ public:
     unsigned Texture() const { return _texture; }
 
 private:
-    bool ClearOnTheCard();
     static std::uint64_t Key(int font, char32_t codePoint, int pixels) {
         return (static_cast<std::uint64_t>(font) << 40) | (static_cast<std::uint64_t>(pixels) << 24) |
                codePoint;
