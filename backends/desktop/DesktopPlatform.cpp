@@ -87,7 +87,6 @@ bool DesktopPlatform::Open(std::string& error) {
     _fonts = FontSet::Open(FontPaths(_options.fonts), error);
     if (!_fonts)
         return false;
-    ReportMissingScripts(*_fonts);
     _measurer = std::make_shared<FontTextMeasurer>(_fonts);
 
     // Touches are handled as touches, the mouse as the mouse: neither is copied into the other.
@@ -294,8 +293,11 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));
         // The sound device opens once the first frame is up, so the window does not wait for it; a
         // run that ends with this frame has nothing left to play and does not open it only to close it.
-        if (_framesDrawn == 1 && !last)
+        // Likewise the check of the font chain's scripts, which opens every fallback font.
+        if (_framesDrawn == 1 && !last) {
             _audio->Open();
+            ReportMissingScripts(*_fonts);
+        }
         if (last)
             break;
     }

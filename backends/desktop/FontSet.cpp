@@ -32,15 +32,15 @@ std::shared_ptr<FontSet> FontSet::Open(const std::vector<std::string>& paths, st
     std::shared_ptr<FontSet> set(new FontSet());
     std::string tried;
     for (const std::string& path : paths) {
-        tried += (tried.empty() ? "" : ", ") + path;
-        TTF_Font* measure = TTF_OpenFont(path.c_str(), kMeasureSize);
-        if (!measure) {
-            Engine::Log::Info("FONTS: {} not used: {}", path, TTF_GetError());
+        if (!set->_faces.empty() && set->_faces.front().measure) {
+            // The first font is open: the rest wait until a character needs them.
+            set->_faces.push_back({path, nullptr, nullptr, 0, false});
             continue;
         }
-        // Unhinted outlines keep advances proportional to the size.
-        TTF_SetFontHinting(measure, TTF_HINTING_NONE);
-        set->_faces.push_back({path, measure, nullptr, 0});
+        tried += (tried.empty() ? "" : ", ") + path;
+        set->_faces.assign(1, {path, nullptr, nullptr, 0, false});
+        if (!set->OpenFace(0))
+            set->_faces.clear();
     }
     if (set->_faces.empty()) {
         error = "no font could be opened (tried " + (tried.empty() ? std::string("no path") : tried) +
@@ -56,11 +56,27 @@ std::shared_ptr<FontSet> FontSet::Open(const std::vector<std::string>& paths, st
     return set;
 }
 
+bool FontSet::OpenFace(std::size_t index) const {
+    Face& f = _faces[index];
+    if (f.tried)
+        return f.measure != nullptr;
+    f.tried = true;
+    f.measure = TTF_OpenFont(f.path.c_str(), kMeasureSize);
+    if (!f.measure) {
+        Engine::Log::Info("FONTS: {} not used: {}", f.path, TTF_GetError());
+        return false;
+    }
+    // Unhinted outlines keep advances proportional to the size.
+    TTF_SetFontHinting(f.measure, TTF_HINTING_NONE);
+    return true;
+}
+
 FontSet::~FontSet() {
     for (Face& f : _faces) {
         if (f.render)
             TTF_CloseFont(f.render);
-        TTF_CloseFont(f.measure);
+        if (f.measure)
+            TTF_CloseFont(f.measure);
     }
     TTF_Quit();
 }
@@ -86,6 +102,8 @@ int FontSet::Lookup(char32_t codePoint) const {
         return it->second;
     int found = -1;
     for (std::size_t i = 0; i < _faces.size(); ++i) {
+        if (!OpenFace(i))
+            continue;
         if (TTF_GlyphIsProvided32(_faces[i].measure, static_cast<Uint32>(codePoint))) {
             found = static_cast<int>(i);
             break;
@@ -98,7 +116,8 @@ int FontSet::Lookup(char32_t codePoint) const {
 std::string FontSet::ChainNames() const {
     std::string names;
     for (const Face& f : _faces)
-        names += (names.empty() ? "" : ", ") + f.path.substr(f.path.find_last_of('/') + 1);
+        if (f.measure)
+            names += (names.empty() ? "" : ", ") + f.path.substr(f.path.find_last_of('/') + 1);
     return names;
 }
 

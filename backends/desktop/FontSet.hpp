@@ -19,6 +19,9 @@ namespace Backends {
 // Cyrillic, Chinese, Japanese and Korean all show with the default chain. Metrics are read at one
 // reference size and given in units of the font size, so that layout and drawing, at whatever pixel
 // size, place every character at the same point.
+//
+// Only the first font that can be read is opened at once; the fonts after it are opened the first time
+// a character is missing from every font before them, so English text never opens the CJK fallback.
 class FontSet {
 public:
     static constexpr int kMeasureSize = 128;
@@ -28,16 +31,19 @@ public:
     // A ':'-separated list of font files; empty entries are dropped.
     static std::vector<std::string> SplitPaths(std::string_view list);
 
-    // Opens every font of `paths` that can be read. nullptr when none can, with `error` naming every
-    // path tried.
+    // Opens the first font of `paths` that can be read and keeps the rest of the chain for when a character
+    // needs them. nullptr when none can be read, with `error` naming every path tried.
     static std::shared_ptr<FontSet> Open(const std::vector<std::string>& paths, std::string& error);
 
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
+    // Fonts of the chain, those not opened yet included (one that cannot be read never draws).
     int Count() const { return static_cast<int>(_faces.size()); }
     const std::string& PathOf(int font) const { return _faces[static_cast<std::size_t>(font)].path; }
+    // The font has been opened (the first always is; the others once a character needed them).
+    bool IsOpen(int font) const { return _faces[static_cast<std::size_t>(font)].measure != nullptr; }
     // The font that draws `codePoint`: the first of the chain that has a glyph for it. A character no
     // font has is drawn with the first font (as its missing-glyph box) and logged once ("FONT: ...").
     int FontFor(char32_t codePoint) const;
@@ -62,13 +68,16 @@ private:
         TTF_Font* measure = nullptr;
         TTF_Font* render = nullptr;
         int renderSize = 0;
+        bool tried = false;  // opening it was attempted (measure stays null when that failed)
     };
     FontSet() = default;
+    // Opens the font at `index` for measuring, once; false when it cannot be read.
+    bool OpenFace(std::size_t index) const;
     // The font with a glyph for `codePoint`, or -1.
     int Lookup(char32_t codePoint) const;
     std::string ChainNames() const;
 
-    std::vector<Face> _faces;
+    mutable std::vector<Face> _faces;
     float _lineHeight = 1.2f;
     float _ascent = 0.9f;
     float _descent = -0.3f;

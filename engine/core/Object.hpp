@@ -22,19 +22,29 @@ struct LifeToken {
 // Base of everything the engine owns and may destroy: game objects and components.
 class Object {
 public:
-    Object() : _life(NewLife()) {}
+    Object() = default;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { _life->alive = false; }
+    virtual ~Object() {
+        _alive = false;
+        if (_life) _life->alive = false;
+    }
 
     // False once the engine has destroyed the object (it may still be in memory until the frame's
     // removal point).
-    bool IsAlive() const { return _life->alive; }
-    const std::shared_ptr<LifeToken>& GetLifeToken() const { return _life; }
+    bool IsAlive() const { return _alive; }
+    // Made the first time a reference asks for it: most of a level's objects are never referred to.
+    const std::shared_ptr<LifeToken>& GetLifeToken() const {
+        if (!_life) _life = NewLife(_alive);
+        return _life;
+    }
 
 protected:
     // A copy is a new object with a life of its own.
-    Object(const Object&) : _life(NewLife()) {}
-    void MarkDestroyed() { _life->alive = false; }
+    Object(const Object&) {}
+    void MarkDestroyed() {
+        _alive = false;
+        if (_life) _life->alive = false;
+    }
 
 public:
     // Objects, components and their life tokens come from the engine's pool: a level build makes and
@@ -49,8 +59,13 @@ public:
 private:
     friend class Runtime;
     friend class GameObject;
-    static std::shared_ptr<LifeToken> NewLife() { return std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>()); }
-    std::shared_ptr<LifeToken> _life;
+    static std::shared_ptr<LifeToken> NewLife(bool alive) {
+        auto life = std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>());
+        life->alive = alive;
+        return life;
+    }
+    mutable std::shared_ptr<LifeToken> _life;
+    bool _alive = true;
 };
 
 // A weak reference to an engine object. It reads as empty once the object is destroyed.

@@ -166,6 +166,7 @@ void Runtime::Activate(GameObject& object) {
             Guard(c, "OnEnable", [&] { c.OnEnable(); });
         }
     }
+    if (object._transform._children.empty()) return;
     std::vector<Transform*> children = TakeScratch();  // hooks may re-parent
     children.assign(object._transform._children.begin(), object._transform._children.end());
     for (Transform* child : children) RefreshActive(child->GetGameObject());
@@ -175,14 +176,18 @@ void Runtime::Activate(GameObject& object) {
 void Runtime::Deactivate(GameObject& object) {
     LifecycleScope scope(*this);
     object._activeInHierarchy = false;
+    // The components are read one after the other below; asking for all of them at once lets their
+    // memory (cold by the time a level is cleared) arrive together.
+    for (const auto& c : object._components) __builtin_prefetch(c.get());
     for (std::size_t i = 0; i < object._components.size(); ++i) {
         Component& c = *object._components[i];
-        _routines.StopAllOf(c);
+        if (c._routineCount > 0) _routines.StopAllOf(c);
         if (c._live) {
             RemoveLive(c);
             Guard(c, "OnDisable", [&] { c.OnDisable(); });
         }
     }
+    if (object._transform._children.empty()) return;
     std::vector<Transform*> children = TakeScratch();  // hooks may re-parent
     children.assign(object._transform._children.begin(), object._transform._children.end());
     for (Transform* child : children) RefreshActive(child->GetGameObject());
@@ -276,6 +281,18 @@ std::vector<Transform*> Runtime::TakeScratch() {
 }
 
 void Runtime::GiveScratch(std::vector<Transform*>&& list) { _scratch.push_back(std::move(list)); }
+
+// A dead object's lists keep their memory for the objects of the next copies: a level frees and copies
+// hundreds in a row. Its components go first, as they would in its own destructor.
+void Runtime::KeepLists(GameObject& dead) {
+    constexpr std::size_t kMaxSpare = 4096;
+    dead._components.clear();
+    if (dead._components.capacity() > 0 && _spareComponentLists.size() < kMaxSpare)
+        _spareComponentLists.push_back(std::move(dead._components));
+    dead._transform._children.clear();
+    if (dead._transform._children.capacity() > 0 && _spareChildLists.size() < kMaxSpare)
+        _spareChildLists.push_back(std::move(dead._transform._children));
+}
 
 Scene& Runtime::NewScene(std::string name, int buildIndex, bool running) {
     _scenes.push_back(std::make_unique<Scene>(std::move(name), buildIndex, running));
@@ -382,6 +399,14 @@ GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Sc
         parent->_children.push_back(&o._transform);
     } else {
         AddRoot(o);
+    }
+    if (!original._components.empty() && !_spareComponentLists.empty()) {
+        o._components = std::move(_spareComponentLists.back());
+        _spareComponentLists.pop_back();
+    }
+    if (!original._transform._children.empty() && !_spareChildLists.empty()) {
+        o._transform._children = std::move(_spareChildLists.back());
+        _spareChildLists.pop_back();
     }
     o._components.reserve(original._components.size());
     o._transform._children.reserve(original._transform._children.size());
@@ -497,7 +522,7 @@ void Runtime::DestroyNow(GameObject& object) {
     for (Transform* t : subtree) {
         GameObject* o = &t->GetGameObject();
         for (auto& c : o->_components) {
-            _routines.StopAllOf(*c);
+            if (c->_routineCount > 0) _routines.StopAllOf(*c);
             if (c->_live) RemoveLive(*c);
             if (c->_awoken && c->IsAlive()) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
             c->MarkDestroyed();
@@ -514,6 +539,7 @@ void Runtime::DestroyNow(GameObject& object) {
         if (auto it = std::find(siblings.begin(), siblings.end(), &object._transform); it != siblings.end())
             siblings.erase(it);
         object._transform._parent = nullptr;
+        object._transform.ForgetWorld();
     } else {
         RemoveRoot(object);
     }
@@ -522,14 +548,27 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::CollectDead() {
     if (!_hasDead || _iterating > 0) return;
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) {
-        if (!o->IsAlive()) return true;
+    // The survivors keep their order. Objects a few places ahead are asked for early: a level's worth of
+    // them is cold by the time it is cleared.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = _objects.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(_objects[i + kAhead].get());
+        std::unique_ptr<GameObject>& o = _objects[i];
+        if (!o->IsAlive()) {
+            KeepLists(*o);
+            o.reset();
+            continue;
+        }
         if (o->_deadComponents) {
             std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
             o->_deadComponents = false;
         }
-        return false;
-    });
+        if (kept != i) _objects[kept] = std::move(o);
+        ++kept;
+    }
+    _objects.resize(kept);
     _deadCount = 0;
     _hasDead = false;
 }

@@ -205,6 +205,7 @@ private:
     GameObject& MakeObject(std::string name, Scene& scene);
     std::vector<Transform*> TakeScratch();
     void GiveScratch(std::vector<Transform*>&& list);
+    void KeepLists(GameObject& dead);
 
     struct BuildEntry {
         std::string name;
@@ -236,6 +237,9 @@ private:
     CopyMap _copyMap;                 // working space of CopyTemplate
     std::vector<Component*> _copied;  // working space of CopyTemplate
     std::vector<std::vector<Transform*>> _scratch;  // see TakeScratch
+    // The component and child lists of freed objects, for the next copies (see KeepLists).
+    std::vector<std::vector<std::unique_ptr<Component>>> _spareComponentLists;
+    std::vector<std::vector<Transform*>> _spareChildLists;
 
     // Enabled components on active objects, and for each per-frame hook the ones that still take it
     // (FixedUpdate, Update, LateUpdate): a component whose hook is the empty default drops out of that

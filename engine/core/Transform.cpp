@@ -18,9 +18,23 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 m = LocalMatrix();
-    for (const Transform* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
-    return m;
+    if (!_localToWorldKnown) {
+        // Multiplied from this transform up the chain, in that order, so that the kept matrix is the
+        // same to the last bit as the one worked out afresh.
+        glm::mat4 m = LocalMatrix();
+        for (const Transform* p = _parent; p; p = p->_parent) m = p->LocalMatrix() * m;
+        _localToWorld = m;
+        _localToWorldKnown = true;
+    }
+    return _localToWorld;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    if (!_worldToLocalKnown) {
+        _worldToLocal = glm::inverse(LocalToWorldMatrix());
+        _worldToLocalKnown = true;
+    }
+    return _worldToLocal;
 }
 
 glm::vec3 Transform::GetPosition() const {
@@ -115,6 +129,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    ForgetWorld();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -140,8 +155,19 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     o.GetRuntime().OnHierarchyChanged(o, old);
 }
 
+void Transform::ForgetWorld() {
+    _localToWorldKnown = false;
+    _worldToLocalKnown = false;
+    for (Transform* child : _children) child->ForgetWorld();
+}
+
 void Transform::Changed() {
-    if (!_gameObject) return;
+    _localToWorldKnown = false;
+    _worldToLocalKnown = false;
+    if (!_gameObject) {
+        for (Transform* child : _children) child->ForgetWorld();
+        return;
+    }
     // Indexed loops: a component may be added meanwhile.
     const auto& components = _gameObject->_components;
     for (std::size_t i = 0; i < components.size(); ++i) {

@@ -55,7 +55,7 @@ public:
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return GetRotation() * local; }
@@ -88,12 +88,21 @@ private:
     void DetachFromParent();
     // Tells the components of this object and of its subtree that their world placement may have changed.
     void Changed();
+    // Forgets the world matrices of this transform and of its subtree, after a change of parent that
+    // tells no component.
+    void ForgetWorld();
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    // The world matrix and its inverse, kept from one read to the next until this transform or one
+    // above it changes (Changed and ForgetWorld clear the flags down the subtree).
+    mutable glm::mat4 _localToWorld;  // read only once known
+    mutable glm::mat4 _worldToLocal;
+    mutable bool _localToWorldKnown = false;
+    mutable bool _worldToLocalKnown = false;
 };
 
 }  // namespace Engine

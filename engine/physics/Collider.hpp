@@ -21,7 +21,7 @@ public:
     void GetContacts(std::vector<Collider*>& out) const;
 
 protected:
-    Collider() = default;
+    Collider() : ColliderBase(Space::Space3D) {}
     Collider(const Collider& other) : ColliderBase(other) {}
 };
 

@@ -25,7 +25,7 @@ public:
     void GetContacts(std::vector<Collider2D*>& out) const;
 
 protected:
-    Collider2D() = default;
+    Collider2D() : ColliderBase(Space::Space2D) {}
     Collider2D(const Collider2D& other) : ColliderBase(other) {}
 };
 

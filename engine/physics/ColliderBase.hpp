@@ -44,10 +44,13 @@ public:
     void DescribeFields(FieldVisitor& fields) override;
 
 protected:
-    ColliderBase() = default;
+    // Which of the physics world's spaces the collider lives in: the 3D colliders' or the 2D ones'.
+    enum class Space : std::uint8_t { Space3D = 0, Space2D = 1 };
+
+    explicit ColliderBase(Space space) : _space(space) {}
     // A copy (of a template) is not in any world until it is enabled.
     ColliderBase(const ColliderBase& other)
-        : Component(other), _isTrigger(other._isTrigger), _dynamic(other._dynamic) {}
+        : Component(other), _isTrigger(other._isTrigger), _dynamic(other._dynamic), _space(other._space) {}
 
     void OnEnable() override;
     void OnDisable() override;
@@ -63,6 +66,7 @@ private:
 
     bool _isTrigger = false;
     bool _dynamic = false;
+    Space _space;
     Ref<PhysicsWorld> _world;
     std::uint32_t _body = kNoBody;
 };

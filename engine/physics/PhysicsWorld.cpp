@@ -63,7 +63,7 @@ void PhysicsWorld::Add(ColliderBase& collider) {
     Body& b = _bodies[id];
     b.collider = &collider;
     b.object = &collider.GetGameObject();
-    b.space = dynamic_cast<const Collider2D*>(&collider) ? 1 : 0;
+    b.space = static_cast<std::uint8_t>(collider._space);
     b.trigger = collider.IsTrigger();
     b.moving = collider.IsOnMovingSide();
     b.live = true;

@@ -121,6 +121,37 @@ TEST(FontSet, MissingFontsInTheChainAreSkipped) {
     EXPECT_EQ(fonts->PathOf(0), defaults.front());
 }
 
+// English text never opens the fallback fonts; the first character missing from the first font opens
+// the chain up to the font that has it, passing over a font that cannot be read (said once, then).
+TEST(FontSet, FallbackFontsOpenWhenACharacterNeedsThem) {
+    const auto defaults = FontSet::DefaultPaths();
+    std::vector<std::string> paths{defaults.front(), "/nowhere/b.ttf"};
+    paths.insert(paths.end(), defaults.begin() + 1, defaults.end());
+    Engine::LogCapture log;
+    std::string error;
+    const auto fonts = FontSet::Open(paths, error);
+    ASSERT_TRUE(fonts) << error;
+    const auto notUsed = [&] {
+        std::size_t lines = 0;
+        for (const auto& e : log.Entries())
+            lines += e.message.find("/nowhere/b.ttf not used") != std::string::npos ? 1 : 0;
+        return lines;
+    };
+    EXPECT_TRUE(fonts->IsOpen(0));
+    fonts->TextWidth("Shave the hairs, Haare rasieren \xC3\x9F");
+    EXPECT_EQ(fonts->FontFor(U'A'), 0);
+    for (int i = 1; i < fonts->Count(); ++i) EXPECT_FALSE(fonts->IsOpen(i)) << fonts->PathOf(i);
+    EXPECT_EQ(notUsed(), 0u);
+
+    const int cjk = fonts->FontFor(U'\u4E2D');
+    EXPECT_GT(cjk, 1);
+    EXPECT_TRUE(fonts->IsOpen(cjk));
+    EXPECT_FALSE(fonts->IsOpen(1));
+    EXPECT_GT(fonts->Advance(U'\u4E2D'), 0.5f);
+    EXPECT_EQ(fonts->FontFor(U'\u30AB'), cjk);
+    EXPECT_EQ(notUsed(), 1u);
+}
+
 TEST(FontSet, PathListsSplitOnColons) {
     EXPECT_EQ(FontSet::SplitPaths("a.ttf:/b/c.ttf::d.otf:"),
               (std::vector<std::string>{"a.ttf", "/b/c.ttf", "d.otf"}));

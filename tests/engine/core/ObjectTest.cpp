@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "TestSupport.hpp"
@@ -69,6 +71,60 @@ TEST(Objects, LocalAndWorldPlacement) {
     ExpectVec(c.GetPosition(), {10, 0, -24});
 }
 
+// World matrices are kept from one read to the next; every change of a transform or of one above it,
+// by any route, must show in the next read, to the last bit of what a fresh walk up the chain gives.
+TEST(Objects, WorldPlacementFollowsEveryChangeAbove) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& top, Transform& middle, Transform& other)> change;
+    };
+    const Case cases[] = {
+        {"top moved", [](Transform& t, Transform&, Transform&) { t.SetLocalPosition({1, 2, 3}); }},
+        {"top turned", [](Transform& t, Transform&, Transform&) { t.SetLocalEulerAngles({0, 30, 10}); }},
+        {"top scaled", [](Transform& t, Transform&, Transform&) { t.SetLocalScale({2, 1, 3}); }},
+        {"middle placed", [](Transform&, Transform& m, Transform&) { m.SetPosition({-4, 0, 9}); }},
+        {"middle turned", [](Transform&, Transform& m, Transform&) { m.SetEulerAngles({20, 0, 0}); }},
+        {"middle translated", [](Transform&, Transform& m, Transform&) { m.Translate({0, 5, 0}); }},
+        {"middle looks at a point", [](Transform&, Transform& m, Transform&) { m.LookAt({3, 1, -2}); }},
+        {"middle moved, world kept", [](Transform&, Transform& m, Transform& o) { m.SetParent(&o, true); }},
+        {"middle moved, local kept", [](Transform&, Transform& m, Transform& o) { m.SetParent(&o, false); }},
+        {"middle to the root", [](Transform&, Transform& m, Transform&) { m.SetParent(nullptr, false); }},
+    };
+    const auto fresh = [](const Transform& t) {
+        glm::mat4 m = t.LocalMatrix();
+        for (const Transform* p = t.GetParent(); p; p = p->GetParent()) m = p->LocalMatrix() * m;
+        return m;
+    };
+    for (const Case& c : cases) {
+        World w;
+        Transform& top = w.runtime.CreateObject("top").GetTransform();
+        Transform& middle = w.runtime.CreateObject("middle", &top).GetTransform();
+        Transform& leaf = w.runtime.CreateObject("leaf", &middle).GetTransform();
+        Transform& other = w.runtime.CreateObject("other").GetTransform();
+        top.SetPosition({5, 0, 0});
+        top.SetEulerAngles({0, 90, 0});
+        middle.SetLocalPosition({0, 0, 2});
+        middle.SetLocalScale({1.5f, 1.5f, 1.5f});
+        leaf.SetLocalPosition({1, 1, 1});
+        other.SetPosition({0, -3, 7});
+        other.SetEulerAngles({0, 0, 45});
+        // Read once, so that the values are kept.
+        (void)leaf.GetPosition();
+        (void)leaf.InverseTransformPoint({0, 0, 0});
+        (void)middle.WorldToLocalMatrix();
+
+        c.change(top, middle, other);
+        EXPECT_EQ(leaf.LocalToWorldMatrix(), fresh(leaf)) << c.name;
+        EXPECT_EQ(leaf.WorldToLocalMatrix(), glm::inverse(fresh(leaf))) << c.name;
+        EXPECT_EQ(middle.LocalToWorldMatrix(), fresh(middle)) << c.name;
+        const glm::vec3 placed(fresh(middle) * glm::vec4(leaf.GetLocalPosition(), 1.0f));
+        EXPECT_EQ(leaf.GetPosition(), placed) << c.name;
+        // A child placed in the world after the change lands where it was asked to.
+        leaf.SetPosition({2, 2, 2});
+        ExpectVec(glm::vec3(fresh(leaf)[3]), {2, 2, 2});
+    }
+}
+
 TEST(Objects, EulerAnglesRoundTrip) {
     const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {10, 20, 30}, {350, 180, 45}, {90, 0, 0}};
     for (const auto& e : cases) {
@@ -110,6 +166,44 @@ TEST(Objects, WeakReferencesReadEmptyAfterDestruction) {
     EXPECT_EQ(refComp.Get(), nullptr);
     EXPECT_EQ(std::count(j.begin(), j.end(), "c.OnDestroy"), 1);
     EXPECT_EQ(w.runtime.Find("child", true), nullptr);
+}
+
+// A reference may be taken for the first time after its object was destroyed (it lingers in memory until
+// the frame's removal point): it reads empty from the start, and a copy of a destroyed object's template
+// lives on its own.
+TEST(Objects, AReferenceTakenAfterDestructionReadsEmpty) {
+    World w;
+    w.runtime.GetRegistry().Register<Recorder>();
+    auto& t = w.runtime.CreateTemplate("T");
+    t.AddComponent<Recorder>();
+    struct Killer : Component {
+        GameObject* victim = nullptr;
+        Recorder* victimPart = nullptr;
+        Ref<GameObject> lateObject;
+        Ref<Recorder> lateComponent;
+        Ref<Transform> lateTransform;
+        void Update() override {
+            if (!victim) return;
+            GetRuntime().Destroy(*victim);
+            lateObject = victim;
+            lateComponent = victimPart;
+            lateTransform = &victim->GetTransform();
+            victim = nullptr;
+        }
+    };
+    GameObject& first = w.runtime.Instantiate(t);
+    GameObject& second = w.runtime.Instantiate(t);
+    auto& killer = w.runtime.CreateObject("killer").AddComponent<Killer>();
+    killer.victim = &first;
+    killer.victimPart = first.GetComponent<Recorder>();
+    w.Step(0.0);
+    w.Step(0.02);
+    EXPECT_EQ(killer.lateObject.Get(), nullptr);
+    EXPECT_EQ(killer.lateComponent.Get(), nullptr);
+    EXPECT_EQ(killer.lateTransform.Get(), nullptr);
+    EXPECT_TRUE(second.IsAlive());
+    EXPECT_TRUE(second.GetComponent<Recorder>()->IsAlive());
+    EXPECT_TRUE(Ref<GameObject>(&t));
 }
 
 TEST(Objects, DestroyingAComponentLeavesItsObject) {
