@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FolderLock.hpp"
@@ -15,6 +18,7 @@
 #include "engine/core/SceneLoader.hpp"
 #include "app/Autoplay.hpp"
 #include "game/GameSetup.hpp"
+#include "game/autoplay/AutoplayBot.hpp"
 #include "game/localization/LanguageCodes.hpp"
 #include "services/PlatformServices.hpp"
 #include "services/ads/AdsConfig.hpp"
@@ -71,7 +75,11 @@ struct Options {
     std::string fonts;
     std::string script;
     std::string screenshot;
+    std::vector<std::string> shotsAt;  // "SECONDS=FILE"
     std::optional<double> quitAfter;
+    std::optional<double> fixedStep;
+    bool bot = false;  // the autoplay bot plays in the window
+    AutoplayOptions botOptions;
     bool timing = false;
     bool noVsync = false;
     std::string language;  // a language tag; empty: the system's
@@ -125,6 +133,17 @@ int RunHeadless(const Options& o) {
 }
 
 #if TRIMLINE_HAS_DESKTOP
+// The bot's touches, as the window's own input.
+class WindowPointer final : public Ostrel::Autoplay::PointerSink {
+public:
+    explicit WindowPointer(Backends::DesktopPlatform& platform) : _platform(platform) {}
+    void PointerDown(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerDown, at}); }
+    void PointerUp(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerUp, at}); }
+
+private:
+    Backends::DesktopPlatform& _platform;
+};
+
 int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     Backends::DesktopOptions desktop;
     desktop.windowSize = {o.width, o.height};
@@ -132,6 +151,11 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     desktop.script = o.script;
     desktop.screenshot = o.screenshot;
     desktop.quitAfterSeconds = o.quitAfter;
+    desktop.fixedStepSeconds = o.fixedStep;
+    for (const std::string& shot : o.shotsAt) {
+        const std::size_t eq = shot.find('=');
+        desktop.shots.push_back({std::stod(shot.substr(0, eq)), shot.substr(eq + 1)});
+    }
     if (o.framesGiven)
         desktop.quitAfterFrames = o.frames;
     desktop.timing = o.timing;
@@ -148,6 +172,8 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     {
         Engine::Runtime runtime(*platform, RuntimeOptionsOf(o));
         platform->Attach(runtime);
+        WindowPointer pointer(*platform);
+        std::unique_ptr<Ostrel::Autoplay::AutoplayBot> bot;
         Services::InstallPlatformServices(runtime, {true, o.ads});
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
@@ -155,6 +181,19 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         runtime.LoadScene(0);
         if (runtime.SceneBuildFailed())
             return StopOnDesignerData();
+        if (o.bot) {
+            Ostrel::Autoplay::BotSettings settings;
+            settings.seed = o.seed;
+            settings.skill = o.botOptions.skill;
+            settings.tapsPerSecond = o.botOptions.tapsPerSecond;
+            settings.levels = o.botOptions.levels;
+            bot = std::make_unique<Ostrel::Autoplay::AutoplayBot>(runtime, pointer, settings);
+            // Past its levels the bot lets go and the player has the game.
+            platform->SetBeforeFrame([&bot] {
+                if (!bot->Finished())
+                    bot->BeforeFrame();
+            });
+        }
         status = platform->Run(runtime);
         runtime.Quit();
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
@@ -229,10 +268,34 @@ int main(int argc, char** argv) {
     auto* timing =
         app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     auto* noVsync = app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
-    const CLI::Option* const windowOnlyOptions[] = {fonts,  script,    screenshot, width,
-                                                    height, quitAfter, timing,     noVsync};
     for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync})
         windowOnly->excludes(headless);
+    auto* shotsAt =
+        app.add_option("--screenshot-at", o.shotsAt,
+                       "Window: save the frame at SECONDS of the run as FILE (.png or .bmp); may be repeated")
+            ->type_name("SECONDS=FILE")
+            ->check([](const std::string& value) -> std::string {
+                const std::size_t eq = value.find('=');
+                if (eq == std::string::npos || eq + 1 == value.size())
+                    return "\"" + value + "\" is not SECONDS=FILE";
+                const std::string seconds = value.substr(0, eq);
+                char* end = nullptr;
+                const double at = std::strtod(seconds.c_str(), &end);
+                if (seconds.empty() || *end != '\0' || !std::isfinite(at) || at < 0.0)
+                    return "\"" + seconds + "\" is not a number of seconds, 0 or more";
+                return {};
+            })
+            ->excludes(headless);
+    auto* fixedStep =
+        app.add_option("--fixed-step", o.fixedStep,
+                       "Window: each frame moves the game on by this many seconds, and the script and "
+                       "--quit-after follow that clock (a run that repeats frame for frame)")
+            ->check(NumberCheck(0.0, false, 1.0, "SECONDS"))
+            ->excludes(headless);
+    auto* botFlag = app.add_flag("--bot", o.bot, "Window: the autoplay bot plays (--skill, --tap-rate, --levels)")
+                        ->excludes(headless);
+    const CLI::Option* const windowOnlyOptions[] = {fonts,     script, screenshot, shotsAt, width,   height,
+                                                    quitAfter, timing, noVsync,    fixedStep, botFlag};
     app.add_option("--language", o.language,
                    "Play in this language instead of the system's: EN, RU, CN, JP, DE, PT, or a locale (ko, zh_TW)")
         ->transform([](std::string value) {
@@ -252,17 +315,23 @@ int main(int argc, char** argv) {
     bool autoplayOn = false;
     auto* autoplayFlag =
         app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
-    for (CLI::Option* windowOnly : {fonts, script, screenshot, width, height, quitAfter, timing, noVsync})
+    for (CLI::Option* windowOnly :
+         {fonts, script, screenshot, shotsAt, width, height, quitAfter, timing, noVsync, fixedStep, botFlag})
         windowOnly->excludes(autoplayFlag);
-    // The bot's options need the bot.
-    app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive)->needs(autoplayFlag);
-    app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
-        ->check(NumberCheck(0.0, true, 1.0, "CHANCE"))
-        ->needs(autoplayFlag);
-    app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
-        ->check(kPositive)
-        ->needs(autoplayFlag);
+    // The bot's options need the bot, headless or in the window.
+    auto* levels = app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive);
+    auto* skill =
+        app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
+            ->check(NumberCheck(0.0, true, 1.0, "CHANCE"));
+    auto* tapRate =
+        app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")->check(kPositive);
     CLI11_PARSE(app, argc, argv);
+    for (const CLI::Option* botOnly : {levels, skill, tapRate})
+        if (botOnly->count() > 0 && !autoplayOn && !o.bot) {
+            std::fprintf(stderr, "%s requires --autoplay or --bot\n", botOnly->get_name().c_str());
+            return static_cast<int>(CLI::ExitCodes::RequiresError);
+        }
+    o.botOptions = autoplay;
     Engine::FolderLock folderLock;
     TakePrivateFolder(folderLock, o.privateDir);
     if (autoplayOn) {

@@ -168,8 +168,12 @@ void DesktopPlatform::Attach(Engine::Runtime& runtime) {
     AdLayer::Attach(runtime);
 }
 
-double DesktopPlatform::Now() {
+double DesktopPlatform::RealNow() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - _clockStart) / _clockFrequency;
+}
+
+double DesktopPlatform::Now() {
+    return _options.fixedStepSeconds ? _fixedNow : RealNow();
 }
 
 void DesktopPlatform::FeedScript() {
@@ -225,6 +229,8 @@ std::vector<Engine::InputEvent> DesktopPlatform::PollInput() {
             UpdateView();
         _pointer.Translate(e, events);
     }
+    events.insert(events.end(), _queued.begin(), _queued.end());
+    _queued.clear();
     return events;
 }
 
@@ -244,8 +250,10 @@ void DesktopPlatform::Draw(Engine::Runtime& runtime) {
             });
         _ui->Draw(_uiItems, ui->GetTextMeasurer(), *_fonts, *_atlas, _drawable);
     }
-    if (_captureThisFrame && !Capture())
-        _captureFailed = true;
+    for (const std::filesystem::path& file : _captureThisFrame)
+        if (!Capture(file))
+            _captureFailed = true;
+    _captureThisFrame.clear();
     SDL_GL_SwapWindow(_window);
     if (++_framesDrawn == 1) {
         glFinish();
@@ -253,7 +261,7 @@ void DesktopPlatform::Draw(Engine::Runtime& runtime) {
     }
 }
 
-bool DesktopPlatform::Capture() {
+bool DesktopPlatform::Capture(const std::filesystem::path& file) {
     RgbImage image;
     image.width = _drawable.x;
     image.height = _drawable.y;
@@ -269,27 +277,37 @@ bool DesktopPlatform::Capture() {
                         static_cast<std::ptrdiff_t>(static_cast<std::size_t>(image.height - 1 - y) * row),
                     row, image.rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
     std::string error;
-    if (!ImageFile::Save(_options.screenshot, image, error)) {
+    if (!ImageFile::Save(file, image, error)) {
         Engine::Log::Error("WINDOW: the screenshot cannot be saved: {}", error);
         return false;
     }
-    Engine::Log::Info("WINDOW: screenshot of frame {} saved as {}", _framesDrawn + 1,
-                      _options.screenshot.string());
+    Engine::Log::Info("WINDOW: screenshot of frame {} saved as {}", _framesDrawn + 1, file.string());
     return true;
 }
 
 int DesktopPlatform::Run(Engine::Runtime& runtime) {
+    std::stable_sort(_options.shots.begin(), _options.shots.end(),
+                     [](const DesktopOptions::TimedShot& a, const DesktopOptions::TimedShot& b) {
+                         return a.atSeconds < b.atSeconds;
+                     });
     _loopStart = Now();
     while (!runtime.IsQuitting()) {
+        if (_options.fixedStepSeconds)
+            _fixedNow += *_options.fixedStepSeconds;
         const double elapsed = Now() - _loopStart;
         const bool last = (_options.quitAfterSeconds && elapsed >= *_options.quitAfterSeconds) ||
                           (_options.quitAfterFrames && _framesDrawn + 1 >= *_options.quitAfterFrames);
-        _captureThisFrame = last && !_options.screenshot.empty();
-        const double start = Now();
+        if (last && !_options.screenshot.empty())
+            _captureThisFrame.push_back(_options.screenshot);
+        for (; _shotsTaken < _options.shots.size() && _options.shots[_shotsTaken].atSeconds <= elapsed; ++_shotsTaken)
+            _captureThisFrame.push_back(_options.shots[_shotsTaken].file);
+        if (_beforeFrame)
+            _beforeFrame();
+        const double start = RealNow();
         runtime.Frame();
-        const double took = Now() - start;
+        const double took = RealNow() - start;
         _frameSeconds.push_back(took);
-        if (took < _frameCap)
+        if (took < _frameCap && !_options.fixedStepSeconds)
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));
         // The sound device opens once the first frame is up, so the window does not wait for it; a
         // run that ends with this frame has nothing left to play and does not open it only to close it.

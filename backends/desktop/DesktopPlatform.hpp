@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -34,8 +35,19 @@ struct DesktopOptions {
     std::string language;
     std::filesystem::path script;      // scripted input (see InputScript); empty: none
     std::filesystem::path screenshot;  // the last frame, saved as .png or .bmp; empty: none
+    // Frames saved on the way: each is the first frame drawn at or after its time (seconds of the
+    // run's clock, as quitAfterSeconds), saved as .png or .bmp.
+    struct TimedShot {
+        double atSeconds = 0.0;
+        std::filesystem::path file;
+    };
+    std::vector<TimedShot> shots;
     std::optional<double> quitAfterSeconds;
     std::optional<long long> quitAfterFrames;
+    // Each frame moves the game clock on by this much, however long it takes to draw, and the script
+    // and quitAfterSeconds follow that clock: a run repeats frame for frame (pictures, tests). Frames are
+    // then drawn as fast as they come. Empty: the real clock.
+    std::optional<double> fixedStepSeconds;
     bool timing = false;  // prints the start-up and frame times at the end
     // Waits for the display (or paces frames at 60 a second where it cannot); false: frames as fast as
     // they come, for measuring.
@@ -64,6 +76,11 @@ public:
     // reached (the screenshot is taken of that last frame). Returns 0, or 1 when the screenshot could
     // not be written.
     int Run(Engine::Runtime& runtime);
+    // Called before every frame of Run, before the input is read (the autoplay bot looks at the game
+    // and moves the pointer here).
+    void SetBeforeFrame(std::function<void()> beforeFrame) { _beforeFrame = std::move(beforeFrame); }
+    // Input that reaches the game with the next frame's, after the window's own events.
+    void Queue(Engine::InputEvent event) { _queued.push_back(event); }
 
     // --- Platform ---
     double Now() override;
@@ -82,8 +99,9 @@ private:
     explicit DesktopPlatform(DesktopOptions options);
     bool Open(std::string& error);
     void UpdateView();
+    double RealNow() const;
     void FeedScript();
-    bool Capture();
+    bool Capture(const std::filesystem::path& file);
     void PrintTiming() const;
 
     static constexpr int kCappedFramesPerSecond = 60;
@@ -100,6 +118,9 @@ private:
     std::uint64_t _clockStart = 0;
     double _clockFrequency = 1.0;
     double _loopStart = 0.0;
+    double _fixedNow = 0.0;  // the game clock when the options fix the step
+    std::function<void()> _beforeFrame;
+    std::vector<Engine::InputEvent> _queued;
 
     PointerTranslator _pointer;
     std::optional<InputScript> _script;
@@ -112,7 +133,8 @@ private:
     std::unique_ptr<AudioMixer> _audio = std::make_unique<AudioMixer>();
     std::unique_ptr<SdlHaptics> _haptics = std::make_unique<SdlHaptics>();
 
-    bool _captureThisFrame = false;
+    std::vector<std::filesystem::path> _captureThisFrame;
+    std::size_t _shotsTaken = 0;  // of the options' shots, in time order
     bool _captureFailed = false;
     long long _framesDrawn = 0;
     double _firstFrameMs = 0.0;

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <fstream>
 
+#include <zlib.h>
+
 namespace Backends {
 
 namespace {
@@ -48,32 +50,22 @@ std::uint32_t ImageFile::Crc32(const std::uint8_t* data, std::size_t size, std::
 
 std::vector<std::uint8_t> ImageFile::EncodePng(const RgbImage& image) {
     const auto w = static_cast<std::uint32_t>(image.width), h = static_cast<std::uint32_t>(image.height);
-    // Scanlines, each after its filter byte (0: none).
+    // Scanlines, each after its filter byte: 1, each byte less the one to its left, which turns the
+    // flat colours of a game's frame into runs of zeros that deflate well.
+    const std::size_t stride = static_cast<std::size_t>(w) * 3;
     std::vector<std::uint8_t> raw;
-    raw.reserve((w * 3 + 1) * h);
+    raw.reserve((stride + 1) * h);
     for (std::uint32_t y = 0; y < h; ++y) {
-        raw.push_back(0);
-        const auto row = image.rgb.begin() + static_cast<std::ptrdiff_t>(y * w * 3);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(w * 3));
+        raw.push_back(1);
+        const std::uint8_t* row = image.rgb.data() + y * stride;
+        for (std::size_t i = 0; i < stride; ++i)
+            raw.push_back(static_cast<std::uint8_t>(row[i] - (i >= 3 ? row[i - 3] : 0)));
     }
-    // zlib stream of stored blocks of at most 65535 bytes, then the Adler-32 of the raw data.
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        PutLe(z, static_cast<std::uint32_t>(n), 2);
-        PutLe(z, static_cast<std::uint32_t>(~n & 0xFFFFu), 2);
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-    } while (at < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    PutBe(z, (b << 16) | a);
+    uLongf zSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> z(zSize);
+    if (compress2(z.data(), &zSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return {};
+    z.resize(zSize);
 
     std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
@@ -123,6 +115,10 @@ bool ImageFile::Save(const std::filesystem::path& file, const RgbImage& image, s
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::vector<std::uint8_t> bytes = ext == ".png" ? EncodePng(image) : EncodeBmp(image);
+    if (bytes.empty()) {
+        error = "the pixels of " + file.string() + " cannot be compressed";
+        return false;
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();

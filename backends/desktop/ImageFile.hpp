@@ -14,10 +14,11 @@ struct RgbImage {
     std::vector<std::uint8_t> rgb;  // width * height * 3
 };
 
-// Screenshots. PNG files are written without compression (stored deflate blocks), which needs no
-// library and loads everywhere; BMP is the plain 24-bit kind.
+// Screenshots. PNG files are deflated by zlib after the "sub" filter (small enough to keep pictures
+// of the game in the repository); BMP is the plain 24-bit kind.
 class ImageFile {
 public:
+    // Empty when zlib cannot deflate the pixels (out of memory).
     static std::vector<std::uint8_t> EncodePng(const RgbImage& image);
     static std::vector<std::uint8_t> EncodeBmp(const RgbImage& image);
     // Writes PNG or BMP after the file's extension (.png, else .bmp); false with `error` on failure.

@@ -23,6 +23,7 @@ TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
         "--frames 1 --quit-after nan",
         "--frames 1 --quit-after -inf",
         "--frames 1 --width nan",
+        "--frames 1 --fixed-step nan",
         "--autoplay --levels 1 --frame-seconds nan",
         "--autoplay --levels 1 --skill nan",
         "--autoplay --levels 1 --tap-rate nan",
@@ -120,6 +121,10 @@ TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
         {"--frames 1 --levels 3", "--levels requires --autoplay"},
         {"--frames 1 --skill 0.5", "--skill requires --autoplay"},
         {"--frames 1 --tap-rate 5", "--tap-rate requires --autoplay"},
+        {"--frames 1 --bot", "--headless excludes --bot"},
+        {"--frames 1 --fixed-step 0.02", "--headless excludes --fixed-step"},
+        {"--frames 1 --screenshot-at 1=shot.png", "--headless excludes --screenshot-at"},
+        {"--autoplay --levels 1 --bot", "excludes"},
     };
     for (const Case& c : cases) {
         const RunResult run = Trimline(c.args);

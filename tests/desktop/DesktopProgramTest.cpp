@@ -497,4 +497,42 @@ TEST_F(DesktopProgram, ShowsTheBannerThenAnInterstitialThatTheCloseButtonEnds) {
     EXPECT_FALSE(Near(shot->At(10, 10), {8, 8, 15})) << "the game shows again";
 }
 
+// The pictures of the README come from runs like this one: the bot at the controls on a fixed step,
+// so that two runs draw the same frames, and frames saved on the way. The frames show the level being
+// played (a picture of many colours, the HUD over the scene) and then its victory window.
+TEST_F(DesktopProgram, TheBotOnAFixedStepDrawsTheSameFramesEveryRun) {
+    std::vector<std::vector<std::uint8_t>> plays;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(work / "saves");
+        fs::create_directories(work / "saves");
+        std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+        const Outcome out = Start({"--bot", "--skill", "1", "--levels", "1", "--fixed-step", "0.0166666667",
+                                   "--ads", "fill=0", "--language", "EN", "--quit-after", "21.6",
+                                   "--screenshot-at", "6=" + (work / "play.bmp").string(), "--screenshot-at",
+                                   "21.5=" + (work / "victory.bmp").string()});
+        ASSERT_EQ(out.status, 0) << out.out;
+        EXPECT_EQ(FramesDrawn(out.out), 1296) << out.out;
+        std::ifstream in(work / "play.bmp", std::ios::binary);
+        plays.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_GT(plays.back().size(), 1000u);
+    }
+    EXPECT_TRUE(plays[0] == plays[1]) << "two runs drew different frames";
+
+    const auto play = LoadBmp(work / "play.bmp");
+    const auto victory = LoadBmp(work / "victory.bmp");
+    ASSERT_TRUE(play && victory);
+    EXPECT_GT(play->Colours(0, play->height), 200u) << "the road, the tool and the HUD";
+    // The victory window dims the level under it: its middle is darker than the playing level's.
+    const auto brightness = [](const Picture& p, int top, int bottom) {
+        long long sum = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const glm::ivec3 c = p.At(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        return sum / (static_cast<long long>(bottom - top) * p.width * 3);
+    };
+    EXPECT_LT(brightness(*victory, 300, 700), brightness(*play, 300, 700) - 20) << "the victory window's dim";
+}
+
 }  // namespace

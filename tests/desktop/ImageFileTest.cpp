@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <zlib.h>
+
 #include "backends/desktop/ImageFile.hpp"
 
 using Backends::ImageFile;
@@ -28,9 +30,9 @@ std::uint32_t Be(const std::vector<std::uint8_t>& d, std::size_t at) {
     return static_cast<std::uint32_t>(d[at] << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3]);
 }
 
-// Reads back what EncodePng writes: checks every chunk's CRC, the zlib stream's stored blocks and its
-// Adler-32, and returns the scanlines without their filter bytes.
-std::vector<std::uint8_t> DecodeStoredPng(const std::vector<std::uint8_t>& png, int& w, int& h) {
+// Reads back what EncodePng writes: checks every chunk's CRC, inflates the image data (zlib checks
+// its Adler-32), undoes each scanline's filter and returns the pixels.
+std::vector<std::uint8_t> DecodePng(const std::vector<std::uint8_t>& png, int& w, int& h) {
     const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     EXPECT_EQ(std::memcmp(png.data(), signature, 8), 0);
     std::vector<std::uint8_t> z;
@@ -50,38 +52,41 @@ std::vector<std::uint8_t> DecodeStoredPng(const std::vector<std::uint8_t>& png, 
         }
         at += 12 + length;
     }
-    std::vector<std::uint8_t> raw;
-    std::size_t at = 2;
-    for (bool last = false; !last;) {
-        last = z[at] & 1;
-        const std::size_t n = z[at + 1] | z[at + 2] << 8;
-        EXPECT_EQ(n ^ 0xFFFFu, static_cast<std::size_t>(z[at + 3] | z[at + 4] << 8));
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(at + 5),
-                   z.begin() + static_cast<std::ptrdiff_t>(at + 5 + n));
-        at += 5 + n;
-    }
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    EXPECT_EQ(Be(z, at), (b << 16 | a));
+    const std::size_t row = static_cast<std::size_t>(w) * 3;
+    std::vector<std::uint8_t> raw((row + 1) * static_cast<std::size_t>(h));
+    uLongf size = static_cast<uLongf>(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())), Z_OK);
+    EXPECT_EQ(size, raw.size());
     std::vector<std::uint8_t> pixels;
-    const std::size_t row = static_cast<std::size_t>(w) * 3 + 1;
-    for (std::size_t y = 0; y * row < raw.size(); ++y) {
-        EXPECT_EQ(raw[y * row], 0);
-        pixels.insert(pixels.end(), raw.begin() + static_cast<std::ptrdiff_t>(y * row + 1),
-                      raw.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+        const std::uint8_t filter = raw[y * (row + 1)];
+        EXPECT_TRUE(filter == 0 || filter == 1) << "row " << y;
+        for (std::size_t i = 0; i < row; ++i) {
+            std::uint8_t v = raw[y * (row + 1) + 1 + i];
+            if (filter == 1 && i >= 3)
+                v = static_cast<std::uint8_t>(v + pixels[pixels.size() - 3]);
+            pixels.push_back(v);
+        }
     }
     return pixels;
 }
 
-TEST(ImageFile, PngHoldsThePixelsAcrossSeveralBlocks) {
-    const RgbImage img = Sample(150, 200);  // 90 KB of scanlines: two stored blocks
+TEST(ImageFile, PngHoldsThePixelsAndDeflatesFlatColours) {
+    const RgbImage img = Sample(150, 200);
     int w = 0, h = 0;
-    EXPECT_EQ(DecodeStoredPng(ImageFile::EncodePng(img), w, h), img.rgb);
+    EXPECT_EQ(DecodePng(ImageFile::EncodePng(img), w, h), img.rgb);
     EXPECT_EQ(w, 150);
     EXPECT_EQ(h, 200);
+
+    // A frame of flat colour, as most of a game's picture is, takes a small part of its pixels' bytes.
+    RgbImage flat;
+    flat.width = 540;
+    flat.height = 960;
+    for (int i = 0; i < flat.width * flat.height; ++i)
+        flat.rgb.insert(flat.rgb.end(), {170, 210, 240});
+    const std::vector<std::uint8_t> png = ImageFile::EncodePng(flat);
+    EXPECT_LT(png.size(), flat.rgb.size() / 100);
+    EXPECT_EQ(DecodePng(png, w, h), flat.rgb);
 }
 
 TEST(ImageFile, CrcMatchesTheKnownValue) {

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Renders the game's screens into docs/screens/ (or the folder given) under a virtual X server, the
+# same frame for frame on every run: a fixed game step, one seed, adverts that never fill, and
+# scripted touches or the autoplay bot at the controls.
+#
+#   ./scripts/screens.sh [OUT]
+#
+# TRIMLINE_EXE picks the program (default build/release/app/trimline, built when missing);
+# SCREENS_SIZE the window (default 540x960).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=${1:-docs/screens}
+exe=${TRIMLINE_EXE:-build/release/app/trimline}
+size=${SCREENS_SIZE:-540x960}
+width=${size%x*}
+height=${size#*x}
+if [ ! -x "$exe" ]; then
+  ./scripts/install-deps.sh
+  cmake --preset release
+  cmake --build --preset release --target trimline -j "$(nproc)"
+fi
+command -v xvfb-run >/dev/null || { echo "screens: xvfb-run is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+log="$work/log.txt"
+
+# A private folder past the privacy gate; with a level, one where the bot has already won the levels
+# before it (headless, so the window run starts at that level's start window).
+folder() {
+  local dir="$work/$1" levels=${2:-0}
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  echo '{"PrivacyPolicyAccepted": 1}' >"$dir/preferences.json"
+  if [ "$levels" -gt 0 ]; then
+    "$exe" --autoplay --levels "$levels" --skill 1 --seed 1 --ads fill=0 --data-dir "$dir" >>"$log" 2>&1
+  fi
+  echo "$dir"
+}
+
+# window FOLDER SECONDS [OPTION...]: runs the game in a window for SECONDS of game time.
+window() {
+  local dir=$1 seconds=$2
+  shift 2
+  if ! xvfb-run -a -s "-screen 0 $((width * 2))x$((height * 2))x24" \
+    "$exe" --width "$width" --height "$height" --fixed-step 0.0166666667 --seed 1 --ads fill=0 \
+    --language EN --data-dir "$dir" --quit-after "$seconds" "$@" >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "screens: the game failed; its output is above" >&2
+    exit 1
+  fi
+}
+
+script() {
+  local file="$work/$1.txt"
+  shift
+  printf '%s\n' "$@" >"$file"
+  echo "$file"
+}
+
+# The first level with its tutorial, the bot at the controls: loading, shaving, a jump, the race, the
+# gates and the victory with its roulette.
+window "$(folder bot)" 22 --bot --skill 1 --levels 1 \
+  --screenshot-at "0.5=$out/loading.png" \
+  --screenshot-at "6.0=$out/play.png" \
+  --screenshot-at "5.25=$out/jump.png" \
+  --screenshot-at "11.5=$out/race.png" \
+  --screenshot-at "16.0=$out/gates.png" \
+  --screenshot-at "21.5=$out/victory.png"
+
+# The tutorial's hints: one before the first touch, one as the first obstacle comes.
+window "$(folder tutorial)" 6 --script "$(script hold '4.5 down 0.5 0.4' '30 up 0.5 0.4')" \
+  --screenshot-at "4.4=$out/tutorial-hold.png" \
+  --screenshot-at "5.5=$out/tutorial-release.png"
+
+# A later level: its start window, the shop from it, and a defeat from holding through an obstacle.
+later=$(folder later 3)
+cp -r "$later" "$work/shop"
+cp -r "$later" "$work/defeat"
+window "$later" 4.4 --screenshot-at "4.4=$out/start.png"
+window "$work/shop" 6 --script "$(script shop '4.5 tap 0.18 0.23')" --screenshot-at "6=$out/shop.png"
+window "$work/defeat" 14 --script "$(script defeat '4.5 down 0.5 0.4' '60 up 0.5 0.4')" \
+  --screenshot-at "14=$out/defeat.png"
+
+ls "$out"/*.png
