@@ -76,7 +76,7 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
         level.coinsEarned += static_cast<double>(row.coinsEarned);
         if (row.won) {
             level.gateMultiplier += static_cast<double>(row.gateMultiplier);
-            level.raceBonus += static_cast<double>(row.raceBonus);
+            level.raceBonus += row.raceBonus;
         }
         ++profile.attempts;
         if (row.attempt == 1) {

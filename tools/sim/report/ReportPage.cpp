@@ -246,7 +246,11 @@ std::string CoinChart(const Results& results, const Figures& figures) {
         }
     }
     const std::vector<double> ticks = NiceTicks(0, top * 1.08, 5);
-    SvgChart chart("coins", 1000, 360, {});
+    // Millions of coins need a wider margin for their tick labels than the default leaves.
+    SvgChart::Margins margins;
+    const std::size_t widest = Integer(static_cast<std::int64_t>(std::llround(ticks.back()))).size();
+    margins.left = std::max(margins.left, 36.0 + 7.0 * static_cast<double>(widest));
+    SvgChart chart("coins", 1000, 360, margins);
     chart.SetX(0.5, static_cast<double>(figures.lastLevel) + 0.5);
     chart.SetY(0, std::max(ticks.back(), top * 1.08));
     chart.YAxis(
@@ -545,7 +549,7 @@ std::string LevelTable(const Results& results, const Figures& figures) {
                     (level->wins > 0 ? Fixed(level->triesPerWin, 2) : std::string("never won")) +
                     "</td><td class=\"num\">" + Fixed(level->hairsShaved, 1) + "</td><td class=\"num\">" +
                     Fixed(level->hairsMissed, 1) + "</td><td class=\"num\">" +
-                    Fixed(level->gateMultiplier, 2) + "</td><td class=\"num\">" + Fixed(level->raceBonus, 1) +
+                    Fixed(level->gateMultiplier, 2) + "</td><td class=\"num\">" + Fixed(level->raceBonus, 2) +
                     "</td><td class=\"num\">" + Fixed(level->coinsEarned, 0) + "</td><td class=\"num\">" +
                     Fixed(level->medianCoins, 0) + "</td><td class=\"num\">" +
                     (level->worstSector >= 0 ? std::to_string(level->worstSector) : std::string("-")) +

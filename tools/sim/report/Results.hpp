@@ -38,7 +38,7 @@ struct AttemptRow {
     std::int64_t hairsShaved = 0;
     std::int64_t hairsMissed = 0;
     std::int64_t gateMultiplier = 0;
-    std::int64_t raceBonus = 0;
+    double raceBonus = 0;  // the race bar's fill, 0 to 1
     std::int64_t coinsEarned = 0;
     std::int64_t coinsTotal = 0;
     std::int64_t skinsOwned = 0;
@@ -51,7 +51,7 @@ struct AttemptRow {
 struct CareerRow {
     int profile = 0;  // index into RunMeta::profiles
     std::int64_t career = 0;
-    std::int64_t seed = 0;
+    std::uint64_t seed = 0;
     std::int64_t levelsWon = 0;
     std::int64_t attempts = 0;
     std::int64_t coinsEnd = 0;

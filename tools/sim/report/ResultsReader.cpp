@@ -123,6 +123,17 @@ public:
         return value;
     }
 
+    // A career's seed takes all 64 bits.
+    std::uint64_t Unsigned(const std::vector<std::string_view>& fields, std::size_t column) const {
+        const std::string_view text = fields[column];
+        std::uint64_t value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+            Fail(_name, _line, _headerNames[column] + " is " + Quoted(text) + "; expected a whole number of 0 or more");
+        }
+        return value;
+    }
+
     double Real(const std::vector<std::string_view>& fields, std::size_t column, double min) const {
         const std::string_view text = fields[column];
         double value = 0;
@@ -313,7 +324,7 @@ std::vector<AttemptRow> ReadAttempts(const std::filesystem::path& path, const Ru
         row.hairsShaved = file.Integer(f, 7, 0);
         row.hairsMissed = file.Integer(f, 8, 0);
         row.gateMultiplier = file.Integer(f, 9, 0);
-        row.raceBonus = file.Integer(f, 10, 0);
+        row.raceBonus = file.Real(f, 10, 0);
         row.coinsEarned = file.Integer(f, 11, 0);
         row.coinsTotal = file.Integer(f, 12, 0);
         row.skinsOwned = file.Integer(f, 13, 0);
@@ -333,7 +344,7 @@ std::vector<CareerRow> ReadCareers(const std::filesystem::path& path, const RunM
         CareerRow row;
         row.profile = ProfileIndex(meta, file, f[0]);
         row.career = file.Integer(f, 1, 0);
-        row.seed = file.Integer(f, 2);
+        row.seed = file.Unsigned(f, 2);
         row.levelsWon = file.Integer(f, 3, 0);
         row.attempts = file.Integer(f, 4, 0);
         row.coinsEnd = file.Integer(f, 5, 0);
