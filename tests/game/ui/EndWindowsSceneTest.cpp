@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/GameSetup.hpp"
 #include "game/ads/AdsStaticData.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
@@ -200,6 +201,60 @@ TEST(EndWindowsScene, ThePickerRunsOverCellsAlongItsWholeWay) {
         offers.insert(reward->GetRewardCount());
     }
     EXPECT_EQ(offers, (std::set<int>{20, 30, 50}));
+}
+
+// What of the in-game window is drawn this frame: the names of its graphics' objects.
+std::set<std::string> DrawnInGameParts(const SceneWorld& w) {
+    const Engine::Transform& window = w.Object("InGameWindow").GetTransform();
+    std::vector<Engine::UiDrawItem> items;
+    Engine::UiSystem::Of(*w.runtime).BuildDrawList(items);
+    std::set<std::string> names;
+    for (const Engine::UiDrawItem& item : items) {
+        const Engine::Transform& at = item.graphic->GetGameObject().GetTransform();
+        if (at.IsChildOf(&window))
+            names.insert(at.GetGameObject().GetName());
+    }
+    return names;
+}
+
+// The victory and defeat windows stand over the dimmed scene alone: the scores, the progress bar and
+// the combo badge of the run are not drawn under them, and come back with the next run.
+TEST(EndWindowsScene, TheResultWindowsHideTheRunsScoresAndBarUntilTheNextStart) {
+    struct Case {
+        const char* name;
+        bool win;
+    };
+    for (const Case c : {Case{"victory", true}, Case{"defeat", false}}) {
+        SCOPED_TRACE(c.name);
+        SceneWorld w(std::string("hud-") + c.name);
+        w.Start();
+        w.PlayFirstLoad();
+        w.game->StartGame();
+        w.Run(0.5);
+        // The player's hairs set the combo as they go: a combo of three is on the badge just now.
+        auto* score = w.runtime->FindObjectOfType<Ostrel::Managers::ScoreSystem::ScoreManager>();
+        score->SetComboMultiplier(3);
+        const std::set<std::string> inPlay = DrawnInGameParts(w);
+        for (const char* part : {"Value", "Caption", "Fill", "Number", "Label"})
+            EXPECT_TRUE(inPlay.count(part)) << part << " is not drawn in play";
+
+        score->SetComboMultiplier(3);
+        if (c.win)
+            w.game->GameWin();
+        else
+            w.game->HeroDamage(w.game->GetCurrentHealth());
+        w.Run(w.victory->showDelaySec + 0.6);
+        EXPECT_TRUE(c.win ? w.victory->IsActiveWindow() : w.lose->IsActiveWindow());
+        const std::set<std::string> underResult = DrawnInGameParts(w);
+        for (const std::string& part : underResult)
+            EXPECT_EQ(part, "Damage") << "drawn under the result window";
+
+        w.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->LoadLevel();
+        w.Run(3.1);
+        w.game->StartGame();
+        w.Run(0.1);
+        EXPECT_TRUE(DrawnInGameParts(w).count("Value")) << "the scores stay hidden in the next run";
+    }
 }
 
 }  // namespace
