@@ -112,6 +112,7 @@ private:
     std::unique_ptr<AudioMixer> _audio = std::make_unique<AudioMixer>();
     std::unique_ptr<SdlHaptics> _haptics = std::make_unique<SdlHaptics>();
 
+    bool _styleRead = false;
     bool _captureThisFrame = false;
     bool _captureFailed = false;
     long long _framesDrawn = 0;
