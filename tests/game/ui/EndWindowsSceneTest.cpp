@@ -24,6 +24,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/ui/AdditionalRewardController.hpp"
+#include "game/ui/CoinFlight.hpp"
 #include "game/ui/LoseWindow.hpp"
 #include "game/ui/RouletteController.hpp"
 #include "game/ui/VictoryWindowController.hpp"
@@ -255,6 +256,42 @@ TEST(EndWindowsScene, TheResultWindowsHideTheRunsScoresAndBarUntilTheNextStart) 
         w.Run(0.1);
         EXPECT_TRUE(DrawnInGameParts(w).count("Value")) << "the scores stay hidden in the next run";
     }
+}
+
+// Coins credited at a victory fly from the window's coin count to the HUD's counter, and are gone
+// once they are there; no credit, no coins.
+TEST(EndWindowsScene, CreditedCoinsFlyFromTheVictoryWindowIntoTheCounter) {
+    SceneWorld w("coinflight");
+    w.Start();
+    w.PlayFirstLoad();
+    auto* flight = w.runtime->FindObjectOfType<Ostrel::UI::HUD::CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    auto* currency = w.runtime->FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>();
+    const auto coinsInTheAir = [&] {
+        std::vector<glm::vec2> at;
+        for (const Engine::Transform* child : flight->GetGameObject().GetTransform().GetChildren())
+            at.push_back(child->GetGameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect().Center());
+        return at;
+    };
+    currency->AddCurrency(0, false);
+    currency->DecreaseCurrency(0);
+    EXPECT_EQ(flight->GetFlyingCount(), 0);
+
+    w.game->GameWin();
+    w.Run(0.1);
+    currency->AddCurrency(40, false);
+    EXPECT_EQ(flight->GetFlyingCount(), flight->coinCount);
+    const glm::vec2 from = flight->from->GetCanvasRect().Center(), to = flight->to->GetCanvasRect().Center();
+    w.Run(flight->duration * 0.5f);
+    const std::vector<glm::vec2> midway = coinsInTheAir();
+    ASSERT_EQ(midway.size(), static_cast<std::size_t>(flight->coinCount));
+    for (const glm::vec2 at : midway) {
+        EXPECT_LT(glm::distance(at, to), glm::distance(from, to) + 1.0f);
+    }
+    EXPECT_NE(midway.front(), from) << "the first coin has set off";
+    w.Run(flight->duration + flight->interval * static_cast<float>(flight->coinCount) + 0.1f);
+    EXPECT_EQ(flight->GetFlyingCount(), 0);
+    EXPECT_TRUE(coinsInTheAir().empty());
 }
 
 }  // namespace
