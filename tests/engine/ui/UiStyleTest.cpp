@@ -7,6 +7,7 @@
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "engine/ui/LandscapeLayout.hpp"
 #include "engine/ui/UiStyle.hpp"
 
 namespace fs = std::filesystem;
@@ -168,6 +169,32 @@ TEST(UiStyleButtons, TheDrawListCarriesTheButtonsState) {
     button.SetInteractable(true);
     group.SetInteractable(false);
     EXPECT_EQ(states(), (std::vector{ButtonState::Disabled, ButtonState::None}));
+}
+
+// A rectangle with a landscape placement takes it while the window is wider than tall and gets the
+// scene's own back when the window turns again.
+TEST(UiLandscapeLayout, TheRectangleFollowsTheWindowsShape) {
+    UiTest::UiWorld w({540, 960}, {1080.0f, 1920.0f});
+    Engine::GameObject& o = w.Element("Grid", {100, 200}, {300, 400});
+    auto& layout = o.AddComponent<Engine::LandscapeLayout>();
+    layout.anchorMin = layout.anchorMax = {1.0f, 0.5f};
+    layout.anchoredPosition = {-50.0f, 10.0f};
+    layout.sizeDelta = {600.0f, 500.0f};
+    auto* rect = o.GetComponent<Engine::RectTransform>();
+    struct Case {
+        glm::ivec2 screen;
+        bool landscape;
+    };
+    for (const Case c : {Case{{540, 960}, false}, Case{{960, 540}, true}, Case{{1440, 2560}, false},
+                         Case{{2560, 1440}, true}, Case{{600, 600}, false}}) {
+        w.platform.SetScreen(c.screen, 160.0f);
+        w.Step();
+        EXPECT_EQ(layout.IsLandscape(), c.landscape) << c.screen.x << "x" << c.screen.y;
+        EXPECT_EQ(rect->GetAnchorMin(), c.landscape ? glm::vec2(1.0f, 0.5f) : glm::vec2(0.0f));
+        EXPECT_EQ(rect->GetAnchoredPosition(),
+                  c.landscape ? glm::vec2(-50.0f, 10.0f) : glm::vec2(100.0f, 200.0f));
+        EXPECT_EQ(rect->GetSizeDelta(), c.landscape ? glm::vec2(600.0f, 500.0f) : glm::vec2(300.0f, 400.0f));
+    }
 }
 
 }  // namespace
