@@ -226,14 +226,14 @@ UiStyle UiStyle::Default() {
 std::optional<UiStyle> UiStyle::Parse(std::string_view text, std::string_view file, std::string& error) {
     const json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {
-        error = "UI: " + std::string(file) + ": not valid JSON";
+        error = std::string(file) + ": not valid JSON";
         return std::nullopt;
     }
     UiStyle style = Default();
     try {
         ReadStyle(root, style);
     } catch (const Fault& fault) {
-        error = "UI: " + std::string(file) + ": " + fault.what();
+        error = std::string(file) + ": " + fault.what();
         return std::nullopt;
     }
     return style;
@@ -250,7 +250,7 @@ UiStyle UiStyle::Load(const Resources& resources) {
     std::string error;
     std::optional<UiStyle> style = Parse(*text, std::string(kFile) + ".json", error);
     if (!style) {
-        Log::Error("{}; the UI has its default look", error);
+        Log::Error("UI: {}; the UI has its default look", error);
         return Default();
     }
     return std::move(*style);

@@ -73,7 +73,7 @@ public:
     // ball) ellipses, coins drawn as coins, every other picture a rounded rectangle.
     static UiStyle Default();
     // Reads a style file's text. On a fault: nullopt, and `error` names the file, the field and what
-    // was expected ("UI: config/UiStyle.json: looks[2].shape: ...").
+    // was expected ("config/UiStyle.json: looks[2].shape: ...").
     static std::optional<UiStyle> Parse(std::string_view text, std::string_view file, std::string& error);
     // The style of the data folder's kFile. Without that file, or with a fault in it (logged as an
     // error naming the file and the field), the default look: a bad style never stops the game.

@@ -42,7 +42,7 @@ TEST(UiStyleFile, FaultsNameTheFileTheFieldAndWhatWasExpected) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(UiStyle::Parse(c.text, "config/UiStyle.json", error)) << c.text;
-        EXPECT_NE(error.find("UI: config/UiStyle.json: "), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("config/UiStyle.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(std::string(c.field) + (*c.field ? ": " : "")), std::string::npos) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
