@@ -98,11 +98,15 @@ bool FontSet::OpenDisplayFace(const std::string& path) {
 }
 
 int FontSet::FontFor(char32_t codePoint, std::string_view family) const {
-    if (_display >= 0 && family == kDisplayFamily && codePoint >= 0x20 &&
-        TTF_GlyphIsProvided32(_faces[static_cast<std::size_t>(_display)].measure,
-                              static_cast<Uint32>(codePoint)))
-        return _display;
-    return FontFor(codePoint);
+    if (_display < 0 || family != kDisplayFamily || codePoint < 0x20)
+        return FontFor(codePoint);
+    auto it = _inDisplay.find(codePoint);
+    if (it == _inDisplay.end())
+        it = _inDisplay
+                 .emplace(codePoint, TTF_GlyphIsProvided32(_faces[static_cast<std::size_t>(_display)].measure,
+                                                           static_cast<Uint32>(codePoint)) != 0)
+                 .first;
+    return it->second ? _display : FontFor(codePoint);
 }
 
 float FontSet::TextWidth(std::string_view utf8, std::string_view family) const {

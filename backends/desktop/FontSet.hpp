@@ -90,6 +90,7 @@ private:
     float _ascent = 0.9f;
     float _descent = -0.3f;
     mutable std::unordered_map<char32_t, int> _fontOf;  // -1: no font has it
+    mutable std::unordered_map<char32_t, bool> _inDisplay;
     mutable std::unordered_set<char32_t> _reported;
     mutable std::unordered_map<std::uint64_t, float> _advances;
 };

@@ -199,7 +199,8 @@ void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
     const Engine::UiStyle::ButtonFace face = _style.FaceFor(item.button, item.Color());
     const glm::vec2 down{0.0f, face.offset * ppu};
     const glm::vec2 lip{0.0f, face.lip * ppu};
-    if (look.shadow && item.button != Engine::ButtonState::Disabled) {
+    // See-through panels cast none: it would only darken what shows through them.
+    if (look.shadow && item.button != Engine::ButtonState::Disabled && face.color.a >= 0.9f) {
         const Engine::UiStyle::Shadow& shadow = _style.shadow;
         const float soft = std::max(1.0f, shadow.softness * ppu);
         const glm::vec2 at = shadow.offset * ppu - lip - down * 0.5f;
