@@ -13,6 +13,7 @@
 #include "engine/core/SceneLoader.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -270,7 +271,8 @@ TEST(EndWindowsScene, CreditedCoinsFlyFromTheVictoryWindowIntoTheCounter) {
     const auto coinsInTheAir = [&] {
         std::vector<glm::vec2> at;
         for (const Engine::Transform* child : flight->GetGameObject().GetTransform().GetChildren())
-            at.push_back(child->GetGameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect().Center());
+            at.push_back(
+                child->GetGameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect().Center());
         return at;
     };
     currency->AddCurrency(0, false);
@@ -292,6 +294,32 @@ TEST(EndWindowsScene, CreditedCoinsFlyFromTheVictoryWindowIntoTheCounter) {
     w.Run(flight->duration + flight->interval * static_cast<float>(flight->coinCount) + 0.1f);
     EXPECT_EQ(flight->GetFlyingCount(), 0);
     EXPECT_TRUE(coinsInTheAir().empty());
+}
+
+// Every button the end windows offer reads as one that can be pressed: its face is solid, so that a
+// see-through face (the look of a locked button) never stands for a live one.
+TEST(EndWindowsScene, TheirLiveButtonsHaveSolidFaces) {
+    SceneWorld w("solid");
+    w.Start();
+    for (auto& element : w.victory->adsElements)
+        element->SetActive(true);
+    for (const Engine::Component* window :
+         {static_cast<Engine::Component*>(w.victory), static_cast<Engine::Component*>(w.lose)}) {
+        std::vector<Engine::Button*> buttons;
+        std::function<void(const Engine::GameObject&)> walk = [&](const Engine::GameObject& o) {
+            o.GetComponents(buttons);
+            for (const Engine::Transform* child : o.GetTransform().GetChildren())
+                walk(child->GetGameObject());
+        };
+        walk(window->GetGameObject());
+        EXPECT_FALSE(buttons.empty());
+        for (const Engine::Button* button : buttons) {
+            const auto* face = button->GetGameObject().GetComponent<Engine::Image>();
+            ASSERT_NE(face, nullptr) << button->GetName();
+            EXPECT_TRUE(button->GetInteractable()) << button->GetName();
+            EXPECT_GE(face->GetColor().a, 0.9f) << button->GetName();
+        }
+    }
 }
 
 }  // namespace
