@@ -58,6 +58,7 @@
 #include "game/road/GateTrigger.hpp"
 #include "game/road/PathObjectsCreator.hpp"
 #include "game/ui/AdditionalRewardController.hpp"
+#include "game/ui/CoinFlight.hpp"
 #include "game/ui/CommonHUD.hpp"
 #include "game/ui/HoldTween.hpp"
 #include "game/ui/MovingLeftRigtTween.hpp"
@@ -137,6 +138,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<UI::LoseWindow>();
     registry.Register<::Ads::InterstitialLauncher>();
     registry.Register<UI::HUD::CommonHUD>();
+    registry.Register<UI::HUD::CoinFlight>();
     registry.Register<UI::HoldTween>();
     registry.Register<UI::PulseTween>();
     registry.Register<UI::MovingLeftRigtTween>();

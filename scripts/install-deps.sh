@@ -10,7 +10,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
-  chromium
+  chromium fonts-cherrybomb
 )
 # Only for scripts/fuzz.sh (install-deps.sh --fuzz): clang and its fuzzer and sanitizer runtimes.
 fuzz_packages=(clang-14 libclang-rt-14-dev)

@@ -87,6 +87,7 @@ bool DesktopPlatform::Open(std::string& error) {
     _fonts = FontSet::Open(FontPaths(_options.fonts), error);
     if (!_fonts)
         return false;
+    _fonts->OpenDisplayFace(FontSet::DefaultDisplayPath());
     _measurer = std::make_shared<FontTextMeasurer>(_fonts);
 
     // Touches are handled as touches, the mouse as the mouse: neither is copied into the other.
@@ -242,6 +243,10 @@ void DesktopPlatform::Draw(Engine::Runtime& runtime) {
     _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
     if (const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime)) {
         ui->BuildDrawList(_uiItems);
+        if (!_styleRead) {
+            _ui->SetStyle(Engine::UiStyle::Load(runtime.GetResources()));
+            _styleRead = true;
+        }
         // Model pictures (the shop's slots and preview) are drawn by the scene renderer in their place.
         _ui->SetModelPainter(
             [this, &runtime](const Engine::Image& image, glm::vec2 min, glm::vec2 size, glm::vec4 color) {

@@ -133,6 +133,7 @@ private:
     std::unique_ptr<AudioMixer> _audio = std::make_unique<AudioMixer>();
     std::unique_ptr<SdlHaptics> _haptics = std::make_unique<SdlHaptics>();
 
+    bool _styleRead = false;
     std::vector<std::filesystem::path> _captureThisFrame;
     std::size_t _shotsTaken = 0;  // of the options' shots, in time order
     bool _captureFailed = false;

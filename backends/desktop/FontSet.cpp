@@ -10,6 +10,10 @@ std::vector<std::string> FontSet::DefaultPaths() {
             "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"};
 }
 
+std::string FontSet::DefaultDisplayPath() {
+    return "/usr/share/fonts/opentype/cherrybomb/CherryBomb-Regular.otf";
+}
+
 std::vector<std::string> FontSet::SplitPaths(std::string_view list) {
     std::vector<std::string> paths;
     while (!list.empty()) {
@@ -48,6 +52,7 @@ std::shared_ptr<FontSet> FontSet::Open(const std::vector<std::string>& paths, st
                 "\"a.ttf:b.ttf\" or TRIMLINE_FONTS";
         return nullptr;
     }
+    set->_chainCount = set->_faces.size();
     TTF_Font* first = set->_faces.front().measure;
     const auto size = static_cast<float>(kMeasureSize);
     set->_lineHeight = static_cast<float>(TTF_FontLineSkip(first)) / size;
@@ -93,6 +98,45 @@ int FontSet::FontFor(char32_t codePoint) const {
     return 0;
 }
 
+bool FontSet::OpenDisplayFace(const std::string& path) {
+    if (_display >= 0 || path.empty())
+        return _display >= 0;
+    TTF_Font* measure = TTF_OpenFont(path.c_str(), kMeasureSize);
+    if (!measure) {
+        Engine::Log::Warning("FONTS: display font {} not used ({}); headings are drawn as body text", path,
+                             TTF_GetError());
+        return false;
+    }
+    TTF_SetFontHinting(measure, TTF_HINTING_NONE);
+    _display = static_cast<int>(_faces.size());
+    _faces.push_back({path, measure, nullptr, 0, true});
+    return true;
+}
+
+int FontSet::FontFor(char32_t codePoint, std::string_view family) const {
+    if (_display < 0 || family != kDisplayFamily || codePoint < 0x20)
+        return FontFor(codePoint);
+    auto it = _inDisplay.find(codePoint);
+    if (it == _inDisplay.end())
+        it = _inDisplay
+                 .emplace(codePoint, TTF_GlyphIsProvided32(_faces[static_cast<std::size_t>(_display)].measure,
+                                                           static_cast<Uint32>(codePoint)) != 0)
+                 .first;
+    return it->second ? _display : FontFor(codePoint);
+}
+
+float FontSet::TextWidth(std::string_view utf8, std::string_view family) const {
+    if (_display < 0 || family != kDisplayFamily)
+        return TextWidth(utf8);
+    float width = 0.0f;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        i += Engine::Utf8Next(utf8, i, cp);
+        width += Advance(FontFor(cp, family), cp);
+    }
+    return width;
+}
+
 bool FontSet::HasGlyph(char32_t codePoint) const {
     return Lookup(codePoint) >= 0;
 }
@@ -101,7 +145,7 @@ int FontSet::Lookup(char32_t codePoint) const {
     if (auto it = _fontOf.find(codePoint); it != _fontOf.end())
         return it->second;
     int found = -1;
-    for (std::size_t i = 0; i < _faces.size(); ++i) {
+    for (std::size_t i = 0; i < _chainCount; ++i) {
         if (!OpenFace(i))
             continue;
         if (TTF_GlyphIsProvided32(_faces[i].measure, static_cast<Uint32>(codePoint))) {
@@ -115,9 +159,11 @@ int FontSet::Lookup(char32_t codePoint) const {
 
 std::string FontSet::ChainNames() const {
     std::string names;
-    for (const Face& f : _faces)
+    for (std::size_t i = 0; i < _chainCount; ++i) {
+        const Face& f = _faces[i];
         if (f.measure)
             names += (names.empty() ? "" : ", ") + f.path.substr(f.path.find_last_of('/') + 1);
+    }
     return names;
 }
 
@@ -161,8 +207,8 @@ TTF_Font* FontSet::AtPixelSize(int font, int pixels) {
     return f.render;
 }
 
-float FontTextMeasurer::Width(std::string_view utf8, float fontSize, std::string_view) const {
-    return _fonts->TextWidth(utf8) * fontSize;
+float FontTextMeasurer::Width(std::string_view utf8, float fontSize, std::string_view font) const {
+    return _fonts->TextWidth(utf8, font) * fontSize;
 }
 
 float FontTextMeasurer::LineHeight(float fontSize, std::string_view) const {

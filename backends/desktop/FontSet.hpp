@@ -31,6 +31,12 @@ public:
     // A ':'-separated list of font files; empty entries are dropped.
     static std::vector<std::string> SplitPaths(std::string_view list);
 
+    // The name labels give (their `font` field) to be drawn with the display face.
+    static constexpr std::string_view kDisplayFamily = "Display";
+    // The display face for headings on a Debian system: Cherry Bomb (fonts-cherrybomb), bubbly Latin
+    // and Japanese kana.
+    static std::string DefaultDisplayPath();
+
     // Opens the first font of `paths` that can be read and keeps the rest of the chain for when a character
     // needs them. nullptr when none can be read, with `error` naming every path tried.
     static std::shared_ptr<FontSet> Open(const std::vector<std::string>& paths, std::string& error);
@@ -59,6 +65,14 @@ public:
     float Ascent() const { return _ascent; }
     float Descent() const { return _descent; }
 
+    // Headings: the display face is a second family before the chain. A character of a label whose
+    // font is kDisplayFamily is drawn with the display face when it has a glyph for it, else with the
+    // chain as body text is (so Cyrillic and Chinese headings still read). Without a display face (its
+    // file missing: said once, "FONTS: ..."), headings are body text. The line metrics stay the chain's.
+    bool OpenDisplayFace(const std::string& path);
+    int FontFor(char32_t codePoint, std::string_view family) const;
+    float TextWidth(std::string_view utf8, std::string_view family) const;
+
     // A font of the chain at a pixel size, for rasterising its glyphs.
     TTF_Font* AtPixelSize(int font, int pixels);
 
@@ -78,10 +92,14 @@ private:
     std::string ChainNames() const;
 
     mutable std::vector<Face> _faces;
+    // The display face's index in _faces (after the chain), or -1; Lookup sees only the chain.
+    int _display = -1;
+    std::size_t _chainCount = 0;
     float _lineHeight = 1.2f;
     float _ascent = 0.9f;
     float _descent = -0.3f;
     mutable std::unordered_map<char32_t, int> _fontOf;  // -1: no font has it
+    mutable std::unordered_map<char32_t, bool> _inDisplay;
     mutable std::unordered_set<char32_t> _reported;
     mutable std::unordered_map<std::uint64_t, float> _advances;
 };

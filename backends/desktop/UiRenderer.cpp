@@ -20,6 +20,7 @@ namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr float kModeShape = 0.0f;
 constexpr float kModeGlyph = 1.0f;
+constexpr float kModeCoin = 2.0f;
 constexpr glm::vec2 kWholeShape{0.0f, 7.0f};  // a sweep past a full turn: no sector cut
 
 constexpr const char* kVertex = R"(#version 330 core
@@ -28,12 +29,16 @@ layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aShape;   // half size, corner radius, mode
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aExtra;   // uv, sector start and sweep (radians)
+layout(location = 5) in vec4 aOutline; // outline colour
+layout(location = 6) in vec2 aDress;   // edge softness, outline width (pixels)
 uniform vec2 uScreen;
 out vec2 vLocal;
 flat out vec4 vShape;
 out vec4 vColor;
 out vec2 vUv;
 flat out vec2 vSector;
+flat out vec4 vOutline;
+flat out vec2 vDress;
 void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vLocal = aLocal;
@@ -41,6 +46,8 @@ void main() {
     vColor = aColor;
     vUv = aExtra.xy;
     vSector = aExtra.zw;
+    vOutline = aOutline;
+    vDress = aDress;
 }
 )";
 
@@ -50,31 +57,42 @@ flat in vec4 vShape;
 in vec4 vColor;
 in vec2 vUv;
 flat in vec2 vSector;
+flat in vec4 vOutline;
+flat in vec2 vDress;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     float a;
-    if (vShape.w > 0.5) {
+    vec3 rgb = vColor.rgb;
+    if (vShape.w > 0.5 && vShape.w < 1.5) {
         a = texture(uAtlas, vUv).r;
     } else {
         vec2 h = vShape.xy;
         float r = min(vShape.z, min(h.x, h.y));
         vec2 q = abs(vLocal) - h + vec2(r);
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        a = clamp(0.5 - d, 0.0, 1.0);
+        a = clamp(0.5 - d / max(vDress.x, 1.0), 0.0, 1.0);
+        if (vDress.y > 0.0)
+            rgb = mix(rgb, vOutline.rgb, vOutline.a * clamp(0.5 + d + vDress.y, 0.0, 1.0));
+        if (vShape.w > 1.5) {
+            // A coin: a darker rim, an inner ring and a light crescent on its upper left.
+            float depth = -d / max(min(h.x, h.y), 1.0);
+            float ring = smoothstep(0.2, 0.23, depth) * (1.0 - smoothstep(0.29, 0.32, depth));
+            float rim = 1.0 - smoothstep(0.07, 0.1, depth);
+            rgb *= 1.0 - 0.2 * max(ring, rim);
+            float shine = smoothstep(0.35, 0.6, depth) * (1.0 - smoothstep(0.6, 0.85, depth)) *
+                          clamp(dot(normalize(vLocal + 1e-4), vec2(-0.6, 0.8)), 0.0, 1.0);
+            rgb = mix(rgb, vec3(1.0), 0.45 * shine);
+        }
         if (vSector.y < 6.2831853) {
             float rel = mod(atan(vLocal.y, vLocal.x) - vSector.x, 6.2831853);
             if (rel > vSector.y) a = 0.0;
         }
     }
     if (a <= 0.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    fragColor = vec4(rgb, vColor.a * a);
 }
 )";
-
-bool Contains(std::string_view text, std::string_view word) {
-    return text.find(word) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -84,32 +102,9 @@ struct UiRenderer::Vertex {
     glm::vec4 shape;
     glm::vec4 color;
     glm::vec4 extra;
+    glm::vec4 outline;
+    glm::vec2 dress;
 };
-
-PictureShape PictureShape::Of(std::string_view picture) {
-    PictureShape shape;
-    if (picture.empty() || Contains(picture, "background"))
-        shape.kind = Kind::Square;
-    else if (Contains(picture, "circle") || Contains(picture, "round") || Contains(picture, "dot") ||
-             Contains(picture, "coin") || Contains(picture, "ball"))
-        shape.kind = Kind::Ellipse;
-    else
-        shape.kind = Kind::Rounded;
-    return shape;
-}
-
-float PictureShape::RadiusFor(glm::vec2 size) const {
-    const float shortSide = std::max(0.0f, std::min(size.x, size.y));
-    switch (kind) {
-        case Kind::Square:
-            return 0.0f;
-        case Kind::Rounded:
-            return std::min(shortSide * 0.25f, 24.0f);
-        case Kind::Ellipse:
-            return shortSide * 0.5f;
-    }
-    return 0.0f;
-}
 
 UiRenderer::UiRenderer() = default;
 
@@ -138,17 +133,25 @@ bool UiRenderer::Init(std::string& error) {
     attribute(2, 4, offsetof(Vertex, shape));
     attribute(3, 4, offsetof(Vertex, color));
     attribute(4, 4, offsetof(Vertex, extra));
+    attribute(5, 4, offsetof(Vertex, outline));
+    attribute(6, 2, offsetof(Vertex, dress));
     glBindVertexArray(0);
     return true;
 }
 
 void UiRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
-                         float radius, float mode, glm::vec2 sector) {
+                         float radius, float mode, glm::vec2 sector, const UiDress& dress) {
     const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const auto corner = [&](float fx, float fy) {
         const glm::vec2 p{fx ? max.x : min.x, fy ? max.y : min.y};
         const glm::vec2 uv{fx ? uvMax.x : uvMin.x, fy ? uvMax.y : uvMin.y};
-        return Vertex{p, p - centre, {half, radius, mode}, color, {uv, sector}};
+        return Vertex{p,
+                      p - centre,
+                      {half, radius, mode},
+                      color,
+                      {uv, sector},
+                      dress.outlineColor,
+                      {dress.softness, dress.outline}};
     };
     const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
     _vertices.insert(_vertices.end(), {a, b, c, a, c, d});
@@ -158,8 +161,7 @@ void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
     const Engine::Image& image = *item.image;
     if (image.GetVisibleFraction() <= 0.0f)
         return;
-    const glm::vec4 color = item.Color();
-    const PictureShape shape = PictureShape::Of(image.GetSprite());
+    const Engine::UiStyle::Look& look = _style.LookOf(image.GetSprite());
     const bool radial =
         image.GetType() == Engine::ImageType::Filled && image.GetFillMethod() == Engine::FillMethod::Radial;
     glm::vec2 sector = kWholeShape;
@@ -179,8 +181,44 @@ void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
     }
     if (rect.size.x <= 0.0f || rect.size.y <= 0.0f)
         return;
-    AddQuad(rect.min, rect.Max(), glm::vec2(0.0f), glm::vec2(0.0f), color, shape.RadiusFor(rect.size),
-            kModeShape, sector);
+    const float ppu = item.pixelsPerUnit.y;
+    const float shortSide = std::min(rect.size.x, rect.size.y);
+    float radius = 0.0f;
+    switch (look.shape) {
+        case Engine::UiStyle::Shape::Square:
+            break;
+        case Engine::UiStyle::Shape::Rounded:
+            radius = std::min(look.cornerRadius * ppu, shortSide * 0.5f);
+            break;
+        case Engine::UiStyle::Shape::Ellipse:
+        case Engine::UiStyle::Shape::Coin:
+            radius = shortSide * 0.5f;
+            break;
+    }
+    const float mode = look.shape == Engine::UiStyle::Shape::Coin ? kModeCoin : kModeShape;
+    const Engine::UiStyle::ButtonFace face = _style.FaceFor(item.button, item.Color());
+    const glm::vec2 down{0.0f, face.offset * ppu};
+    const glm::vec2 lip{0.0f, face.lip * ppu};
+    // See-through panels cast none: it would only darken what shows through them.
+    if (look.shadow && item.button != Engine::ButtonState::Disabled && face.color.a >= 0.9f) {
+        const Engine::UiStyle::Shadow& shadow = _style.shadow;
+        const float soft = std::max(1.0f, shadow.softness * ppu);
+        const glm::vec2 at = shadow.offset * ppu - lip - down * 0.5f;
+        glm::vec4 color = shadow.color;
+        color.a *= face.color.a;
+        AddQuad(rect.min + at - glm::vec2(soft * 0.5f), rect.Max() + at + glm::vec2(soft * 0.5f),
+                glm::vec2(0.0f), glm::vec2(0.0f), color, radius + soft * 0.5f, kModeShape, sector, {soft});
+    }
+    if (face.lip > 0.0f)
+        AddQuad(rect.min - lip, rect.Max() - lip, glm::vec2(0.0f), glm::vec2(0.0f), face.lipColor, radius,
+                kModeShape, sector);
+    UiDress dress;
+    if (look.outline > 0.0f) {
+        dress.outline = look.outline * ppu;
+        dress.outlineColor = look.outlineColor;
+    }
+    AddQuad(rect.min - down, rect.Max() - down, glm::vec2(0.0f), glm::vec2(0.0f), face.color, radius, mode,
+            sector, dress);
 }
 
 void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasurer& measure, FontSet& fonts,
@@ -206,40 +244,51 @@ void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasu
     const float ascent = fonts.Ascent() * fontSize, descent = fonts.Descent() * fontSize;
     const float baselineInLine = (lineHeight - (ascent - descent)) * 0.5f - descent;
 
-    for (const Engine::TextLayout::Span& span : layout.Spans()) {
-        const Engine::TextRun& run = runs[span.run];
-        const glm::vec4 color = item.RunColor(run);
-        if (color.a <= 0.0f)
-            continue;
-        const Engine::TextLayout::Line& line = layout.Lines()[span.line];
-        const std::string_view text = std::string_view(run.text).substr(span.begin, span.end - span.begin);
-        const float baseline = std::round(item.screenRect.min.y + (line.y + baselineInLine) * ppu.y);
-        float pen = span.x;
-        for (std::size_t i = 0; i < text.size();) {
-            char32_t cp;
-            i += Engine::Utf8Next(text, i, cp);
-            const int font = fonts.FontFor(cp);
-            const float advance = fonts.Advance(font, cp) * fontSize;
-            const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, rasterSize);
-            if (!glyph) {
-                // The atlas is full: draw what uses it, start it afresh.
-                Flush();
-                atlas.Clear();
-                glyph = atlas.Get(fonts, font, cp, rasterSize);
-            }
-            if (glyph && glyph->size.x > 0) {
-                float x = item.screenRect.min.x + pen * ppu.x + static_cast<float>(glyph->bearing.x) * scale;
-                float top = baseline + static_cast<float>(glyph->bearing.y) * scale;
-                if (!stretched) {
-                    x = std::round(x);
-                    top = std::round(top);
+    // Headings first lay down their shadow, then their glyphs over it.
+    const bool heading = label.GetFont() == FontSet::kDisplayFamily && _style.textShadow.color.a > 0.0f;
+    for (int pass = heading ? 0 : 1; pass < 2; ++pass) {
+        const glm::vec2 shift =
+            pass == 0 ? glm::round(_style.textShadow.offset * ppu * (fontSize / 100.0f)) : glm::vec2(0.0f);
+        for (const Engine::TextLayout::Span& span : layout.Spans()) {
+            const Engine::TextRun& run = runs[span.run];
+            glm::vec4 color = item.RunColor(run);
+            if (color.a <= 0.0f)
+                continue;
+            if (pass == 0)
+                color = glm::vec4(glm::vec3(_style.textShadow.color), _style.textShadow.color.a * color.a);
+            const Engine::TextLayout::Line& line = layout.Lines()[span.line];
+            const std::string_view text =
+                std::string_view(run.text).substr(span.begin, span.end - span.begin);
+            const float baseline =
+                std::round(item.screenRect.min.y + (line.y + baselineInLine) * ppu.y) + shift.y;
+            float pen = span.x + shift.x / ppu.x;
+            for (std::size_t i = 0; i < text.size();) {
+                char32_t cp;
+                i += Engine::Utf8Next(text, i, cp);
+                const int font = fonts.FontFor(cp, label.GetFont());
+                const float advance = fonts.Advance(font, cp) * fontSize;
+                const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, rasterSize);
+                if (!glyph) {
+                    // The atlas is full: draw what uses it, start it afresh.
+                    Flush();
+                    atlas.Clear();
+                    glyph = atlas.Get(fonts, font, cp, rasterSize);
                 }
-                const glm::vec2 size = glm::vec2(glyph->size) * scale;
-                // The bitmap's top row is at uvMin.y.
-                AddQuad({x, top - size.y}, {x + size.x, top}, {glyph->uvMin.x, glyph->uvMax.y},
-                        {glyph->uvMax.x, glyph->uvMin.y}, color, 0.0f, kModeGlyph, kWholeShape);
+                if (glyph && glyph->size.x > 0) {
+                    float x =
+                        item.screenRect.min.x + pen * ppu.x + static_cast<float>(glyph->bearing.x) * scale;
+                    float top = baseline + static_cast<float>(glyph->bearing.y) * scale;
+                    if (!stretched) {
+                        x = std::round(x);
+                        top = std::round(top);
+                    }
+                    const glm::vec2 size = glm::vec2(glyph->size) * scale;
+                    // The bitmap's top row is at uvMin.y.
+                    AddQuad({x, top - size.y}, {x + size.x, top}, {glyph->uvMin.x, glyph->uvMax.y},
+                            {glyph->uvMax.x, glyph->uvMin.y}, color, 0.0f, kModeGlyph, kWholeShape);
+                }
+                pen += advance;
             }
-            pen += advance;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/desktop/GlProgram.hpp"
+#include "engine/ui/UiStyle.hpp"
 
 namespace Engine {
 class Image;
@@ -19,20 +20,17 @@ namespace Backends {
 class FontSet;
 class GlyphAtlas;
 
-// How a picture name looks when drawn: the UI has no picture files, so each picture is a shape of the
-// image's colour. Backgrounds and plain rectangles are square, names that speak of round things
-// (circle, round, dot, coin, ball) are ellipses, every other picture is a rounded rectangle.
-struct PictureShape {
-    enum class Kind { Square, Rounded, Ellipse };
-    Kind kind = Kind::Square;
-    // Corner radius in pixels for a rectangle of `size` pixels.
-    float RadiusFor(glm::vec2 size) const;
-
-    static PictureShape Of(std::string_view picture);
+// How a quad of the UI batch is dressed: `softness` is the width in pixels of the shape's fading edge (1: a
+// sharp edge), `outline` the width of the band of `outlineColor` inside it.
+struct UiDress {
+    float softness = 1.0f;
+    float outline = 0.0f;
+    glm::vec4 outlineColor{0.0f};
 };
 
-// Draws the UI draw list over the scene in window pixels: images as shapes (linear fills cut the
-// rectangle, radial fills cut a sector), text from the glyph atlas at the positions of the layout the
+// Draws the UI draw list over the scene in window pixels: images as the shapes the style gives their
+// picture names (linear fills cut the rectangle, radial fills cut a sector), with the style's drop
+// shadows, outlines and button lips, text from the glyph atlas at the positions of the layout the
 // UI system measured, in one batch wherever the atlas allows. Images that show a model are handed to
 // the model painter in their place in the list (the batch so far is drawn first, so what comes after
 // them in the list covers them).
@@ -48,6 +46,9 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
+    // The look of what is drawn from now on (UiStyle::Default() until one is set).
+    void SetStyle(Engine::UiStyle style) { _style = std::move(style); }
+    const Engine::UiStyle& GetStyle() const { return _style; }
     // Without one, model images are not drawn.
     void SetModelPainter(ModelPainter painter) { _paintModel = std::move(painter); }
     void Draw(const std::vector<Engine::UiDrawItem>& items, const Engine::TextMeasurer& measure,
@@ -59,7 +60,7 @@ private:
     void AddText(const Engine::UiDrawItem& item, const Engine::TextMeasurer& measure, FontSet& fonts,
                  GlyphAtlas& atlas);
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
-                 float radius, float mode, glm::vec2 sector);
+                 float radius, float mode, glm::vec2 sector, const UiDress& dress = {});
     void Flush();
     // The state the UI batch draws with.
     void BeginBatch(const GlyphAtlas& atlas);
@@ -70,6 +71,7 @@ private:
     glm::ivec2 _drawable{1};
     std::vector<Vertex> _vertices;
     ModelPainter _paintModel;
+    Engine::UiStyle _style = Engine::UiStyle::Default();
 };
 
 }  // namespace Backends

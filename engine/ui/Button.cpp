@@ -42,6 +42,14 @@ glm::vec4 Button::TintFor(bool groupsInteractable) const {
     return _pressed ? _pressedColor : _normalColor;
 }
 
+ButtonState Button::StateFor(bool groupsInteractable) const {
+    if (!IsActiveAndEnabled())
+        return ButtonState::None;
+    if (!(_interactable && groupsInteractable))
+        return ButtonState::Disabled;
+    return _pressed ? ButtonState::Pressed : ButtonState::Normal;
+}
+
 void Button::Awake() {
     SetTargetGraphic(_targetGraphic ? _targetGraphic.Get() : GetComponent<Graphic>());
 }

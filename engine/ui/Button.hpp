@@ -6,6 +6,7 @@
 #include "engine/ui/PointerHandlers.hpp"
 #include "engine/ui/UiBehaviour.hpp"
 #include "engine/ui/UiEvent.hpp"
+#include "engine/ui/UiGeometry.hpp"
 
 namespace Engine {
 
@@ -40,6 +41,8 @@ public:
     glm::vec4 GetCurrentTint() const;
     // The same when the canvas groups above say `groupsInteractable` (for walks that know it).
     glm::vec4 TintFor(bool groupsInteractable) const;
+    // The state its look shows when the groups above say `groupsInteractable`; None while inactive.
+    ButtonState StateFor(bool groupsInteractable) const;
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;

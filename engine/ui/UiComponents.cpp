@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/LandscapeLayout.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/TouchArea.hpp"
@@ -20,6 +21,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<RichText>();
     registry.Register<Button>();
     registry.Register<TouchArea>();
+    registry.Register<LandscapeLayout>();
 }
 
 }  // namespace Engine

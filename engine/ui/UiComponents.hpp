@@ -5,7 +5,8 @@ namespace Engine {
 class ComponentRegistry;
 
 // Registers the UI component types (RectTransform, Canvas, CanvasGroup, Image, Text, RichText, Button,
-// TouchArea), so that scene and template files can name them and copies of templates copy them.
+// TouchArea, LandscapeLayout), so that scene and template files can name them and copies of templates
+// copy them.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace Engine

@@ -45,4 +45,7 @@ struct UiMapping {
     }
 };
 
+// What a button's look shows: None for graphics no button tints, else at rest, held down or locked.
+enum class ButtonState { None, Normal, Pressed, Disabled };
+
 }  // namespace Engine

@@ -83,7 +83,11 @@ void AddDraw(const Graphic& g, const GameObject& o, const Canvas& canvas, const 
     item.pixelsPerUnit = glm::abs(frame.toScreen.scale);
     if (const Button* b = g.GetTintSource()) {
         // A button on this object sees the same groups as the walk has gathered.
-        item.tint = &b->GetGameObject() == &o ? b->TintFor(group.interactable) : b->GetCurrentTint();
+        const bool groups = &b->GetGameObject() == &o
+                                ? group.interactable
+                                : CanvasGroup::Combined(b->GetGameObject()).interactable;
+        item.tint = b->TintFor(groups);
+        item.button = b->StateFor(groups);
     }
     item.groupAlpha = group.alpha;
     if (g.GetAlpha() * item.tint.a * item.groupAlpha > 0.0f)

@@ -26,11 +26,12 @@ struct UiDrawItem {
     const Image* image = nullptr;     // set for images
     const TextLabel* text = nullptr;  // set for text labels
     const Canvas* canvas = nullptr;
-    UiRect screenRect;              // window pixels, lower-left origin
-    glm::vec2 size{0.0f};           // the rectangle's size in the graphic's own units
-    glm::vec2 pixelsPerUnit{1.0f};  // window pixels per unit of the graphic's own space
-    glm::vec4 tint{1.0f};           // its button's tint
-    float groupAlpha = 1.0f;        // the opacity of the canvas groups above it
+    UiRect screenRect;                       // window pixels, lower-left origin
+    glm::vec2 size{0.0f};                    // the rectangle's size in the graphic's own units
+    glm::vec2 pixelsPerUnit{1.0f};           // window pixels per unit of the graphic's own space
+    glm::vec4 tint{1.0f};                    // its button's tint
+    float groupAlpha = 1.0f;                 // the opacity of the canvas groups above it
+    ButtonState button = ButtonState::None;  // the state of the button that tints it
 
     // The graphic's colour with the tint and the group opacity in it.
     glm::vec4 Color() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Fields.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
@@ -24,6 +25,7 @@ void InGameWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("fillImage", fillImage);
     f("damageImage", damageImage);
     f("damagePanelColor", damagePanelColor);
+    f("hiddenUnderResults", hiddenUnderResults);
 }
 
 void InGameWindow::Awake() {
@@ -48,6 +50,8 @@ void InGameWindow::Subscribe() {
         _subscriptions.Add(game->LevelLoadedEvent.Listen(this, &InGameWindow::HideWindow));
         _subscriptions.Add(game->MainPathProgressEvent.Listen(this, &InGameWindow::OnMainPathProgress));
         _subscriptions.Add(game->HeroDamageEvent.Listen(this, &InGameWindow::OnHeroDamage));
+        _subscriptions.Add(game->GameWinEvent.Listen(this, &InGameWindow::OnLevelEnd));
+        _subscriptions.Add(game->GameOverEvent.Listen(this, &InGameWindow::OnLevelEnd));
     }
     if (ScoreManager* score = _scoreManager.Get()) {
         _subscriptions.Add(score->CurrentScoreUpdatedEvent.Listen(this, &InGameWindow::UpdateCurrentScore));
@@ -58,6 +62,7 @@ void InGameWindow::Subscribe() {
 
 void InGameWindow::OnStartGame() {
     ShowWindow();
+    ShowResultHidden(true);
     UpdateLevelText();
     if (!_scoreManager)
         return;
@@ -103,6 +108,19 @@ void InGameWindow::OnHeroDamage() {
     damageImage->SetColor(damagePanelColor);
     Engine::FadeTo(tweens, *damageImage, DamageFlashAlpha, DamageFlashHalf)
         .SetLoops(2, Engine::LoopType::Yoyo);
+}
+
+// The combo badge goes too; it comes back with the next combo of two or more.
+void InGameWindow::OnLevelEnd() {
+    ShowResultHidden(false);
+    if (comboBonusController)
+        comboBonusController->GetGameObject().SetActive(false);
+}
+
+void InGameWindow::ShowResultHidden(bool shown) {
+    for (Engine::Ref<Engine::GameObject>& part : hiddenUnderResults)
+        if (part)
+            part->SetActive(shown);
 }
 
 }  // namespace Ostrel::UI::InGameWindow

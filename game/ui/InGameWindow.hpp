@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Subscription.hpp"
 #include "engine/ui/Image.hpp"
@@ -40,6 +41,10 @@ public:
     // The full-screen flash; it starts from damagePanelColor at every hit.
     Engine::Ref<Engine::Image> damageImage;
     glm::vec4 damagePanelColor{1.0f, 0.0f, 0.0f, 0.0f};
+    // The parts of the window that do not belong under the victory and defeat windows (the scores and
+    // the progress bar): switched off when a level ends, with the combo badge, and on again at the next
+    // start. The window itself stays shown until the next level load.
+    std::vector<Engine::Ref<Engine::GameObject>> hiddenUnderResults;
 
     void DescribeFields(Engine::FieldVisitor& f) override;
 
@@ -57,6 +62,8 @@ private:
     void UpdateCurrentScore();
     void OnMainPathProgress(float progress);
     void OnHeroDamage();
+    void OnLevelEnd();
+    void ShowResultHidden(bool shown);
 
     Engine::Ref<Managers::ScoreSystem::ScoreManager> _scoreManager;
     Engine::Ref<Managers::GameManager> _gameManager;

@@ -433,11 +433,11 @@ TEST_F(DesktopProgram, TheShopShowsThePreviewAndTheNineSlots) {
     EXPECT_GT(model, 2000u) << "the worn skin on the stand";
 
     // Slots in reading order: Chainsaw, CreditCard, ShavingMachine, Knife, RazorBlue, RazorPink, Shovel,
-    // GrassCutter, Machete; owned are the knife, the blue razor (worn) and the grass cutter. The window
-    // stands above the banner, which is up in this run.
+    // GrassCutter, Machete; owned are the knife, the blue razor (worn) and the grass cutter. The shop
+    // ends above the banner's zone, so the grid stands that much higher than half way.
     const std::set<int> owned{3, 4, 7};
     for (int i = 0; i < 9; ++i) {
-        const int x = 134 + 136 * (i % 3), y = 348 + 136 * (i / 3);
+        const int x = 134 + 136 * (i % 3), y = 347 + 136 * (i / 3);
         const std::size_t white = count(x - 55, y - 55, x + 55, y + 55, [](glm::ivec3 c) {
             return Near(c, {255, 255, 255});
         });

@@ -104,6 +104,39 @@ TEST_F(DefaultFonts, WidthsAddUpAndScaleWithTheSize) {
     EXPECT_LT(fonts->Descent(), 0.0f);
 }
 
+// Headings take the display face where it has the character and the body chain where it has not, so
+// a heading in any of the game's languages reads, and a body label is never drawn in the display face.
+TEST_F(DefaultFonts, HeadingsUseTheDisplayFaceAndFallBackPerCharacter) {
+    ASSERT_TRUE(fonts->OpenDisplayFace(FontSet::DefaultDisplayPath())) << "install fonts-cherrybomb";
+    const int display = fonts->Count() - 1;
+    struct Case {
+        char32_t character;
+        bool fromDisplay;
+    };
+    for (const Case c : {Case{U'A', true}, Case{U'7', true}, Case{U'!', true}, Case{U'\u30A2', true},
+                         Case{U'\u0416', false}, Case{U'\u4E2D', false}, Case{U'\uD55C', false}}) {
+        const int font = fonts->FontFor(c.character, FontSet::kDisplayFamily);
+        EXPECT_EQ(font == display, c.fromDisplay) << std::hex << static_cast<unsigned>(c.character);
+        EXPECT_NE(fonts->FontFor(c.character, ""), display) << std::hex << static_cast<unsigned>(c.character);
+        EXPECT_NE(fonts->FontFor(c.character), display);
+    }
+    // Layout measures a heading with the face it is drawn with.
+    const FontTextMeasurer measure(fonts);
+    EXPECT_NE(measure.Width("LEVEL COMPLETE!", 100.0f, FontSet::kDisplayFamily),
+              measure.Width("LEVEL COMPLETE!", 100.0f, ""));
+    EXPECT_FLOAT_EQ(measure.Width("Жж", 100.0f, FontSet::kDisplayFamily), measure.Width("Жж", 100.0f, ""));
+}
+
+TEST(FontSet, AMissingDisplayFaceLeavesHeadingsAsBodyText) {
+    std::string error;
+    auto fonts = FontSet::Open(FontSet::DefaultPaths(), error);
+    ASSERT_TRUE(fonts) << error;
+    Engine::LogCapture log;
+    EXPECT_FALSE(fonts->OpenDisplayFace("/nonexistent/Heading.otf"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "/nonexistent/Heading.otf"));
+    EXPECT_EQ(fonts->FontFor(U'A', FontSet::kDisplayFamily), fonts->FontFor(U'A'));
+}
+
 TEST(FontSet, NoUsableFontNamesEveryPathTried) {
     std::string error;
     EXPECT_EQ(FontSet::Open({"/nowhere/a.ttf", "/nowhere/b.ttf"}, error), nullptr);

@@ -13,8 +13,10 @@
 #include "engine/core/SceneLoader.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/GameSetup.hpp"
 #include "game/ads/AdsStaticData.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
@@ -23,6 +25,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/ui/AdditionalRewardController.hpp"
+#include "game/ui/CoinFlight.hpp"
 #include "game/ui/LoseWindow.hpp"
 #include "game/ui/RouletteController.hpp"
 #include "game/ui/VictoryWindowController.hpp"
@@ -200,6 +203,123 @@ TEST(EndWindowsScene, ThePickerRunsOverCellsAlongItsWholeWay) {
         offers.insert(reward->GetRewardCount());
     }
     EXPECT_EQ(offers, (std::set<int>{20, 30, 50}));
+}
+
+// What of the in-game window is drawn this frame: the names of its graphics' objects.
+std::set<std::string> DrawnInGameParts(const SceneWorld& w) {
+    const Engine::Transform& window = w.Object("InGameWindow").GetTransform();
+    std::vector<Engine::UiDrawItem> items;
+    Engine::UiSystem::Of(*w.runtime).BuildDrawList(items);
+    std::set<std::string> names;
+    for (const Engine::UiDrawItem& item : items) {
+        const Engine::Transform& at = item.graphic->GetGameObject().GetTransform();
+        if (at.IsChildOf(&window))
+            names.insert(at.GetGameObject().GetName());
+    }
+    return names;
+}
+
+// The victory and defeat windows stand over the dimmed scene alone: the scores, the progress bar and
+// the combo badge of the run are not drawn under them, and come back with the next run.
+TEST(EndWindowsScene, TheResultWindowsHideTheRunsScoresAndBarUntilTheNextStart) {
+    struct Case {
+        const char* name;
+        bool win;
+    };
+    for (const Case c : {Case{"victory", true}, Case{"defeat", false}}) {
+        SCOPED_TRACE(c.name);
+        SceneWorld w(std::string("hud-") + c.name);
+        w.Start();
+        w.PlayFirstLoad();
+        w.game->StartGame();
+        w.Run(0.5);
+        // The player's hairs set the combo as they go: a combo of three is on the badge just now.
+        auto* score = w.runtime->FindObjectOfType<Ostrel::Managers::ScoreSystem::ScoreManager>();
+        score->SetComboMultiplier(3);
+        const std::set<std::string> inPlay = DrawnInGameParts(w);
+        for (const char* part : {"Value", "Caption", "Fill", "Number", "Label"})
+            EXPECT_TRUE(inPlay.count(part)) << part << " is not drawn in play";
+
+        score->SetComboMultiplier(3);
+        if (c.win)
+            w.game->GameWin();
+        else
+            w.game->HeroDamage(w.game->GetCurrentHealth());
+        w.Run(w.victory->showDelaySec + 0.6);
+        EXPECT_TRUE(c.win ? w.victory->IsActiveWindow() : w.lose->IsActiveWindow());
+        const std::set<std::string> underResult = DrawnInGameParts(w);
+        for (const std::string& part : underResult)
+            EXPECT_EQ(part, "Damage") << "drawn under the result window";
+
+        w.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->LoadLevel();
+        w.Run(3.1);
+        w.game->StartGame();
+        w.Run(0.1);
+        EXPECT_TRUE(DrawnInGameParts(w).count("Value")) << "the scores stay hidden in the next run";
+    }
+}
+
+// Coins credited at a victory fly from the window's coin count to the HUD's counter, and are gone
+// once they are there; no credit, no coins.
+TEST(EndWindowsScene, CreditedCoinsFlyFromTheVictoryWindowIntoTheCounter) {
+    SceneWorld w("coinflight");
+    w.Start();
+    w.PlayFirstLoad();
+    auto* flight = w.runtime->FindObjectOfType<Ostrel::UI::HUD::CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    auto* currency = w.runtime->FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>();
+    const auto coinsInTheAir = [&] {
+        std::vector<glm::vec2> at;
+        for (const Engine::Transform* child : flight->GetGameObject().GetTransform().GetChildren())
+            at.push_back(
+                child->GetGameObject().GetComponent<Engine::RectTransform>()->GetCanvasRect().Center());
+        return at;
+    };
+    currency->AddCurrency(0, false);
+    currency->DecreaseCurrency(0);
+    EXPECT_EQ(flight->GetFlyingCount(), 0);
+
+    w.game->GameWin();
+    w.Run(0.1);
+    currency->AddCurrency(40, false);
+    EXPECT_EQ(flight->GetFlyingCount(), flight->coinCount);
+    const glm::vec2 from = flight->from->GetCanvasRect().Center(), to = flight->to->GetCanvasRect().Center();
+    w.Run(flight->duration * 0.5f);
+    const std::vector<glm::vec2> midway = coinsInTheAir();
+    ASSERT_EQ(midway.size(), static_cast<std::size_t>(flight->coinCount));
+    for (const glm::vec2 at : midway) {
+        EXPECT_LT(glm::distance(at, to), glm::distance(from, to) + 1.0f);
+    }
+    EXPECT_NE(midway.front(), from) << "the first coin has set off";
+    w.Run(flight->duration + flight->interval * static_cast<float>(flight->coinCount) + 0.1f);
+    EXPECT_EQ(flight->GetFlyingCount(), 0);
+    EXPECT_TRUE(coinsInTheAir().empty());
+}
+
+// Every button the end windows offer reads as one that can be pressed: its face is solid, so that a
+// see-through face (the look of a locked button) never stands for a live one.
+TEST(EndWindowsScene, TheirLiveButtonsHaveSolidFaces) {
+    SceneWorld w("solid");
+    w.Start();
+    for (auto& element : w.victory->adsElements)
+        element->SetActive(true);
+    for (const Engine::Component* window :
+         {static_cast<Engine::Component*>(w.victory), static_cast<Engine::Component*>(w.lose)}) {
+        std::vector<Engine::Button*> buttons;
+        std::function<void(const Engine::GameObject&)> walk = [&](const Engine::GameObject& o) {
+            o.GetComponents(buttons);
+            for (const Engine::Transform* child : o.GetTransform().GetChildren())
+                walk(child->GetGameObject());
+        };
+        walk(window->GetGameObject());
+        EXPECT_FALSE(buttons.empty());
+        for (const Engine::Button* button : buttons) {
+            const auto* face = button->GetGameObject().GetComponent<Engine::Image>();
+            ASSERT_NE(face, nullptr) << button->GetName();
+            EXPECT_TRUE(button->GetInteractable()) << button->GetName();
+            EXPECT_GE(face->GetColor().a, 0.9f) << button->GetName();
+        }
+    }
 }
 
 }  // namespace

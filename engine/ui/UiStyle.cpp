@@ -1,0 +1,259 @@
+#include "engine/ui/UiStyle.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Resources.hpp"
+
+namespace Engine {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 4> kShapeNames{"Square", "Rounded", "Ellipse", "Coin"};
+
+// A fault at one field; the reader turns it into the message with the file's name.
+struct Fault : std::runtime_error {
+    Fault(const std::string& field, const std::string& what) : std::runtime_error(field + ": " + what) {}
+};
+
+std::string Quoted(const json& value) {
+    std::string text = value.dump();
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
+class Reader {
+public:
+    explicit Reader(const UiStyle& style) : _style(style) {}
+
+    // Every key of `object` must be one of `known`, so that a misspelt field does not pass unseen.
+    static void OnlyKnown(const json& object, const std::string& field,
+                          std::initializer_list<std::string_view> known) {
+        if (!object.is_object())
+            throw Fault(field.empty() ? "the whole file" : field,
+                        "expected an object, got " + Quoted(object));
+        for (const auto& [key, value] : object.items())
+            if (std::find(known.begin(), known.end(), key) == known.end()) {
+                std::string names;
+                for (std::string_view k : known)
+                    names += (names.empty() ? "" : ", ") + std::string(k);
+                throw Fault(field.empty() ? key : field + "." + key, "unknown field (known: " + names + ")");
+            }
+    }
+
+    static float Number(const json& value, const std::string& field, float min, float max) {
+        if (!value.is_number())
+            throw Fault(field, "expected a number, got " + Quoted(value));
+        const double v = value.get<double>();
+        if (!std::isfinite(v) || v < min || v > max)
+            throw Fault(
+                field, "expected a number from " + Text(min) + " to " + Text(max) + ", got " + Quoted(value));
+        return static_cast<float>(v);
+    }
+
+    static glm::vec2 Vector(const json& value, const std::string& field) {
+        if (!value.is_array() || value.size() != 2)
+            throw Fault(field, "expected [x, y], got " + Quoted(value));
+        return {Number(value[0], field + "[0]", -1000.0f, 1000.0f),
+                Number(value[1], field + "[1]", -1000.0f, 1000.0f)};
+    }
+
+    // [r, g, b] or [r, g, b, a] from 0 to 1, or the name of a palette colour.
+    glm::vec4 Color(const json& value, const std::string& field) const {
+        if (value.is_string()) {
+            const auto it = _style.palette.find(value.get<std::string>());
+            if (it == _style.palette.end())
+                throw Fault(field, "no palette colour is named " + Quoted(value));
+            return it->second;
+        }
+        if (!value.is_array() || value.size() < 3 || value.size() > 4)
+            throw Fault(field, "expected [r, g, b, a] (0 to 1) or a palette name, got " + Quoted(value));
+        glm::vec4 c{1.0f};
+        for (std::size_t i = 0; i < value.size(); ++i)
+            c[static_cast<int>(i)] = Number(value[i], field + "[" + std::to_string(i) + "]", 0.0f, 1.0f);
+        return c;
+    }
+
+private:
+    static std::string Text(float v) {
+        std::string s = std::to_string(v);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+        return s;
+    }
+    const UiStyle& _style;
+};
+
+UiStyle::Shape ShapeOf(const json& value, const std::string& field) {
+    if (value.is_string())
+        for (std::size_t i = 0; i < kShapeNames.size(); ++i)
+            if (value.get<std::string>() == kShapeNames[i])
+                return static_cast<UiStyle::Shape>(i);
+    throw Fault(field, "expected one of Square, Rounded, Ellipse, Coin, got " + Quoted(value));
+}
+
+void ReadStyle(const json& root, UiStyle& style) {
+    Reader::OnlyKnown(root, "", {"palette", "shadow", "button", "textShadow", "looks"});
+    const Reader read(style);
+    if (root.contains("palette")) {
+        const json& palette = root["palette"];
+        if (!palette.is_object())
+            throw Fault("palette", "expected an object of named colours, got " + Quoted(palette));
+        for (const auto& [name, value] : palette.items()) {
+            if (value.is_string())
+                throw Fault("palette." + name, "expected [r, g, b, a] (0 to 1), got " + Quoted(value));
+            style.palette[name] = read.Color(value, "palette." + name);
+        }
+    }
+    if (root.contains("shadow")) {
+        const json& s = root["shadow"];
+        Reader::OnlyKnown(s, "shadow", {"offset", "softness", "color"});
+        if (s.contains("offset"))
+            style.shadow.offset = Reader::Vector(s["offset"], "shadow.offset");
+        if (s.contains("softness"))
+            style.shadow.softness = Reader::Number(s["softness"], "shadow.softness", 0.0f, 200.0f);
+        if (s.contains("color"))
+            style.shadow.color = read.Color(s["color"], "shadow.color");
+    }
+    if (root.contains("button")) {
+        const json& b = root["button"];
+        Reader::OnlyKnown(b, "button",
+                          {"lip", "lipShade", "pressedShade", "disabledSaturation", "disabledAlpha"});
+        UiStyle::ButtonLook& look = style.button;
+        const auto number = [&](const char* key, float& out, float max) {
+            if (b.contains(key))
+                out = Reader::Number(b[key], std::string("button.") + key, 0.0f, max);
+        };
+        number("lip", look.lip, 200.0f);
+        number("lipShade", look.lipShade, 1.0f);
+        number("pressedShade", look.pressedShade, 1.0f);
+        number("disabledSaturation", look.disabledSaturation, 1.0f);
+        number("disabledAlpha", look.disabledAlpha, 1.0f);
+    }
+    if (root.contains("textShadow")) {
+        const json& t = root["textShadow"];
+        Reader::OnlyKnown(t, "textShadow", {"offset", "color"});
+        if (t.contains("offset"))
+            style.textShadow.offset = Reader::Vector(t["offset"], "textShadow.offset");
+        if (t.contains("color"))
+            style.textShadow.color = read.Color(t["color"], "textShadow.color");
+    }
+    if (root.contains("looks")) {
+        const json& looks = root["looks"];
+        if (!looks.is_array())
+            throw Fault("looks", "expected a list of looks, got " + Quoted(looks));
+        style.looks.clear();
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            const std::string field = "looks[" + std::to_string(i) + "]";
+            const json& l = looks[i];
+            Reader::OnlyKnown(l, field,
+                              {"match", "shape", "cornerRadius", "shadow", "outline", "outlineColor"});
+            UiStyle::Look look;
+            if (!l.contains("match") || !l["match"].is_string())
+                throw Fault(field + ".match",
+                            "expected the text a picture's name contains (\"\" for every picture)");
+            look.match = l["match"].get<std::string>();
+            if (l.contains("shape"))
+                look.shape = ShapeOf(l["shape"], field + ".shape");
+            if (l.contains("cornerRadius"))
+                look.cornerRadius = Reader::Number(l["cornerRadius"], field + ".cornerRadius", 0.0f, 1000.0f);
+            if (l.contains("shadow")) {
+                if (!l["shadow"].is_boolean())
+                    throw Fault(field + ".shadow", "expected true or false, got " + Quoted(l["shadow"]));
+                look.shadow = l["shadow"].get<bool>();
+            }
+            if (l.contains("outline"))
+                look.outline = Reader::Number(l["outline"], field + ".outline", 0.0f, 100.0f);
+            if (l.contains("outlineColor"))
+                look.outlineColor = read.Color(l["outlineColor"], field + ".outlineColor");
+            style.looks.push_back(std::move(look));
+        }
+    }
+}
+
+}  // namespace
+
+const UiStyle::Look& UiStyle::LookOf(std::string_view picture) const {
+    static const Look kPlain{"", Shape::Square, 0.0f, false, 0.0f, glm::vec4(0.0f)};
+    if (picture.empty())
+        return kPlain;
+    for (const Look& look : looks)
+        if (picture.find(look.match) != std::string_view::npos)
+            return look;
+    return kPlain;
+}
+
+UiStyle::ButtonFace UiStyle::FaceFor(ButtonState state, glm::vec4 color) const {
+    ButtonFace face;
+    face.color = color;
+    switch (state) {
+        case ButtonState::None:
+            break;
+        case ButtonState::Normal:
+            face.lip = button.lip;
+            face.lipColor = glm::vec4(glm::vec3(color) * button.lipShade, color.a);
+            break;
+        case ButtonState::Pressed:
+            face.offset = button.lip;
+            face.color = glm::vec4(glm::vec3(color) * button.pressedShade, color.a);
+            break;
+        case ButtonState::Disabled: {
+            const float grey = glm::dot(glm::vec3(color), glm::vec3(0.299f, 0.587f, 0.114f));
+            face.color = glm::vec4(glm::mix(glm::vec3(grey), glm::vec3(color), button.disabledSaturation),
+                                   color.a * button.disabledAlpha);
+            break;
+        }
+    }
+    return face;
+}
+
+UiStyle UiStyle::Default() {
+    UiStyle style;
+    style.looks = {{"background", Shape::Square, 0.0f, false, 0.0f, glm::vec4(0.0f)},
+                   {"coin", Shape::Coin, 0.0f, false, 0.0f, glm::vec4(0.0f)}};
+    for (const char* round : {"circle", "round", "dot", "ball"})
+        style.looks.push_back({round, Shape::Ellipse, 0.0f, false, 0.0f, glm::vec4(0.0f)});
+    style.looks.push_back({"", Shape::Rounded, 24.0f, false, 0.0f, glm::vec4(0.0f)});
+    return style;
+}
+
+std::optional<UiStyle> UiStyle::Parse(std::string_view text, std::string_view file, std::string& error) {
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = std::string(file) + ": not valid JSON";
+        return std::nullopt;
+    }
+    UiStyle style = Default();
+    try {
+        ReadStyle(root, style);
+    } catch (const Fault& fault) {
+        error = std::string(file) + ": " + fault.what();
+        return std::nullopt;
+    }
+    return style;
+}
+
+UiStyle UiStyle::Load(const Resources& resources) {
+    if (!resources.Find(kFile, ".json")) {
+        Log::Info("UI: no {}.json in {}; the UI has its default look", kFile, resources.Root().string());
+        return Default();
+    }
+    const std::optional<std::string> text = resources.LoadText(kFile, ".json");
+    if (!text)
+        return Default();
+    std::string error;
+    std::optional<UiStyle> style = Parse(*text, std::string(kFile) + ".json", error);
+    if (!style) {
+        Log::Error("UI: {}; the UI has its default look", error);
+        return Default();
+    }
+    return std::move(*style);
+}
+
+}  // namespace Engine
