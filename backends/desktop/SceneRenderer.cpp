@@ -30,6 +30,7 @@ constexpr float kModeDot = 0.0f;
 constexpr float kModeGlyph = 1.0f;
 constexpr float kModePlain = 2.0f;
 constexpr int kSkyRows = 24;
+constexpr float kSkyDepth = 0.99999f;
 constexpr int kWorldGlyphPixels = 64;
 
 constexpr const char* kMeshVertex = R"(#version 330 core
@@ -282,9 +283,27 @@ bool SceneRenderer::Init(std::string& error) {
     glGenTextures(1, &_detailTexture);
     glBindTexture(GL_TEXTURE_2D, _detailTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kDetailSize, kDetailSize, 0, GL_RG, GL_UNSIGNED_BYTE,
-                 detail.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are averaged here: glGenerateMipmap would have software GL build and run
+    // shaders of its own before the first frame.
+    std::vector<std::uint8_t> level = detail, smaller;
+    for (int size = kDetailSize, index = 0; size >= 1; size /= 2, ++index) {
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RG8, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, level.data());
+        if (size == 1)
+            break;
+        const int half = size / 2;
+        smaller.assign(static_cast<std::size_t>(half * half * 2), 0);
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x)
+                for (int c = 0; c < 2; ++c) {
+                    const auto at = [&](int i, int j) {
+                        return static_cast<int>(
+                            level[static_cast<std::size_t>(((2 * y + j) * size + 2 * x + i) * 2 + c)]);
+                    };
+                    smaller[static_cast<std::size_t>((y * half + x) * 2 + c)] =
+                        static_cast<std::uint8_t>((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+                }
+        level.swap(smaller);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -600,7 +619,8 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
         const glm::vec4 far = unproject * glm::vec4(x, y, 1.0f, 1.0f);
         const glm::vec3 ray = glm::normalize(glm::vec3(far) / far.w - eye);
         const float elevation = std::asin(std::clamp(ray.y, -1.0f, 1.0f));
-        return SpriteVertex{{x, y, 1.0f}, {0.0f, 0.0f}, glm::vec4(_looks.SkyAt(elevation), 1.0f), kModePlain};
+        return SpriteVertex{
+            {x, y, kSkyDepth}, {0.0f, 0.0f}, glm::vec4(_looks.SkyAt(elevation), 1.0f), kModePlain};
     };
     for (int row = 0; row < kSkyRows; ++row) {
         const float y0 = -1.0f + 2.0f * static_cast<float>(row) / kSkyRows;
@@ -609,11 +629,12 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
                            d = vertex(-1.0f, y1);
         _sky.insert(_sky.end(), {a, b, c, a, c, d});
     }
-    // At the far end of the depth range, drawn where nothing else was.
+    // Just short of the far end of the depth range, drawn where nothing else was. It blends like the
+    // particles (it is opaque anyway), so software GL builds no pixel code of its own for it.
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _spriteProgram.Use();
     const glm::mat4 identity(1.0f);
     glUniformMatrix4fv(_spriteProgram.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
