@@ -106,7 +106,8 @@ void main() {
     vec3 base = vColor.rgb * (1.0 + vSurface.y * ((blotch - 0.5) * 1.2 - fine.g * 0.7));
     float diffuse = max((dot(n, -uLightDir) + 0.4) / 1.4, 0.0);
     float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
-    float s2 = s * s, s8 = s2 * s2; s8 *= s8;
+    float s2 = s * s, s8 = s2 * s2;
+    s8 *= s8;
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     vec3 lit = base * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(s8 * s2 * vSurface.w);
     lit += base * vec3(0.3, 0.1, 0.06) * (edge * edge * edge);
@@ -253,7 +254,11 @@ bool SceneRenderer::Init(std::string& error) {
         return false;
     glGenBuffers(1, &_instanceVbo);
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
-        const MeshData data = MeshBuilder::Build(static_cast<Engine::PrimitiveMesh>(i), 32);
+        // Round shapes cost their triangles on every copy (software GL sets up each one on the main
+        // thread), and spheres and tori stand in many copies on the road: 20 steps round keep them
+        // smooth at play size. The cylinder keeps 32 for the long curves of the skin under the road.
+        const auto kind = static_cast<Engine::PrimitiveMesh>(i);
+        const MeshData data = MeshBuilder::Build(kind, kind == Engine::PrimitiveMesh::Cylinder ? 32 : 20);
         GpuMesh& m = _meshes[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
