@@ -16,6 +16,7 @@
 #include "backends/desktop/MeshBuilder.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Resources.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/media/ParticleEffect.hpp"
 #include "engine/media/TextMesh.hpp"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr float kModeDot = 0.0f;
 constexpr float kModeGlyph = 1.0f;
+constexpr float kModePlain = 2.0f;
+constexpr int kSkyRows = 24;
+constexpr float kSkyDepth = 0.99999f;
 constexpr int kWorldGlyphPixels = 64;
 
 constexpr const char* kMeshVertex = R"(#version 330 core
@@ -35,40 +39,79 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;   // per instance, locations 2 to 5
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in mat3 iNormal;  // locations 7 to 9
+layout(location = 10) in vec4 iSurface;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 flat out vec4 vColor;
+flat out vec4 vSurface;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = iNormal * aNormal;
     vColor = iColor;
+    vSurface = iSurface;
     gl_Position = uViewProj * world;
 }
 )";
 
 // One sun, a sky-coloured ambient, a touch of shine; surfaces are lit from the side facing the viewer,
 // so open shapes (planes) and mirrored transforms look right from both sides. Far surfaces fade into
-// the sky colour.
-constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-flat in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-out vec4 fragColor;
+// the horizon's colour. vSurface is (kind, detail, scale, shine): a gloss surface (kind 2) gets a tight
+// bright highlight. Skin has a program of its own (below), so that no other pixel pays for its detail.
+// Highlights are powers of the half-vector term multiplied out, cheaper than pow() in software GL.
+#define TRIMLINE_MESH_FRAGMENT_HEAD                                                              \
+    "#version 330 core\n"                                                                        \
+    "in vec3 vNormal;\n"                                                                         \
+    "in vec3 vWorld;\n"                                                                          \
+    "flat in vec4 vColor;\n"                                                                     \
+    "flat in vec4 vSurface;\n"                                                                   \
+    "uniform vec3 uLightDir;\n"                                                                  \
+    "uniform vec3 uEye;\n"                                                                       \
+    "uniform vec3 uFogColor;\n"                                                                  \
+    "uniform vec3 uFog;  // start, 1 / (end - start), most\n"                                    \
+    "uniform float uAmbient;\n"                                                                  \
+    "out vec4 fragColor;\n"                                                                      \
+    "vec4 Fogged(vec3 lit) {\n"                                                                  \
+    "    float fog = min(clamp((length(uEye - vWorld) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);\n" \
+    "    return vec4(mix(lit, uFogColor, fog), vColor.a);\n"                                     \
+    "}\n"
+
+constexpr const char* kMeshFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
     if (dot(n, toEye) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 h = normalize(toEye - uLightDir);
-    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.2;
-    vec3 lit = vColor.rgb * (0.42 + 0.58 * diffuse) + vec3(shine);
-    float fog = clamp((length(uEye - vWorld) - 80.0) / 220.0, 0.0, 0.7);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+    float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
+    float s4 = s * s; s4 *= s4;
+    float s32 = s4 * s4; s32 *= s32 * s32 * s32;
+    float gloss = step(1.5, vSurface.x);
+    float shine = mix(0.2 * s32, vSurface.w * s32 * s32 * s4, gloss);
+    fragColor = Fogged(vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(shine));
+}
+)";
+
+// Skin: soft blotches and pores from the detail texture laid over the world (its mipmaps soften
+// them with distance), light that wraps round its curves, a warm rim and a broad sheen.
+constexpr const char* kSkinFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
+uniform sampler2D uDetail;
+void main() {
+    vec3 toEye = normalize(uEye - vWorld);
+    vec3 n = normalize(vNormal);
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec2 p = vWorld.xz * vSurface.z;
+    vec2 fine = texture(uDetail, p * 0.22).rg;
+    float blotch = texture(uDetail, p * 0.031).r * 0.7 + fine.r * 0.3;
+    vec3 base = vColor.rgb * (1.0 + vSurface.y * ((blotch - 0.5) * 1.2 - fine.g * 0.7));
+    float diffuse = max((dot(n, -uLightDir) + 0.4) / 1.4, 0.0);
+    float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
+    float s2 = s * s, s8 = s2 * s2;
+    s8 *= s8;
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    vec3 lit = base * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(s8 * s2 * vSurface.w);
+    lit += base * vec3(0.3, 0.1, 0.06) * (edge * edge * edge);
+    fragColor = Fogged(lit);
 }
 )";
 
@@ -96,13 +139,60 @@ flat in float vMode;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    float a = vMode > 0.5 ? texture(uAtlas, vUv).r : 1.0 - smoothstep(0.45, 1.0, length(vUv));
+    float a = vMode > 1.5 ? 1.0
+            : vMode > 0.5 ? texture(uAtlas, vUv).r
+                          : 1.0 - smoothstep(0.45, 1.0, length(vUv));
     if (a <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
-const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
+constexpr int kDetailSize = 128;
+
+// The skin's detail texture, tiling: red is soft value noise of two sizes, green a pore in each
+// 8 x 8 cell, a little off its centre.
+std::vector<std::uint8_t> SkinDetailPixels() {
+    const auto hash = [](int x, int y, int salt) {
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                          static_cast<std::uint32_t>(y) * 668265263u +
+                          static_cast<std::uint32_t>(salt) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+    };
+    const auto noise = [&](float x, float y, int period, int salt) {
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+        fx = fx * fx * (3.0f - 2.0f * fx);
+        fy = fy * fy * (3.0f - 2.0f * fy);
+        const auto at = [&](int i, int j) {
+            return hash((i % period + period) % period, (j % period + period) % period, salt);
+        };
+        const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+        const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+        return top + (bottom - top) * fy;
+    };
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kDetailSize * kDetailSize * 2));
+    constexpr int kCell = 8;
+    for (int y = 0; y < kDetailSize; ++y)
+        for (int x = 0; x < kDetailSize; ++x) {
+            const float u = static_cast<float>(x) / kDetailSize, v = static_cast<float>(y) / kDetailSize;
+            const float r =
+                noise(u * 4.0f, v * 4.0f, 4, 1) * 0.65f + noise(u * 16.0f, v * 16.0f, 16, 2) * 0.35f;
+            const int cx = x / kCell, cy = y / kCell;
+            const float px = (static_cast<float>(cx) + 0.5f + (hash(cx, cy, 3) - 0.5f) * 0.5f) * kCell;
+            const float py = (static_cast<float>(cy) + 0.5f + (hash(cx, cy, 4) - 0.5f) * 0.5f) * kCell;
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - px, static_cast<float>(y) + 0.5f - py);
+            const float pore = std::clamp((1.6f - d) / 1.0f, 0.0f, 1.0f);
+            const std::size_t i = static_cast<std::size_t>((y * kDetailSize + x) * 2);
+            pixels[i] = static_cast<std::uint8_t>(std::lround(std::clamp(r, 0.0f, 1.0f) * 255.0f));
+            pixels[i + 1] = static_cast<std::uint8_t>(std::lround(pore * 255.0f));
+        }
+    return pixels;
+}
+
+bool IsSkin(const glm::vec4& surface) {
+    return surface.x == static_cast<float>(SceneLooks::SurfaceKind::Skin);
+}
 
 std::uint64_t EffectSeed(const Engine::ParticleEffect& effect) {
     const std::uint64_t name = std::hash<std::string>{}(effect.GetGameObject().GetName());
@@ -153,15 +243,22 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &_spriteVbo);
     if (_instanceVbo)
         glDeleteBuffers(1, &_instanceVbo);
+    if (_detailTexture)
+        glDeleteTextures(1, &_detailTexture);
 }
 
 bool SceneRenderer::Init(std::string& error) {
     if (!_meshProgram.Build("mesh", kMeshVertex, kMeshFragment, error) ||
+        !_skinProgram.Build("skin", kMeshVertex, kSkinFragment, error) ||
         !_spriteProgram.Build("sprite", kSpriteVertex, kSpriteFragment, error))
         return false;
     glGenBuffers(1, &_instanceVbo);
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
-        const MeshData data = MeshBuilder::Build(static_cast<Engine::PrimitiveMesh>(i), 32);
+        // Round shapes cost their triangles on every copy (software GL sets up each one on the main
+        // thread), and spheres and tori stand in many copies on the road: 20 steps round keep them
+        // smooth at play size. The cylinder keeps 32 for the long curves of the skin under the road.
+        const auto kind = static_cast<Engine::PrimitiveMesh>(i);
+        const MeshData data = MeshBuilder::Build(kind, kind == Engine::PrimitiveMesh::Cylinder ? 32 : 20);
         GpuMesh& m = _meshes[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -182,11 +279,43 @@ bool SceneRenderer::Init(std::string& error) {
                               reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
         m.count = static_cast<int>(data.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        for (GLuint location = 2; location <= 9; ++location) {
+        for (GLuint location = 2; location <= 10; ++location) {
             glEnableVertexAttribArray(location);
             glVertexAttribDivisor(location, 1);
         }
     }
+    const std::vector<std::uint8_t> detail = SkinDetailPixels();
+    glGenTextures(1, &_detailTexture);
+    glBindTexture(GL_TEXTURE_2D, _detailTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The smaller levels are averaged here: glGenerateMipmap would have software GL build and run
+    // shaders of its own before the first frame.
+    std::vector<std::uint8_t> level = detail, smaller;
+    for (int size = kDetailSize, index = 0; size >= 1; size /= 2, ++index) {
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RG8, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, level.data());
+        if (size == 1)
+            break;
+        const int half = size / 2;
+        smaller.assign(static_cast<std::size_t>(half * half * 2), 0);
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x)
+                for (int c = 0; c < 2; ++c) {
+                    const auto at = [&](int i, int j) {
+                        return static_cast<int>(
+                            level[static_cast<std::size_t>(((2 * y + j) * size + 2 * x + i) * 2 + c)]);
+                    };
+                    smaller[static_cast<std::size_t>((y * half + x) * 2 + c)] =
+                        static_cast<std::uint8_t>((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+                }
+        level.swap(smaller);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    _skinProgram.Use();
+    glUniform1i(_skinProgram.Uniform("uDetail"), 1);
     glGenVertexArrays(1, &_spriteVao);
     glGenBuffers(1, &_spriteVbo);
     glBindVertexArray(_spriteVao);
@@ -205,11 +334,55 @@ bool SceneRenderer::Init(std::string& error) {
 }
 
 void SceneRenderer::AddMesh(Engine::PrimitiveMesh mesh, const glm::mat4& model, glm::vec4 color,
-                            const glm::mat4& view) {
+                            const glm::mat4& view, const glm::vec4& surface) {
     if (color.a <= 0.0f)
         return;
     const float depth = (view * model[3]).z;
-    (color.a < 1.0f ? _transparent : _opaque).push_back({mesh, model, color, depth});
+    if (color.a < 1.0f) {
+        _layers.push_back({depth, false, _transparent.size(), 1});
+        _transparent.push_back({mesh, model, color, depth, surface});
+    } else {
+        _opaque.push_back({mesh, model, color, depth, surface});
+    }
+}
+
+void SceneRenderer::EndSpriteLayer(std::size_t first, float depth) {
+    if (_sprites.size() > first)
+        _layers.push_back({depth, true, first, _sprites.size() - first});
+}
+
+void SceneRenderer::AddContactShadow(const Engine::GameObject& caster, const glm::mat4& view) {
+    // The ground is where the caster's topmost parent runs (the road under the tool); the height is the
+    // caster's distance from it, along the line between them.
+    const Engine::Transform* root = &caster.GetTransform();
+    while (root->GetParent())
+        root = root->GetParent();
+    const glm::vec3 top = caster.GetTransform().GetPosition();
+    const glm::vec3 ground = root->GetPosition();
+    const glm::vec3 rise = top - ground;
+    const float height = glm::length(rise);
+    const glm::mat3 frame = glm::mat3_cast(root->GetRotation());
+    const glm::vec3 up = height > 1e-4f ? rise / height : glm::vec3(0.0f, 1.0f, 0.0f);
+    // Two directions in the ground, across and along the road.
+    glm::vec3 along = frame[2] - up * glm::dot(frame[2], up);
+    if (glm::length(along) < 1e-4f)
+        along = glm::vec3(0.0f, 0.0f, 1.0f);
+    along = glm::normalize(along);
+    const glm::vec3 across = glm::cross(up, along);
+    const glm::vec2 shadow = _looks.ShadowAt(height);
+    if (shadow.y <= 0.0f || shadow.x <= 0.0f)
+        return;
+    // Lifted a little off the skin, so that it never fights with it for the same depth.
+    const glm::vec3 centre = ground + up * 0.03f;
+    const glm::vec3 a = across * (shadow.x * 0.5f), b = along * (shadow.x * 0.65f);
+    const glm::vec4 color(0.18f, 0.08f, 0.06f, shadow.y);
+    const std::size_t first = _sprites.size();
+    const SpriteVertex v0{centre - a - b, {-1, -1}, color, kModeDot};
+    const SpriteVertex v1{centre + a - b, {1, -1}, color, kModeDot};
+    const SpriteVertex v2{centre + a + b, {1, 1}, color, kModeDot};
+    const SpriteVertex v3{centre - a + b, {-1, 1}, color, kModeDot};
+    _sprites.insert(_sprites.end(), {v0, v1, v2, v0, v2, v3});
+    EndSpriteLayer(first, (view * glm::vec4(centre, 1.0f)).z);
 }
 
 void SceneRenderer::AddText(const Engine::TextMesh& label, const glm::mat4& model, FontSet& fonts,
@@ -288,13 +461,17 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
                     if (!renderer->IsVisible())
                         continue;
                     const glm::vec4 color = renderer->GetMaterialColor();
+                    glm::vec4 surface(0.0f);
+                    if (const SceneLooks::Surface* s = _looks.FindSurface(renderer->GetMaterial().picture))
+                        surface = {static_cast<float>(s->kind), s->detail, s->scale, s->shine};
                     if (const auto primitive = renderer->GetPrimitive()) {
-                        AddMesh(*primitive, world(), color, view);
+                        AddMesh(*primitive, world(), color, view, surface);
                     } else if (const Model* m = _models.Find(runtime.GetResources(), renderer->mesh)) {
                         for (const ModelPart& part : m->parts)
-                            AddMesh(part.mesh, world() * part.transform, part.ColorUnder(color), view);
+                            AddMesh(part.mesh, world() * part.transform, part.ColorUnder(color), view,
+                                    surface);
                     } else {
-                        AddMesh(Engine::PrimitiveMesh::Box, world(), color, view);
+                        AddMesh(Engine::PrimitiveMesh::Box, world(), color, view, surface);
                     }
                 } else if (const auto* effect =
                                dynamic_cast<const Engine::ParticleEffect*>(component.get())) {
@@ -313,6 +490,7 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
                     state.seed = EffectSeed(*effect);
                     _particles.clear();
                     SimulateParticles(state, glm::vec3(world()[3]), now, kParticlesPerEffect, _particles);
+                    const std::size_t first = _sprites.size();
                     for (const Particle& p : _particles) {
                         const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
                         const SpriteVertex a{p.position - r - u, {-1, -1}, p.color, kModeDot};
@@ -321,11 +499,18 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
                         const SpriteVertex d{p.position - r + u, {-1, 1}, p.color, kModeDot};
                         _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
                     }
+                    EndSpriteLayer(first, (view * world()[3]).z);
                 } else if (const auto* text = dynamic_cast<const Engine::TextMesh*>(component.get())) {
-                    if (text->IsVisible())
+                    if (text->IsVisible()) {
+                        const std::size_t first = _sprites.size();
                         AddText(*text, world(), fonts, atlas);
+                        EndSpriteLayer(first, (view * world()[3]).z);
+                    }
                 }
             }
+            if (!_looks.shadowTag.empty() && object.IsActiveInHierarchy() &&
+                object.GetTag() == _looks.shadowTag)
+                AddContactShadow(object, view);
             return true;
         },
         false);
@@ -340,25 +525,47 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
         // A shape squashed flat along an axis has no inverse; it shows nothing anyway.
         if (std::abs(glm::determinant(linear)) < 1e-12f)
             continue;
-        _instances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear))});
+        _instances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
         _instanceMeshes.push_back(d.mesh);
     }
     if (_instances.empty())
         return;
-    _meshProgram.Use();
-    glUniformMatrix4fv(_meshProgram.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(_meshProgram.Uniform("uLightDir"), 1, glm::value_ptr(kLightDirection));
-    glUniform3fv(_meshProgram.Uniform("uEye"), 1, glm::value_ptr(eye));
-    const glm::vec3 fog(ClearColor());
-    glUniform3fv(_meshProgram.Uniform("uFogColor"), 1, glm::value_ptr(fog));
+    bool ready[2] = {false, false};
+    const auto use = [&](bool skin) {
+        GlProgram& program = skin ? _skinProgram : _meshProgram;
+        program.Use();
+        if (ready[skin])
+            return;
+        ready[skin] = true;
+        if (skin) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, _detailTexture);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(program.Uniform("uLightDir"), 1, glm::value_ptr(_looks.lightDirection));
+        glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(eye));
+        glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(_looks.horizon));
+        const glm::vec3 fog(_looks.fogStart, 1.0f / (_looks.fogEnd - _looks.fogStart), _looks.fogMost);
+        glUniform3fv(program.Uniform("uFog"), 1, glm::value_ptr(fog));
+        glUniform1f(program.Uniform("uAmbient"), _looks.ambient);
+    };
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)),
                  _instances.data(), GL_STREAM_DRAW);
-    // One instanced draw per run of the same shape, in the order given (the see-through ones are sorted).
+    // One instanced draw per run of the same shape and program, in the order given (the see-through
+    // ones are sorted).
+    int current = -1;
     for (std::size_t first = 0; first < _instances.size();) {
+        const bool skin = IsSkin(_instances[first].surface);
         std::size_t end = first + 1;
-        while (end < _instances.size() && _instanceMeshes[end] == _instanceMeshes[first])
+        while (end < _instances.size() && _instanceMeshes[end] == _instanceMeshes[first] &&
+               IsSkin(_instances[end].surface) == skin)
             ++end;
+        if (current != static_cast<int>(skin)) {
+            use(skin);
+            current = static_cast<int>(skin);
+        }
         const GpuMesh& mesh = _meshes[static_cast<std::size_t>(_instanceMeshes[first])];
         glBindVertexArray(mesh.vao);
         // GL 3.3 has no base instance: the instance attributes start at this run instead.
@@ -374,10 +581,82 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
             glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
                                                                 column * sizeof(glm::vec3)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - first));
         first = end;
     }
+}
+
+const SceneLooks& SceneRenderer::LooksFor(Engine::Runtime& runtime) {
+    const int index = runtime.GetActiveSceneIndex();
+    const std::string scene = index >= 0 ? runtime.GetActiveScene().GetName() : std::string();
+    if (_haveLooks && scene == _looksScene)
+        return _looks;
+    _haveLooks = true;
+    _looksScene = scene;
+    _looks = SceneLooks{};
+    // The scene's name may be a path ("scenes/Game"); its looks go by the last part.
+    const std::string base = scene.substr(scene.find_last_of('/') + 1);
+    const std::string name = "looks/" + base;
+    if (base.empty() || !runtime.GetResources().Find(name, ".json"))
+        return _looks;
+    const auto text = runtime.GetResources().LoadText(name, ".json");
+    if (!text)
+        return _looks;
+    std::string error;
+    if (auto looks = SceneLooks::Parse(*text, error))
+        _looks = std::move(*looks);
+    else
+        Engine::Log::Error("RENDER: the looks {} cannot be used: {}; the scene is drawn plain",
+                           (runtime.GetResources().Root() / (name + ".json")).string(), error);
+    return _looks;
+}
+
+void SceneRenderer::DrawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
+    if (_looks.zenith == _looks.horizon && _looks.below == _looks.horizon)
+        return;  // a plain sky is the clear colour
+    // Rows across the screen, each coloured by how far above or below the horizon its view ray runs.
+    const glm::mat4 unproject = glm::inverse(viewProjection);
+    _sky.clear();
+    const auto vertex = [&](float x, float y) {
+        const glm::vec4 far = unproject * glm::vec4(x, y, 1.0f, 1.0f);
+        const glm::vec3 ray = glm::normalize(glm::vec3(far) / far.w - eye);
+        const float elevation = std::asin(std::clamp(ray.y, -1.0f, 1.0f));
+        return SpriteVertex{
+            {x, y, kSkyDepth}, {0.0f, 0.0f}, glm::vec4(_looks.SkyAt(elevation), 1.0f), kModePlain};
+    };
+    for (int row = 0; row < kSkyRows; ++row) {
+        const float y0 = -1.0f + 2.0f * static_cast<float>(row) / kSkyRows;
+        const float y1 = -1.0f + 2.0f * static_cast<float>(row + 1) / kSkyRows;
+        const SpriteVertex a = vertex(-1.0f, y0), b = vertex(1.0f, y0), c = vertex(1.0f, y1),
+                           d = vertex(-1.0f, y1);
+        _sky.insert(_sky.end(), {a, b, c, a, c, d});
+    }
+    // Just short of the far end of the depth range, drawn where nothing else was. It blends like the
+    // particles (it is opaque anyway), so software GL builds no pixel code of its own for it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _spriteProgram.Use();
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(_spriteProgram.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
+    glBindVertexArray(_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sky.size() * sizeof(SpriteVertex)), _sky.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sky.size()));
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::DrawSprites(std::size_t first, std::size_t count) {
+    _spriteProgram.Use();
+    glUniformMatrix4fv(_spriteProgram.Uniform("uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(_spriteViewProjection));
+    glBindVertexArray(_spriteVao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
 void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet& fonts, GlyphAtlas& atlas) {
@@ -392,9 +671,11 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
         static_cast<float>(std::max(drawable.x, 1)) / static_cast<float>(std::max(drawable.y, 1));
     const glm::mat4 view = camera.View();
     const glm::mat4 viewProjection = camera.Projection(aspect) * view;
+    LooksFor(runtime);
 
     _opaque.clear();
     _transparent.clear();
+    _layers.clear();
     _sprites.clear();
     Collect(runtime, view, camera, fonts, atlas);
 
@@ -403,28 +684,53 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Grouped by shape, so each shape's buffers are bound once.
-    std::stable_sort(_opaque.begin(), _opaque.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.mesh < b.mesh; });
+    // Grouped by program and shape, so each is bound once. The skin comes first: it is near and fills
+    // most of the screen, so the depth test spares the shading of what lies behind it (software GL
+    // pays for every pixel shaded); the sky goes last for the same reason.
+    std::stable_sort(_opaque.begin(), _opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        const bool skinA = IsSkin(a.surface), skinB = IsSkin(b.surface);
+        return skinA != skinB ? skinA : a.mesh < b.mesh;
+    });
     DrawMeshes(_opaque, viewProjection, camera.position);
+    DrawSky(viewProjection, camera.position);
 
+    // Everything see-through blends over what lies behind it, so it goes from the farthest to the
+    // nearest: glass, particles, labels and the shadow interleaved by their depth.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    std::stable_sort(_transparent.begin(), _transparent.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
-    DrawMeshes(_transparent, viewProjection, camera.position);
-
+    std::stable_sort(_layers.begin(), _layers.end(),
+                     [](const Layer& a, const Layer& b) { return a.depth > b.depth; });
     if (!_sprites.empty()) {
-        _spriteProgram.Use();
-        glUniformMatrix4fv(_spriteProgram.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas.Texture());
         glBindVertexArray(_spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sprites.size() * sizeof(SpriteVertex)),
                      _sprites.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sprites.size()));
+    }
+    _spriteViewProjection = viewProjection;
+    for (std::size_t i = 0; i < _layers.size();) {
+        std::size_t end = i + 1;
+        while (end < _layers.size() && _layers[end].sprites == _layers[i].sprites)
+            ++end;
+        if (_layers[i].sprites) {
+            // Neighbouring runs that lie one after another in the buffer go in one draw.
+            for (std::size_t j = i; j < end;) {
+                std::size_t first = _layers[j].first, count = _layers[j].count;
+                std::size_t k = j + 1;
+                for (; k < end && _layers[k].first == first + count; ++k)
+                    count += _layers[k].count;
+                DrawSprites(first, count);
+                j = k;
+            }
+        } else {
+            _run.clear();
+            for (std::size_t j = i; j < end; ++j)
+                _run.push_back(_transparent[_layers[j].first]);
+            DrawMeshes(_run, viewProjection, camera.position);
+        }
+        i = end;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -9,10 +9,12 @@
 #include "backends/desktop/GlProgram.hpp"
 #include "backends/desktop/ModelLibrary.hpp"
 #include "backends/desktop/ParticleSimulation.hpp"
+#include "backends/desktop/SceneLooks.hpp"
 #include "engine/media/Camera.hpp"
 #include "engine/media/MeshRenderer.hpp"
 
 namespace Engine {
+class GameObject;
 class Resources;
 class Runtime;
 class TextMesh;
@@ -39,9 +41,10 @@ struct SceneCamera {
     static SceneCamera From(const Engine::Camera* camera);
 };
 
-// Draws the running scenes' 3D content: every visible MeshRenderer (built-in shapes and part models),
-// lit by one sun; opaque surfaces first, see-through ones after them from the farthest to the nearest;
-// then the particles of playing effects and the world labels (TextMesh) as camera-facing or flat quads.
+// Draws the running scenes' 3D content under the active scene's looks (see SceneLooks): the sky, then
+// every visible MeshRenderer (built-in shapes and part models) lit by one sun, opaque surfaces first;
+// then, from the farthest to the nearest, the see-through surfaces, the particles of playing effects,
+// the world labels (TextMesh) and the contact shadow, as camera-facing or flat quads.
 class SceneRenderer {
 public:
     static constexpr std::size_t kParticlesPerEffect = 4000;
@@ -77,11 +80,20 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         float depth;
+        glm::vec4 surface{0.0f};  // kind, detail, scale, shine
     };
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
         glm::mat3 normal;
+        glm::vec4 surface;
+    };
+    // One see-through thing in the far-to-near order: a mesh of _transparent, or a run of _sprites.
+    struct Layer {
+        float depth;
+        bool sprites;
+        std::size_t first;
+        std::size_t count;
     };
     struct SpriteVertex {
         glm::vec3 position;
@@ -92,23 +104,40 @@ private:
 
     void Collect(Engine::Runtime& runtime, const glm::mat4& view, const SceneCamera& camera, FontSet& fonts,
                  GlyphAtlas& atlas);
-    void AddMesh(Engine::PrimitiveMesh mesh, const glm::mat4& model, glm::vec4 color, const glm::mat4& view);
+    void AddMesh(Engine::PrimitiveMesh mesh, const glm::mat4& model, glm::vec4 color, const glm::mat4& view,
+                 const glm::vec4& surface);
     void AddText(const Engine::TextMesh& text, const glm::mat4& model, FontSet& fonts, GlyphAtlas& atlas);
+    void AddContactShadow(const Engine::GameObject& caster, const glm::mat4& view);
+    // Ends the run of sprites begun at `first` as one layer at `depth` (nothing when it is empty).
+    void EndSpriteLayer(std::size_t first, float depth);
     void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye);
+    void DrawSky(const glm::mat4& viewProjection, glm::vec3 eye);
+    void DrawSprites(std::size_t first, std::size_t count);
+    // The looks of the active scene, read when the active scene changes.
+    const SceneLooks& LooksFor(Engine::Runtime& runtime);
 
     GlProgram _meshProgram;
+    GlProgram _skinProgram;
     GlProgram _spriteProgram;
     std::array<GpuMesh, 5> _meshes{};
     unsigned _instanceVbo = 0;
+    unsigned _detailTexture = 0;
     unsigned _spriteVao = 0, _spriteVbo = 0;
     ModelLibrary _models;
     std::vector<MeshDraw> _opaque;
     std::vector<MeshDraw> _transparent;
+    std::vector<Layer> _layers;
+    std::vector<MeshDraw> _run;
     std::vector<Instance> _instances;
     std::vector<Engine::PrimitiveMesh> _instanceMeshes;
     std::vector<SpriteVertex> _sprites;
+    std::vector<SpriteVertex> _sky;
     std::vector<Particle> _particles;
     bool _warnedCamera = false;
+    SceneLooks _looks;
+    std::string _looksScene;
+    bool _haveLooks = false;
+    glm::mat4 _spriteViewProjection{1.0f};
 };
 
 }  // namespace Backends

@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/media/ParticleEffect.hpp"
 #include "game/economy/ScoreManager.hpp"
 #include "game/flow/VibrationManager.hpp"
 #include "game/foundation/DataManager.hpp"
@@ -16,6 +17,7 @@ void HairController::DescribeFields(Engine::FieldVisitor& f) {
     f("hairTrigger", hairTrigger);
     f("hairMissTrigger", hairMissTrigger);
     f("disableObject", disableObject);
+    f("particle", particle);
 }
 
 void HairController::Start() {
@@ -33,6 +35,8 @@ void HairController::HairTouched() {
         vibration->TriggerLightImpact();
     if (disableObject)
         disableObject->SetActive(false);
+    if (particle)
+        particle->Play();
     if (ScoreManager* score = ScoreManager::Instance())
         score->InteractGoods(_value);
 }

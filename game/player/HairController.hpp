@@ -4,16 +4,18 @@
 
 namespace Engine {
 class GameObject;
-}
+class ParticleEffect;
+}  // namespace Engine
 
 namespace Ostrel::Game::Player {
 
 class HairTrigger;
 class HairMissTrigger;
 
-// One hair on the road. The lowered tool touches its shaving volume (scored, the hair hides); a hair
-// passed unshaved is reported by its miss volume (the combo breaks). The miss volume sits inside the
-// visible hair, so a shaved hair can no longer report a miss.
+// One hair on the road. The lowered tool touches its shaving volume (scored, the hair hides and its
+// clippings fly off when the template has them); a hair passed unshaved is reported by its miss volume
+// (the combo breaks). The miss volume sits inside the visible hair, so a shaved hair can no longer
+// report a miss.
 class HairController : public Engine::Component {
 public:
     HairController() = default;
@@ -22,6 +24,7 @@ public:
     Engine::Ref<HairTrigger> hairTrigger;
     Engine::Ref<HairMissTrigger> hairMissTrigger;
     Engine::Ref<Engine::GameObject> disableObject;
+    Engine::Ref<Engine::ParticleEffect> particle;  // optional: the cut hair flying off
 
     void HairTouched();
     void HairMissed();

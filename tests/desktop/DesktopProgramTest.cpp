@@ -271,6 +271,26 @@ TEST_F(DesktopProgram, RunsTheGame) {
     EXPECT_GT(shot->Colours(0, shot->height), 1u) << "not one colour";
 }
 
+// The game scene in its window, at the start of the first level: the road under the tool is skin, and
+// the sky above the horizon is a gradient of the scene's looks, not the plain clear colour.
+TEST_F(DesktopProgram, TheRoadIsSkinUnderAGradedSky) {
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    const Outcome run = Start({"--ads", "fill=0", "--quit-after", "6", "--width", "540", "--height", "960"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    ASSERT_EQ(shot->width, 540);
+    const glm::ivec3 skin = shot->At(200, 500);
+    EXPECT_TRUE(skin.r > 150 && skin.r > skin.g + 20 && skin.g > skin.b)
+        << "skin under the tool " << skin.r << "," << skin.g << "," << skin.b;
+    const glm::ivec3 high = shot->At(40, 60), low = shot->At(40, 300);
+    EXPECT_FALSE(Near(high, {168, 209, 242}, 6)) << "the sky is not the clear colour";
+    const glm::ivec3 change = glm::abs(high - low);
+    EXPECT_GT(change.r + change.g + change.b, 30) << "the sky is graded from the horizon up";
+}
+
 // The first run shows the privacy gate. In Russian, Chinese and Japanese its texts come out as
 // letters, not as the boxes of missing glyphs: every character found a font, and the text area holds
 // the many edge shades of drawn glyphs, different for each language.

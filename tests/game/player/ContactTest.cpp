@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../economy/ScoreTestSupport.hpp"
+#include "engine/media/Animator.hpp"
 #include "engine/media/ParticleEffect.hpp"
 #include "engine/paths/PathCreator.hpp"
 #include "engine/physics/Collider.hpp"
@@ -92,6 +93,8 @@ TEST_P(HairContact, TheLoweredToolShavesAndTheRaisedOnePassesOverWithOneMiss) {
     ContactWorld w(lowered ? "hair-lowered" : "hair-raised");
     Engine::GameObject& first = w.Place("Hair", 4.0f);
     Engine::GameObject& second = w.Place("Hair", 8.0f);
+    auto* clippings = Child(second, "Clippings").GetComponent<Engine::ParticleEffect>();
+    ASSERT_NE(clippings, nullptr);
     w.game->StartGame();
     w.Hold();
     w.DriveTo(5.0f);
@@ -103,6 +106,7 @@ TEST_P(HairContact, TheLoweredToolShavesAndTheRaisedOnePassesOverWithOneMiss) {
     w.DriveTo(10.0f);
 
     EXPECT_EQ(Child(second, "Body").IsActiveSelf(), !lowered);
+    EXPECT_EQ(clippings->GetPlayCount(), lowered ? 1 : 0);  // the cut hair flies off; a missed one stays
     EXPECT_EQ(w.Count("total"), lowered ? 0 : 1);  // a miss banks once; a shaved hair reports no miss
     EXPECT_EQ(w.score->GetScoreCurrentValue(), lowered ? 100 : 0);
     EXPECT_EQ(w.score->GetScoreTotalValue(), lowered ? 0 : 50);
@@ -127,6 +131,8 @@ TEST_P(ObstacleContact, TheLoweredToolHitsAndTheRaisedOneClears) {
     Engine::GameObject& obstacle = w.Place(c.kind, 7.0f);
     auto* burst = Child(obstacle, "Burst").GetComponent<Engine::ParticleEffect>();
     ASSERT_NE(burst, nullptr);
+    auto* pop = Child(obstacle, "Pop").GetComponent<Engine::Animator>();
+    ASSERT_NE(pop, nullptr);
     w.game->StartGame();
     if (c.lowered)
         w.Hold();
@@ -141,7 +147,8 @@ TEST_P(ObstacleContact, TheLoweredToolHitsAndTheRaisedOneClears) {
     EXPECT_EQ(w.game->GetCurrentHealth(), c.lowered ? 2 : 3);
     EXPECT_EQ(Child(obstacle, "Body").IsActiveSelf(), !c.lowered);
     EXPECT_EQ(burst->GetPlayCount(), c.lowered ? 1 : 0);
-    EXPECT_EQ(w.score->GetScoreTotalValue(), c.lowered ? 50 : 0);  // a hit banks the running score
+    EXPECT_EQ(pop->GetCurrentState(), c.lowered ? "Pop" : "Idle");  // the ring of the hit, in the scene
+    EXPECT_EQ(w.score->GetScoreTotalValue(), c.lowered ? 50 : 0);   // a hit banks the running score
     EXPECT_EQ(w.score->GetScoreCurrentValue(), c.lowered ? 0 : 50);
     EXPECT_EQ(w.platform.Vibrations().size(), c.lowered ? 1u : 0u);
 }

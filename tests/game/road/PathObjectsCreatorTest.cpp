@@ -1,9 +1,9 @@
-#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <ostream>
@@ -399,8 +399,8 @@ TEST(PathObjectsCreator, ShippedTemplatesStandOnTheSkinBetweenTheToolsHeights) {
         const char* tag;
         const char* mesh;
     };
-    const Look looks[] = {{"Hair", "Hair", "cylinder"},       {"Acne", "Obstacle", "sphere"},
-                          {"Mole", "Obstacle", "sphere"},     {"TorusBlue", "Obstacle", "torus"},
+    const Look looks[] = {{"Hair", "Hair", "Hair"},           {"Acne", "Obstacle", "Acne"},
+                          {"Mole", "Obstacle", "Mole"},       {"TorusBlue", "Obstacle", "torus"},
                           {"TorusPink", "Obstacle", "torus"}, {"TorusPurple", "Obstacle", "torus"}};
     std::set<std::string> seen;
     for (const auto& ref : w.placer->GetAllActiveObjects()) {
@@ -426,6 +426,9 @@ TEST(PathObjectsCreator, ShippedTemplatesStandOnTheSkinBetweenTheToolsHeights) {
         gather(o.GetTransform());
         ASSERT_FALSE(meshes.empty()) << kind;
         for (const Engine::MeshRenderer* mesh : meshes) {
+            // The ring that a hit sets off is clear until then; it is no part of the look on the road.
+            if (mesh->GetMaterialColor().a <= 0.0f && mesh->GetGameObject().GetName() == "Pop")
+                continue;
             EXPECT_EQ(mesh->mesh, look->mesh) << kind;
             const glm::mat4 m = mesh->GetTransform().LocalToWorldMatrix();
             // Bounds of the unit shape's box.
