@@ -93,7 +93,8 @@ void main() {
 )";
 
 // Skin: soft blotches and pores from the detail texture laid over the world (its mipmaps soften
-// them with distance), light that wraps round its curves, a warm rim and a broad sheen.
+// them with distance), broad patches from two waves, light that wraps round its curves, a warm rim
+// and a broad sheen. One texture read a pixel: software GL pays dearly for each.
 constexpr const char* kSkinFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 uniform sampler2D uDetail;
 void main() {
@@ -102,7 +103,8 @@ void main() {
     if (dot(n, toEye) < 0.0) n = -n;
     vec2 p = vWorld.xz * vSurface.z;
     vec2 fine = texture(uDetail, p * 0.22).rg;
-    float blotch = texture(uDetail, p * 0.031).r * 0.7 + fine.r * 0.3;
+    float broad = sin(p.x * 0.21 + sin(p.y * 0.13) * 2.0) * sin(p.y * 0.17 - p.x * 0.05);
+    float blotch = 0.5 + broad * 0.3 + (fine.r - 0.5) * 0.6;
     vec3 base = vColor.rgb * (1.0 + vSurface.y * ((blotch - 0.5) * 1.2 - fine.g * 0.7));
     float diffuse = max((dot(n, -uLightDir) + 0.4) / 1.4, 0.0);
     float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
@@ -257,8 +259,12 @@ bool SceneRenderer::Init(std::string& error) {
         // Round shapes cost their triangles on every copy (software GL sets up each one on the main
         // thread), and spheres and tori stand in many copies on the road: 20 steps round keep them
         // smooth at play size. The cylinder keeps 32 for the long curves of the skin under the road.
-        const auto kind = static_cast<Engine::PrimitiveMesh>(i);
-        const MeshData data = MeshBuilder::Build(kind, kind == Engine::PrimitiveMesh::Cylinder ? 32 : 20);
+        // Small ones (hairs, the parts of obstacles far down the road) are drawn with coarse meshes:
+        // a few pixels across, ten or twelve steps round look as round as twenty.
+        const auto kind = static_cast<Engine::PrimitiveMesh>(i % kShapes);
+        const bool coarse = i >= kShapes;
+        const int steps = kind == Engine::PrimitiveMesh::Cylinder ? (coarse ? 10 : 32) : (coarse ? 12 : 20);
+        const MeshData data = MeshBuilder::Build(kind, steps);
         GpuMesh& m = _meshes[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -309,7 +315,8 @@ bool SceneRenderer::Init(std::string& error) {
                 }
         level.swap(smaller);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The nearest level of detail, not a blend of two: half the reads, and the levels differ little.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -338,12 +345,21 @@ void SceneRenderer::AddMesh(Engine::PrimitiveMesh mesh, const glm::mat4& model, 
     if (color.a <= 0.0f)
         return;
     const float depth = (view * model[3]).z;
+    const bool coarse = DrawnCoarse(model, depth);
     if (color.a < 1.0f) {
         _layers.push_back({depth, false, _transparent.size(), 1});
-        _transparent.push_back({mesh, model, color, depth, surface});
+        _transparent.push_back({mesh, model, color, depth, surface, coarse});
     } else {
-        _opaque.push_back({mesh, model, color, depth, surface});
+        _opaque.push_back({mesh, model, color, depth, surface, coarse});
     }
+}
+
+bool SceneRenderer::DrawnCoarse(const glm::mat4& model, float depth) {
+    if (!(depth > 0.0f))
+        return false;
+    const float extent = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                   glm::length(glm::vec3(model[2]))});
+    return extent < depth * 0.05f;
 }
 
 void SceneRenderer::EndSpriteLayer(std::size_t first, float depth) {
@@ -526,7 +542,7 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
         if (std::abs(glm::determinant(linear)) < 1e-12f)
             continue;
         _instances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
-        _instanceMeshes.push_back(d.mesh);
+        _instanceMeshes.push_back(static_cast<std::size_t>(d.mesh) + (d.coarse ? kShapes : 0));
     }
     if (_instances.empty())
         return;
@@ -566,7 +582,7 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
             use(skin);
             current = static_cast<int>(skin);
         }
-        const GpuMesh& mesh = _meshes[static_cast<std::size_t>(_instanceMeshes[first])];
+        const GpuMesh& mesh = _meshes[_instanceMeshes[first]];
         glBindVertexArray(mesh.vao);
         // GL 3.3 has no base instance: the instance attributes start at this run instead.
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
@@ -689,7 +705,9 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     // pays for every pixel shaded); the sky goes last for the same reason.
     std::stable_sort(_opaque.begin(), _opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
         const bool skinA = IsSkin(a.surface), skinB = IsSkin(b.surface);
-        return skinA != skinB ? skinA : a.mesh < b.mesh;
+        if (skinA != skinB)
+            return skinA;
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.coarse < b.coarse;
     });
     DrawMeshes(_opaque, viewProjection, camera.position);
     DrawSky(viewProjection, camera.position);
