@@ -89,6 +89,10 @@ void main() {
     float gloss = step(1.5, vSurface.x);
     float shine = mix(0.2 * s32, vSurface.w * s32 * s32 * s4, gloss);
     fragColor = Fogged(vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(shine));
+    // The outline of a round shape (a hair, the tool's handle) fades over its last pixel into what
+    // lies behind it: its edge is smooth without drawing the scene more than once a pixel.
+    float facing = dot(n, toEye);
+    fragColor.a *= clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0);
 }
 )";
 
@@ -550,6 +554,12 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
     const auto use = [&](bool skin) {
         GlProgram& program = skin ? _skinProgram : _meshProgram;
         program.Use();
+        if (_blendOutlines) {
+            if (skin)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+        }
         if (ready[skin])
             return;
         ready[skin] = true;
@@ -709,7 +719,12 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
             return skinA;
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.coarse < b.coarse;
     });
+    // The skin is drawn without blending (it is the largest surface and has no outline of its own
+    // in view); the other opaque shapes blend their outlines over it.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _blendOutlines = true;
     DrawMeshes(_opaque, viewProjection, camera.position);
+    _blendOutlines = false;
     DrawSky(viewProjection, camera.position);
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the

@@ -141,6 +141,7 @@ private:
     std::vector<SpriteVertex> _sky;
     std::vector<Particle> _particles;
     bool _warnedCamera = false;
+    bool _blendOutlines = false;  // opaque shapes other than skin blend (their outlines fade)
     SceneLooks _looks;
     std::string _looksScene;
     bool _haveLooks = false;
