@@ -153,6 +153,25 @@ void main() {
 }
 )";
 
+// The sky: rows of colours across the screen, laid down before anything else; no texture, no depth.
+constexpr const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos, 1.0);
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 constexpr int kDetailSize = 128;
 
 // The skin's detail texture, tiling: red is soft value noise of two sizes, green a pore in each
@@ -256,7 +275,8 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     if (!_meshProgram.Build("mesh", kMeshVertex, kMeshFragment, error) ||
         !_skinProgram.Build("skin", kMeshVertex, kSkinFragment, error) ||
-        !_spriteProgram.Build("sprite", kSpriteVertex, kSpriteFragment, error))
+        !_spriteProgram.Build("sprite", kSpriteVertex, kSpriteFragment, error) ||
+        !_skyProgram.Build("sky", kSkyVertex, kSkyFragment, error))
         return false;
     glGenBuffers(1, &_instanceVbo);
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
@@ -660,21 +680,18 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
                            d = vertex(-1.0f, y1);
         _sky.insert(_sky.end(), {a, b, c, a, c, d});
     }
-    // Just short of the far end of the depth range, drawn where nothing else was. It blends like the
-    // particles (it is opaque anyway), so software GL builds no pixel code of its own for it.
-    glEnable(GL_DEPTH_TEST);
+    // It fills the screen before the scene, in place of the clear colour: neither depth nor blending,
+    // the cheapest pixels software GL draws (a depth-tested pass after the scene costs more than the
+    // shading it spares).
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _spriteProgram.Use();
-    const glm::mat4 identity(1.0f);
-    glUniformMatrix4fv(_spriteProgram.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
+    glDisable(GL_BLEND);
+    _skyProgram.Use();
     glBindVertexArray(_spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sky.size() * sizeof(SpriteVertex)), _sky.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sky.size()));
-    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::DrawSprites(std::size_t first, std::size_t count) {
@@ -705,6 +722,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     _sprites.clear();
     Collect(runtime, view, camera, fonts, atlas);
 
+    DrawSky(viewProjection, camera.position);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -712,7 +730,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     glDepthMask(GL_TRUE);
     // Grouped by program and shape, so each is bound once. The skin comes first: it is near and fills
     // most of the screen, so the depth test spares the shading of what lies behind it (software GL
-    // pays for every pixel shaded); the sky goes last for the same reason.
+    // pays for every pixel shaded).
     std::stable_sort(_opaque.begin(), _opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
         const bool skinA = IsSkin(a.surface), skinB = IsSkin(b.surface);
         if (skinA != skinB)
@@ -725,7 +743,6 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     _blendOutlines = true;
     DrawMeshes(_opaque, viewProjection, camera.position);
     _blendOutlines = false;
-    DrawSky(viewProjection, camera.position);
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
     // nearest: glass, particles, labels and the shadow interleaved by their depth.

@@ -124,6 +124,7 @@ private:
     GlProgram _meshProgram;
     GlProgram _skinProgram;
     GlProgram _spriteProgram;
+    GlProgram _skyProgram;
     // The built-in shapes in their fine form, then in their coarse form for small ones.
     static constexpr std::size_t kShapes = 5;
     std::array<GpuMesh, 2 * kShapes> _meshes{};
