@@ -48,12 +48,12 @@ TEST(SceneRenderer, DrawsOnlySmallFarShapesCoarse) {
         bool coarse;
     };
     const Case cases[] = {
-        {{0.085f, 0.25f, 0.085f}, 10.0f, true},   // a hair down the road
-        {{0.085f, 0.25f, 0.085f}, 4.0f, false},   // the same hair close by
-        {{0.01f, 0.01f, 6.0f}, 30.0f, false},     // long along z: the skin under the road
-        {{6.0f, 0.01f, 0.01f}, 30.0f, false},     // long along x
-        {{0.1f, 0.1f, 0.1f}, 0.0f, false},        // at the eye
-        {{0.1f, 0.1f, 0.1f}, -5.0f, false},       // behind it
+        {{0.085f, 0.25f, 0.085f}, 10.0f, true},  // a hair down the road
+        {{0.085f, 0.25f, 0.085f}, 4.0f, false},  // the same hair close by
+        {{0.01f, 0.01f, 6.0f}, 30.0f, false},    // long along z: the skin under the road
+        {{6.0f, 0.01f, 0.01f}, 30.0f, false},    // long along x
+        {{0.1f, 0.1f, 0.1f}, 0.0f, false},       // at the eye
+        {{0.1f, 0.1f, 0.1f}, -5.0f, false},      // behind it
     };
     for (const Case& c : cases) {
         const glm::mat4 model = glm::scale(glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0)), c.scale);
