@@ -89,11 +89,16 @@ void main() {
     float gloss = step(1.5, vSurface.x);
     float shine = mix(0.2 * s32, vSurface.w * s32 * s32 * s4, gloss);
     fragColor = Fogged(vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(shine));
+    // The outline of a round shape (a hair, the tool's handle) fades over its last pixel into what
+    // lies behind it: its edge is smooth without drawing the scene more than once a pixel.
+    float facing = dot(n, toEye);
+    fragColor.a *= clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0);
 }
 )";
 
 // Skin: soft blotches and pores from the detail texture laid over the world (its mipmaps soften
-// them with distance), light that wraps round its curves, a warm rim and a broad sheen.
+// them with distance), broad patches from two waves, light that wraps round its curves, a warm rim
+// and a broad sheen. One texture read a pixel: software GL pays dearly for each.
 constexpr const char* kSkinFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 uniform sampler2D uDetail;
 void main() {
@@ -102,7 +107,8 @@ void main() {
     if (dot(n, toEye) < 0.0) n = -n;
     vec2 p = vWorld.xz * vSurface.z;
     vec2 fine = texture(uDetail, p * 0.22).rg;
-    float blotch = texture(uDetail, p * 0.031).r * 0.7 + fine.r * 0.3;
+    float broad = sin(p.x * 0.21 + sin(p.y * 0.13) * 2.0) * sin(p.y * 0.17 - p.x * 0.05);
+    float blotch = 0.5 + broad * 0.3 + (fine.r - 0.5) * 0.6;
     vec3 base = vColor.rgb * (1.0 + vSurface.y * ((blotch - 0.5) * 1.2 - fine.g * 0.7));
     float diffuse = max((dot(n, -uLightDir) + 0.4) / 1.4, 0.0);
     float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
@@ -144,6 +150,25 @@ void main() {
                           : 1.0 - smoothstep(0.45, 1.0, length(vUv));
     if (a <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// The sky: rows of colours across the screen, laid down before anything else; no texture, no depth.
+constexpr const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos, 1.0);
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -250,15 +275,20 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     if (!_meshProgram.Build("mesh", kMeshVertex, kMeshFragment, error) ||
         !_skinProgram.Build("skin", kMeshVertex, kSkinFragment, error) ||
-        !_spriteProgram.Build("sprite", kSpriteVertex, kSpriteFragment, error))
+        !_spriteProgram.Build("sprite", kSpriteVertex, kSpriteFragment, error) ||
+        !_skyProgram.Build("sky", kSkyVertex, kSkyFragment, error))
         return false;
     glGenBuffers(1, &_instanceVbo);
     for (std::size_t i = 0; i < _meshes.size(); ++i) {
         // Round shapes cost their triangles on every copy (software GL sets up each one on the main
         // thread), and spheres and tori stand in many copies on the road: 20 steps round keep them
         // smooth at play size. The cylinder keeps 32 for the long curves of the skin under the road.
-        const auto kind = static_cast<Engine::PrimitiveMesh>(i);
-        const MeshData data = MeshBuilder::Build(kind, kind == Engine::PrimitiveMesh::Cylinder ? 32 : 20);
+        // Small ones (hairs, the parts of obstacles far down the road) are drawn with coarse meshes:
+        // a few pixels across, ten or twelve steps round look as round as twenty.
+        const auto kind = static_cast<Engine::PrimitiveMesh>(i % kShapes);
+        const bool coarse = i >= kShapes;
+        const int steps = kind == Engine::PrimitiveMesh::Cylinder ? (coarse ? 10 : 32) : (coarse ? 12 : 20);
+        const MeshData data = MeshBuilder::Build(kind, steps);
         GpuMesh& m = _meshes[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -309,7 +339,8 @@ bool SceneRenderer::Init(std::string& error) {
                 }
         level.swap(smaller);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The nearest level of detail, not a blend of two: half the reads, and the levels differ little.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -338,12 +369,21 @@ void SceneRenderer::AddMesh(Engine::PrimitiveMesh mesh, const glm::mat4& model, 
     if (color.a <= 0.0f)
         return;
     const float depth = (view * model[3]).z;
+    const bool coarse = DrawnCoarse(model, depth);
     if (color.a < 1.0f) {
         _layers.push_back({depth, false, _transparent.size(), 1});
-        _transparent.push_back({mesh, model, color, depth, surface});
+        _transparent.push_back({mesh, model, color, depth, surface, coarse});
     } else {
-        _opaque.push_back({mesh, model, color, depth, surface});
+        _opaque.push_back({mesh, model, color, depth, surface, coarse});
     }
+}
+
+bool SceneRenderer::DrawnCoarse(const glm::mat4& model, float depth) {
+    if (!(depth > 0.0f))
+        return false;
+    const float extent = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                   glm::length(glm::vec3(model[2]))});
+    return extent < depth * 0.05f;
 }
 
 void SceneRenderer::EndSpriteLayer(std::size_t first, float depth) {
@@ -526,7 +566,7 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
         if (std::abs(glm::determinant(linear)) < 1e-12f)
             continue;
         _instances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
-        _instanceMeshes.push_back(d.mesh);
+        _instanceMeshes.push_back(static_cast<std::size_t>(d.mesh) + (d.coarse ? kShapes : 0));
     }
     if (_instances.empty())
         return;
@@ -534,6 +574,12 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
     const auto use = [&](bool skin) {
         GlProgram& program = skin ? _skinProgram : _meshProgram;
         program.Use();
+        if (_blendOutlines) {
+            if (skin)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+        }
         if (ready[skin])
             return;
         ready[skin] = true;
@@ -566,7 +612,7 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
             use(skin);
             current = static_cast<int>(skin);
         }
-        const GpuMesh& mesh = _meshes[static_cast<std::size_t>(_instanceMeshes[first])];
+        const GpuMesh& mesh = _meshes[_instanceMeshes[first]];
         glBindVertexArray(mesh.vao);
         // GL 3.3 has no base instance: the instance attributes start at this run instead.
         const auto stride = static_cast<GLsizei>(sizeof(Instance));
@@ -634,21 +680,18 @@ void SceneRenderer::DrawSky(const glm::mat4& viewProjection, glm::vec3 eye) {
                            d = vertex(-1.0f, y1);
         _sky.insert(_sky.end(), {a, b, c, a, c, d});
     }
-    // Just short of the far end of the depth range, drawn where nothing else was. It blends like the
-    // particles (it is opaque anyway), so software GL builds no pixel code of its own for it.
-    glEnable(GL_DEPTH_TEST);
+    // It fills the screen before the scene, in place of the clear colour: neither depth nor blending,
+    // the cheapest pixels software GL draws (a depth-tested pass after the scene costs more than the
+    // shading it spares).
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _spriteProgram.Use();
-    const glm::mat4 identity(1.0f);
-    glUniformMatrix4fv(_spriteProgram.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
+    glDisable(GL_BLEND);
+    _skyProgram.Use();
     glBindVertexArray(_spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sky.size() * sizeof(SpriteVertex)), _sky.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sky.size()));
-    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::DrawSprites(std::size_t first, std::size_t count) {
@@ -679,6 +722,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     _sprites.clear();
     Collect(runtime, view, camera, fonts, atlas);
 
+    DrawSky(viewProjection, camera.position);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -686,13 +730,19 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     glDepthMask(GL_TRUE);
     // Grouped by program and shape, so each is bound once. The skin comes first: it is near and fills
     // most of the screen, so the depth test spares the shading of what lies behind it (software GL
-    // pays for every pixel shaded); the sky goes last for the same reason.
+    // pays for every pixel shaded).
     std::stable_sort(_opaque.begin(), _opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
         const bool skinA = IsSkin(a.surface), skinB = IsSkin(b.surface);
-        return skinA != skinB ? skinA : a.mesh < b.mesh;
+        if (skinA != skinB)
+            return skinA;
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.coarse < b.coarse;
     });
+    // The skin is drawn without blending (it is the largest surface and has no outline of its own
+    // in view); the other opaque shapes blend their outlines over it.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _blendOutlines = true;
     DrawMeshes(_opaque, viewProjection, camera.position);
-    DrawSky(viewProjection, camera.position);
+    _blendOutlines = false;
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
     // nearest: glass, particles, labels and the shadow interleaved by their depth.

@@ -69,6 +69,10 @@ public:
                           glm::ivec2 drawable);
     // The box round a model turned by `rotation`, as (min, max); a shape alone is the unit cube.
     static std::pair<glm::vec3, glm::vec3> PictureBounds(const Model* model, const glm::mat4& rotation);
+    // Whether a shape placed by `model` at `depth` along the view is small enough on screen to be drawn
+    // with its coarse mesh (fewer steps round its curves): its largest extent is under a twentieth of
+    // its distance, some 40 pixels at the play size. Nothing behind the eye is coarse.
+    static bool DrawnCoarse(const glm::mat4& model, float depth);
 
 private:
     struct GpuMesh {
@@ -81,6 +85,7 @@ private:
         glm::vec4 color;
         float depth;
         glm::vec4 surface{0.0f};  // kind, detail, scale, shine
+        bool coarse = false;
     };
     struct Instance {
         glm::mat4 model;
@@ -119,7 +124,10 @@ private:
     GlProgram _meshProgram;
     GlProgram _skinProgram;
     GlProgram _spriteProgram;
-    std::array<GpuMesh, 5> _meshes{};
+    GlProgram _skyProgram;
+    // The built-in shapes in their fine form, then in their coarse form for small ones.
+    static constexpr std::size_t kShapes = 5;
+    std::array<GpuMesh, 2 * kShapes> _meshes{};
     unsigned _instanceVbo = 0;
     unsigned _detailTexture = 0;
     unsigned _spriteVao = 0, _spriteVbo = 0;
@@ -129,11 +137,12 @@ private:
     std::vector<Layer> _layers;
     std::vector<MeshDraw> _run;
     std::vector<Instance> _instances;
-    std::vector<Engine::PrimitiveMesh> _instanceMeshes;
+    std::vector<std::size_t> _instanceMeshes;  // index into _meshes
     std::vector<SpriteVertex> _sprites;
     std::vector<SpriteVertex> _sky;
     std::vector<Particle> _particles;
     bool _warnedCamera = false;
+    bool _blendOutlines = false;  // opaque shapes other than skin blend (their outlines fade)
     SceneLooks _looks;
     std::string _looksScene;
     bool _haveLooks = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "backends/desktop/SceneRenderer.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
@@ -36,6 +37,29 @@ TEST(SceneCamera, SeesFromTheRuntimesMainCameraWithItsLens) {
     };
     EXPECT_NEAR(depth(1.0f), -1.0f, 1e-5f);
     EXPECT_NEAR(depth(3.0f), 1.0f, 1e-5f);
+}
+
+// Small shapes far off take the coarse mesh; big or near ones, and anything at or behind the eye, keep
+// the fine one, whichever axis is the long one.
+TEST(SceneRenderer, DrawsOnlySmallFarShapesCoarse) {
+    struct Case {
+        glm::vec3 scale;
+        float depth;
+        bool coarse;
+    };
+    const Case cases[] = {
+        {{0.085f, 0.25f, 0.085f}, 10.0f, true},  // a hair down the road
+        {{0.085f, 0.25f, 0.085f}, 4.0f, false},  // the same hair close by
+        {{0.01f, 0.01f, 6.0f}, 30.0f, false},    // long along z: the skin under the road
+        {{6.0f, 0.01f, 0.01f}, 30.0f, false},    // long along x
+        {{0.1f, 0.1f, 0.1f}, 0.0f, false},       // at the eye
+        {{0.1f, 0.1f, 0.1f}, -5.0f, false},      // behind it
+    };
+    for (const Case& c : cases) {
+        const glm::mat4 model = glm::scale(glm::rotate(glm::mat4(1.0f), 0.7f, glm::vec3(0, 1, 0)), c.scale);
+        EXPECT_EQ(Backends::SceneRenderer::DrawnCoarse(model, c.depth), c.coarse)
+            << "scale " << c.scale.x << " " << c.scale.y << " " << c.scale.z << " at " << c.depth;
+    }
 }
 
 }  // namespace
