@@ -93,37 +93,19 @@ AutoplayBot::AutoplayBot(Engine::Runtime& runtime, PointerSink& pointer, BotSett
       _choices(settings.seed ^ 0xC401CE5ull) {}
 
 AutoplayBot::~AutoplayBot() {
-    for (auto& detach : _detach) detach();
+    _subscriptions.Clear();
 }
 
 void AutoplayBot::Attach() {
     GameManager* game = GameManager::Instance();
     auto* loading = _runtime.FindObjectOfType<Managers::LoadingManager>();
     if (!game || !loading) return;
-    Engine::Ref<GameManager> g = game;
-    Engine::Ref<Managers::LoadingManager> l = loading;
-    Engine::Delegate<> start = [this] { OnStart(); };
-    Engine::Delegate<> damage = [this] { ++_current.obstaclesHit; };
-    Engine::Delegate<float> raceEnd = [this](float b) { OnRaceEnd(b); };
-    Engine::Delegate<> win = [this] { OnEnd(true); };
-    Engine::Delegate<> over = [this] { OnEnd(false); };
-    Engine::Delegate<> load = [this] { OnLoad(); };
-    game->StartGameEvent += start;
-    game->HeroDamageEvent += damage;
-    game->RaceRoadEndEvent += raceEnd;
-    game->GameWinEvent += win;
-    game->GameOverEvent += over;
-    loading->LoadLevelEvent += load;
-    _detach.push_back([=] {
-        if (g) {
-            g->StartGameEvent -= start;
-            g->HeroDamageEvent -= damage;
-            g->RaceRoadEndEvent -= raceEnd;
-            g->GameWinEvent -= win;
-            g->GameOverEvent -= over;
-        }
-        if (l) l->LoadLevelEvent -= load;
-    });
+    _subscriptions.Add(game->StartGameEvent.Listen([this] { OnStart(); }));
+    _subscriptions.Add(game->HeroDamageEvent.Listen([this] { ++_current.obstaclesHit; }));
+    _subscriptions.Add(game->RaceRoadEndEvent.Listen([this](float b) { OnRaceEnd(b); }));
+    _subscriptions.Add(game->GameWinEvent.Listen([this] { OnEnd(true); }));
+    _subscriptions.Add(game->GameOverEvent.Listen([this] { OnEnd(false); }));
+    _subscriptions.Add(loading->LoadLevelEvent.Listen([this] { OnLoad(); }));
     _attached = true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Subscription.hpp"
 
 namespace Engine {
 class Runtime;
@@ -172,7 +173,7 @@ private:
     Engine::Ref<Game::Race::RaceWindow> _raceWindow;
     Engine::Ref<Engine::Component> _tool;
     float _toolRadius = 0.0f;
-    std::vector<std::function<void()>> _detach;
+    Engine::Subscriptions _subscriptions;
     // The profile's choices (adverts, reaction), drawn apart from the judgements so that a profile
     // without them plays exactly as before.
     Engine::Random _choices;

@@ -7,6 +7,7 @@
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Subscription.hpp"
 #include "game/GameSetup.hpp"
 #include "game/ads/AdsStaticData.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
@@ -101,44 +102,22 @@ public:
         _row.profile = profile.name;
         _row.career = career;
     }
-    ~Recorder() {
-        for (auto& d : _detach)
-            d();
-    }
+    ~Recorder() { _subscriptions.Clear(); }
 
     bool Attach() {
         GameManager* game = GameManager::Instance();
         auto* currency = _runtime.FindObjectOfType<CurrencyManager>();
         if (!game || !currency)
             return false;
-        Engine::Ref<GameManager> g = game;
-        Engine::Ref<CurrencyManager> c = currency;
-        Engine::Delegate<> start = [this] { OnStart(); };
-        Engine::Delegate<> damage = [this] { OnDamage(); };
-        Engine::Delegate<float> raceEnd = [this](float bonus) { _row.raceBonus = bonus; };
-        Engine::Delegate<> win = [this] { OnEnd(true); };
-        Engine::Delegate<> over = [this] { OnEnd(false); };
-        Engine::Delegate<int, bool> add = [this](int count, bool) {
+        _subscriptions.Add(game->StartGameEvent.Listen([this] { OnStart(); }));
+        _subscriptions.Add(game->HeroDamageEvent.Listen([this] { OnDamage(); }));
+        _subscriptions.Add(game->RaceRoadEndEvent.Listen([this](float bonus) { _row.raceBonus = bonus; }));
+        _subscriptions.Add(game->GameWinEvent.Listen([this] { OnEnd(true); }));
+        _subscriptions.Add(game->GameOverEvent.Listen([this] { OnEnd(false); }));
+        _subscriptions.Add(currency->AddCurrencyEvent.Listen([this](int count, bool) {
             if (_open && count > 0)
                 _row.coinsEarned += count;
-        };
-        game->StartGameEvent += start;
-        game->HeroDamageEvent += damage;
-        game->RaceRoadEndEvent += raceEnd;
-        game->GameWinEvent += win;
-        game->GameOverEvent += over;
-        currency->AddCurrencyEvent += add;
-        _detach.push_back([=] {
-            if (g) {
-                g->StartGameEvent -= start;
-                g->HeroDamageEvent -= damage;
-                g->RaceRoadEndEvent -= raceEnd;
-                g->GameWinEvent -= win;
-                g->GameOverEvent -= over;
-            }
-            if (c)
-                c->AddCurrencyEvent -= add;
-        });
+        }));
         return true;
     }
 
@@ -246,7 +225,7 @@ private:
     int _levelsWon = 0;
     double _startedAt = 0.0;
     double _lastStart = 0.0;
-    std::vector<std::function<void()>> _detach;
+    Engine::Subscriptions _subscriptions;
 };
 
 }  // namespace
