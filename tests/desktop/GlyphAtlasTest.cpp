@@ -39,12 +39,12 @@ struct OffscreenGl : ::testing::Test {
         ASSERT_TRUE(fonts) << error;
     }
     void TearDown() override {
+        // The display stays initialised: terminating it unloads Mesa's driver, whose globals are what
+        // keep its own buffers reachable, and the leak check would blame them on the test.
         if (context != EGL_NO_CONTEXT) {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, context);
         }
-        if (display != EGL_NO_DISPLAY)
-            eglTerminate(display);
     }
 
     static std::vector<std::uint8_t> Texels(const GlyphAtlas& atlas) {
