@@ -61,7 +61,8 @@ bool AudioMixer::LoadMixer() {
     auto mix = std::make_unique<Functions>();
     const char* missing = nullptr;
     const auto find = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(_handle, name));
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(_handle, name));
         if (!function && !missing)
             missing = name;
     };
@@ -77,9 +78,10 @@ bool AudioMixer::LoadMixer() {
     find(mix->HaltChannel, "Mix_HaltChannel");
     find(mix->Playing, "Mix_Playing");
     if (missing) {
-        Engine::Log::Warning("AUDIO: the sound library \"{}\" has no {} (SDL2_mixer 2.6 or later is needed); "
-                             "the game runs silent",
-                             _library, missing);
+        Engine::Log::Warning(
+            "AUDIO: the sound library \"{}\" has no {} (SDL2_mixer 2.6 or later is needed); "
+            "the game runs silent",
+            _library, missing);
         SDL_UnloadObject(_handle);
         _handle = nullptr;
         return false;

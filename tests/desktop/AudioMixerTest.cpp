@@ -102,8 +102,8 @@ TEST(AudioMixer, WithoutTheMixerLibraryTheGameRunsSilentAndSaysSo) {
         mixer.Play(Request(Kind::PlayLoop, 3));
         EXPECT_FALSE(mixer.Open());
         EXPECT_FALSE(mixer.IsOpen());
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, std::string("AUDIO: the sound library \"") +
-                                                               c.library + "\" " + c.said));
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                                 std::string("AUDIO: the sound library \"") + c.library + "\" " + c.said));
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "the game runs silent"));
         mixer.Play(Request(Kind::PlayOnce, 4, "sounds/click"));
         mixer.SetMasterVolume(0.5f);

@@ -28,8 +28,12 @@ struct OffscreenGl : ::testing::Test {
         ASSERT_NE(display, EGL_NO_DISPLAY);
         ASSERT_TRUE(eglInitialize(display, nullptr, nullptr));
         ASSERT_TRUE(eglBindAPI(EGL_OPENGL_API));
-        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+        const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                      EGL_NONE};
         context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
         ASSERT_NE(context, EGL_NO_CONTEXT);
