@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "backends/desktop/ClipSynth.hpp"
 #include "engine/core/Log.hpp"
@@ -20,35 +22,97 @@ int MixVolume(float volume) {
 
 }  // namespace
 
+// The few functions of SDL2_mixer the game calls, looked up in the library once it is loaded.
+struct AudioMixer::Functions {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+};
+
+AudioMixer::AudioMixer(std::string library) : _library(std::move(library)) {}
+
 AudioMixer::~AudioMixer() {
-    if (!_open)
-        return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : _clips)
-        Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (_open) {
+        _mix->HaltChannel(-1);
+        for (auto& [name, chunk] : _clips)
+            _mix->FreeChunk(chunk);
+        _mix->CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (_handle)
+        SDL_UnloadObject(_handle);
+}
+
+bool AudioMixer::LoadMixer() {
+    _handle = SDL_LoadObject(_library.c_str());
+    if (!_handle) {
+        Engine::Log::Warning("AUDIO: the sound library \"{}\" cannot be loaded ({}); the game runs silent",
+                             _library, SDL_GetError());
+        return false;
+    }
+    auto mix = std::make_unique<Functions>();
+    const char* missing = nullptr;
+    const auto find = [&](auto& function, const char* name) {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(_handle, name));
+        if (!function && !missing)
+            missing = name;
+    };
+    find(mix->OpenAudio, "Mix_OpenAudio");
+    find(mix->CloseAudio, "Mix_CloseAudio");
+    find(mix->QuerySpec, "Mix_QuerySpec");
+    find(mix->AllocateChannels, "Mix_AllocateChannels");
+    find(mix->MasterVolume, "Mix_MasterVolume");
+    find(mix->Volume, "Mix_Volume");
+    find(mix->LoadWAV_RW, "Mix_LoadWAV_RW");
+    find(mix->FreeChunk, "Mix_FreeChunk");
+    find(mix->PlayChannelTimed, "Mix_PlayChannelTimed");
+    find(mix->HaltChannel, "Mix_HaltChannel");
+    find(mix->Playing, "Mix_Playing");
+    if (missing) {
+        Engine::Log::Warning(
+            "AUDIO: the sound library \"{}\" has no {} (SDL2_mixer 2.6 or later is needed); "
+            "the game runs silent",
+            _library, missing);
+        SDL_UnloadObject(_handle);
+        _handle = nullptr;
+        return false;
+    }
+    _mix = std::move(mix);
+    return true;
 }
 
 bool AudioMixer::Open() {
     if (_tried)
         return _open;
     _tried = true;
+    if (!LoadMixer()) {
+        _waiting.clear();
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Engine::Log::Warning("AUDIO: no sound ({}); the game runs silent", SDL_GetError());
         _waiting.clear();
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Engine::Log::Warning("AUDIO: no sound device ({}); the game runs silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _waiting.clear();
         return false;
     }
     _open = true;
-    Mix_QuerySpec(&_frequency, nullptr, nullptr);
-    _channels = Mix_AllocateChannels(kChannels);
-    Mix_MasterVolume(MixVolume(_master));
+    _mix->QuerySpec(&_frequency, nullptr, nullptr);
+    _channels = _mix->AllocateChannels(kChannels);
+    _mix->MasterVolume(MixVolume(_master));
     std::vector<Engine::AudioRequest> waiting;
     waiting.swap(_waiting);
     for (const Engine::AudioRequest& r : waiting)
@@ -62,7 +126,7 @@ Mix_Chunk* AudioMixer::Clip(const std::string& name) {
     if (!ClipSynth::HasRecipe(name))
         Engine::Log::Info("AUDIO: no sound made for \"{}\"; it plays as a short blip", name);
     const std::vector<std::uint8_t> wav = ClipSynth::EncodeWav(ClipSynth::Make(name, _frequency));
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk = _mix->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!chunk)
         Engine::Log::Error("AUDIO: the sound \"{}\" cannot be loaded: {}", name, Mix_GetError());
     _clips.emplace(name, chunk);
@@ -73,7 +137,7 @@ int AudioMixer::FreeChannel() {
     for (int ch = 0; ch < _channels; ++ch) {
         const bool looping =
             std::any_of(_loops.begin(), _loops.end(), [&](const auto& l) { return l.second == ch; });
-        if (!looping && !Mix_Playing(ch))
+        if (!looping && !_mix->Playing(ch))
             return ch;
     }
     return -1;
@@ -86,7 +150,7 @@ int AudioMixer::LoopChannel(std::uint64_t source) const {
 
 void AudioMixer::StopLoop(std::uint64_t source) {
     if (auto it = _loops.find(source); it != _loops.end()) {
-        Mix_HaltChannel(it->second);
+        _mix->HaltChannel(it->second);
         _loops.erase(it);
     }
 }
@@ -112,9 +176,9 @@ void AudioMixer::Play(const Engine::AudioRequest& request) {
         return;
     }
     // The volume is set before the clip starts, so its first samples are already at it.
-    Mix_Volume(channel, MixVolume(request.volume));
+    _mix->Volume(channel, MixVolume(request.volume));
     const bool loop = request.kind == Kind::PlayLoop;
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    if (_mix->PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
         Engine::Log::Warning("AUDIO: \"{}\" cannot be played: {}", request.clip, Mix_GetError());
         return;
     }
@@ -125,7 +189,7 @@ void AudioMixer::Play(const Engine::AudioRequest& request) {
 void AudioMixer::SetMasterVolume(float volume) {
     _master = Engine::Audio::ClampVolume(volume);
     if (_open)
-        Mix_MasterVolume(MixVolume(_master));
+        _mix->MasterVolume(MixVolume(_master));
 }
 
 }  // namespace Backends

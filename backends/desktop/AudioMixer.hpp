@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,17 +18,21 @@ namespace Backends {
 // playing included, and 0 silences them without stopping anything.
 //
 // Opening the device is left until Open, so that the window shows without waiting for it; requests
-// made before are kept and played then. Without a sound device every request is dropped.
+// made before are kept and played then. SDL2_mixer itself is loaded by Open too (it pulls in a dozen
+// decoder libraries the game never uses, which a window that only shows its first frame need not map).
+// Without the library or a sound device every request is dropped.
 class AudioMixer {
 public:
     static constexpr int kChannels = 32;
+    static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
-    AudioMixer() = default;
+    // `library`: the SDL2_mixer shared library to load (its soname, or a path).
+    explicit AudioMixer(std::string library = kMixerLibrary);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
 
-    // False when there is no sound device (said once in the log).
+    // False when SDL2_mixer cannot be loaded or there is no sound device (said once in the log).
     bool Open();
     bool IsOpen() const { return _open; }
     void Play(const Engine::AudioRequest& request);
@@ -37,10 +42,16 @@ public:
     int LoopChannel(std::uint64_t source) const;
 
 private:
+    struct Functions;
+
+    bool LoadMixer();
     Mix_Chunk* Clip(const std::string& name);
     int FreeChannel();
     void StopLoop(std::uint64_t source);
 
+    std::string _library;
+    void* _handle = nullptr;
+    std::unique_ptr<Functions> _mix;
     bool _tried = false;
     bool _open = false;
     int _frequency = 44100;

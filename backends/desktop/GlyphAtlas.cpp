@@ -30,13 +30,17 @@ void GlyphAtlas::Clear() {
     _glyphs.clear();
     _x = _y = 1;
     _rowHeight = 0;
+    if (_filled)
+        _size = std::min(_size * 2, _maxSize);
+    _filled = false;
     if (!_texture)
         return;
-    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(_size) * static_cast<std::size_t>(_size),
-                                          0);
+    // The texture is left unfilled: every glyph is written with a blank texel all round it, which is as
+    // far as filtering reaches from its corners, so what lies elsewhere is never seen. A texture that
+    // starts blank would cost a megabyte of zeros to upload and keep every page of it in memory.
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _size, _size, 0, GL_RED, GL_UNSIGNED_BYTE, blank.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _size, _size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::Get(FontSet& fonts, int font, char32_t codePoint, int pixels) {
@@ -82,16 +86,20 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(FontSet& fonts, int font, char32_t code
                 _rowHeight = 0;
             }
             if (_y + h + 1 > _size || w + 2 > _size) {
+                _filled = true;
                 SDL_FreeSurface(surface);
                 return nullptr;
             }
-            std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            // The bitmap with its blank border: the glyphs are one texel apart and the first one texel
+            // in from the edge, so the borders of neighbours fall on the same blank texels.
+            const int bw = w + 2, bh = h + 2;
+            std::vector<std::uint8_t> alpha(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    alpha[static_cast<std::size_t>(y * w + x)] = alphaAt(left + x, top + y);
+                    alpha[static_cast<std::size_t>((y + 1) * bw + x + 1)] = alphaAt(left + x, top + y);
             glBindTexture(GL_TEXTURE_2D, _texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, _x, _y, w, h, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, _x - 1, _y - 1, bw, bh, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
             const auto size = static_cast<float>(_size);
             glyph.uvMin = glm::vec2(static_cast<float>(_x), static_cast<float>(_y)) / size;
             glyph.uvMax = glm::vec2(static_cast<float>(_x + w), static_cast<float>(_y + h)) / size;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <unordered_map>
@@ -10,6 +11,8 @@ class FontSet;
 
 // Rasterised glyphs packed into one single-channel texture, row by row. A glyph is rendered once per
 // font and pixel size and kept until the atlas fills up; then the caller clears it and asks again.
+// The texture starts small (the first screens need few glyphs) and each clear after it filled up
+// doubles its side, up to the full size.
 class GlyphAtlas {
 public:
     struct Glyph {
@@ -21,7 +24,8 @@ public:
 
     static constexpr int kMaxPixelSize = 256;
 
-    explicit GlyphAtlas(int size = 1024) : _size(size) {}
+    explicit GlyphAtlas(int size = 1024, int firstSize = 512)
+        : _maxSize(size), _size(std::min(firstSize, size)) {}
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -33,6 +37,8 @@ public:
     const Glyph* Get(FontSet& fonts, int font, char32_t codePoint, int pixels);
     void Clear();
     unsigned Texture() const { return _texture; }
+    // The texture's side in texels.
+    int Size() const { return _size; }
 
 private:
     static std::uint64_t Key(int font, char32_t codePoint, int pixels) {
@@ -40,7 +46,9 @@ private:
                codePoint;
     }
 
+    int _maxSize;
     int _size;
+    bool _filled = false;
     unsigned _texture = 0;
     int _x = 1, _y = 1, _rowHeight = 0;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/desktop/AudioMixer.hpp"
+#include "engine/core/Log.hpp"
 
 using Backends::AudioMixer;
 using Kind = Engine::AudioRequest::Kind;
@@ -82,6 +83,35 @@ TEST(AudioMixer, RequestsBeforeOpeningArePlayedThen) {
     ASSERT_TRUE(mixer.Open());
     EXPECT_GE(mixer.LoopChannel(9), 0);
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+}
+
+// A machine without SDL2_mixer (or with one too old to have every function the game calls) plays
+// silent: the log says which library is missing and every request, before or after, is dropped.
+TEST(AudioMixer, WithoutTheMixerLibraryTheGameRunsSilentAndSaysSo) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    struct Case {
+        const char* library;
+        const char* said;
+    };
+    // SDL2 itself loads but has none of the mixer's functions.
+    for (const Case& c : {Case{"libTrimlineNoSuchMixer.so.0", "cannot be loaded"},
+                          Case{"libSDL2-2.0.so.0", "has no Mix_OpenAudio"}}) {
+        SCOPED_TRACE(c.library);
+        Engine::LogCapture log;
+        AudioMixer mixer(c.library);
+        mixer.Play(Request(Kind::PlayLoop, 3));
+        EXPECT_FALSE(mixer.Open());
+        EXPECT_FALSE(mixer.IsOpen());
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                                 std::string("AUDIO: the sound library \"") + c.library + "\" " + c.said));
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "the game runs silent"));
+        mixer.Play(Request(Kind::PlayOnce, 4, "sounds/click"));
+        mixer.SetMasterVolume(0.5f);
+        EXPECT_FLOAT_EQ(mixer.MasterVolume(), 0.5f);
+        EXPECT_EQ(mixer.LoopChannel(3), -1);
+        EXPECT_FALSE(mixer.Open());
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    }
 }
 
 }  // namespace
