@@ -178,7 +178,9 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
             return 1;
+        platform->MarkStartStep("runtime");
         runtime.LoadScene(0);
+        platform->MarkStartStep("scene load");
         if (runtime.SceneBuildFailed())
             return StopOnDesignerData();
         if (o.bot) {

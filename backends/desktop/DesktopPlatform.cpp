@@ -79,6 +79,7 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 bool DesktopPlatform::Open(std::string& error) {
+    MarkStartStep("command line");
     if (!_options.script.empty()) {
         _script = InputScript::Load(_options.script, error);
         if (!_script)
@@ -89,6 +90,7 @@ bool DesktopPlatform::Open(std::string& error) {
         return false;
     _fonts->OpenDisplayFace(FontSet::DefaultDisplayPath());
     _measurer = std::make_shared<FontTextMeasurer>(_fonts);
+    MarkStartStep("fonts");
 
     // Touches are handled as touches, the mouse as the mouse: neither is copied into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -100,6 +102,7 @@ bool DesktopPlatform::Open(std::string& error) {
         return false;
     }
     _sdlStarted = true;
+    MarkStartStep("SDL");
     _clockStart = SDL_GetPerformanceCounter();
     _clockFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -123,6 +126,7 @@ bool DesktopPlatform::Open(std::string& error) {
         error = std::string("SDL cannot open a window: ") + SDL_GetError();
         return false;
     }
+    MarkStartStep("window");
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -141,17 +145,36 @@ bool DesktopPlatform::Open(std::string& error) {
     Engine::Log::Info("WINDOW: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
+    MarkStartStep("GL context");
     _atlas = std::make_unique<GlyphAtlas>();
     _scene = std::make_unique<SceneRenderer>();
     _ui = std::make_unique<UiRenderer>();
-    if (!_atlas->Init() || !_scene->Init(error) || !_ui->Init(error)) {
+    // The scene renderer's programs and meshes are made when the world is first drawn (see SceneReady).
+    if (!_atlas->Init() || !_ui->Init(error)) {
         if (error.empty())
             error = "the glyph texture cannot be made";
         return false;
     }
+    MarkStartStep("renderers");
     _language = _options.language.empty() ? LanguageTagOfEnvironment(std::getenv) : _options.language;
     UpdateView();
     return true;
+}
+
+void DesktopPlatform::MarkStartStep(const char* name) {
+    if (_framesDrawn == 0)
+        _startSteps.push_back({name, MillisecondsSince(_options.startedAt)});
+}
+
+bool DesktopPlatform::SceneReady() {
+    if (!_sceneInitTried) {
+        _sceneInitTried = true;
+        std::string error;
+        _sceneUsable = _scene->Init(error);
+        if (!_sceneUsable)
+            Engine::Log::Error("WINDOW: the world cannot be drawn, only the UI: {}", error);
+    }
+    return _sceneUsable;
 }
 
 void DesktopPlatform::UpdateView() {
@@ -236,34 +259,52 @@ std::vector<Engine::InputEvent> DesktopPlatform::PollInput() {
 }
 
 void DesktopPlatform::Draw(Engine::Runtime& runtime) {
+    MarkStartStep("first update");
     glViewport(0, 0, _drawable.x, _drawable.y);
     const glm::vec4 sky = SceneRenderer::ClearColor();
     glClearColor(sky.r, sky.g, sky.b, sky.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
-    if (const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime)) {
+    const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime);
+    _uiItems.clear();
+    if (ui) {
         ui->BuildDrawList(_uiItems);
         if (!_styleRead) {
             _ui->SetStyle(Engine::UiStyle::Load(runtime.GetResources()));
             _styleRead = true;
         }
+    }
+    // What lies under an opaque picture over the whole window never shows: while the loading screen
+    // is up neither the world nor the UI beneath it is drawn.
+    std::size_t firstShown = _uiItems.size();
+    while (firstShown > 0 && !_ui->CoversScreen(_uiItems[firstShown - 1], _drawable))
+        --firstShown;
+    if (firstShown > 0)
+        _uiItems.erase(_uiItems.begin(), _uiItems.begin() + static_cast<std::ptrdiff_t>(firstShown - 1));
+    else if (SceneReady())
+        _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
+    MarkStartStep("scene draw");
+    if (ui) {
         // Model pictures (the shop's slots and preview) are drawn by the scene renderer in their place.
         _ui->SetModelPainter(
             [this, &runtime](const Engine::Image& image, glm::vec2 min, glm::vec2 size, glm::vec4 color) {
-                _scene->DrawModelPicture(runtime.GetResources(), image.GetModel(), image.GetModelRotation(),
-                                         min, size, color, _drawable);
+                if (SceneReady())
+                    _scene->DrawModelPicture(runtime.GetResources(), image.GetModel(),
+                                             image.GetModelRotation(), min, size, color, _drawable);
             });
         _ui->Draw(_uiItems, ui->GetTextMeasurer(), *_fonts, *_atlas, _drawable);
     }
+    MarkStartStep("UI draw");
     for (const std::filesystem::path& file : _captureThisFrame)
         if (!Capture(file))
             _captureFailed = true;
     _captureThisFrame.clear();
     SDL_GL_SwapWindow(_window);
-    if (++_framesDrawn == 1) {
+    if (_framesDrawn == 0) {
         glFinish();
+        MarkStartStep("swap and finish");
         _firstFrameMs = MillisecondsSince(_options.startedAt);
     }
+    ++_framesDrawn;
 }
 
 bool DesktopPlatform::Capture(const std::filesystem::path& file) {
@@ -331,6 +372,16 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
 
 void DesktopPlatform::PrintTiming() const {
     std::printf("first frame after %.1f ms\n", _firstFrameMs);
+    std::string steps;
+    double before = 0.0;
+    for (const StartStep& step : _startSteps) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%s %.1f", steps.empty() ? "" : ", ", step.name, step.endMs - before);
+        steps += text;
+        before = step.endMs;
+    }
+    if (!steps.empty())
+        std::printf("start-up steps (ms): %s\n", steps.c_str());
     // The first frames carry one-off work (shader builds, glyphs); the steady state is what counts.
     std::vector<double> steady(
         _frameSeconds.begin() +
