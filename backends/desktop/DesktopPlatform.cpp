@@ -353,7 +353,8 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
         runtime.Frame();
         const double took = RealNow() - start;
         _frameSeconds.push_back(took);
-        if (took < _frameCap && !_options.fixedStepSeconds)
+        // Frames are paced only when another one follows: the last one does not hold up the exit.
+        if (took < _frameCap && !_options.fixedStepSeconds && !last)
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));
         // The sound device opens once the first frame is up, so the window does not wait for it; a
         // run that ends with this frame has nothing left to play and does not open it only to close it.
