@@ -377,7 +377,8 @@ void DesktopPlatform::PrintTiming() const {
     double before = 0.0;
     for (const StartStep& step : _startSteps) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s%s %.1f", steps.empty() ? "" : ", ", step.name, step.endMs - before);
+        std::snprintf(text, sizeof text, "%s%s %.1f", steps.empty() ? "" : ", ", step.name,
+                      step.endMs - before);
         steps += text;
         before = step.endMs;
     }

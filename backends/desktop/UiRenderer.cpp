@@ -158,8 +158,9 @@ void UiRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec
 }
 
 bool UiRenderer::CoversScreen(const Engine::UiDrawItem& item, glm::ivec2 drawable) const {
-    if (!item.image || !item.image->GetModel().empty() || item.image->GetType() != Engine::ImageType::Simple ||
-        item.button != Engine::ButtonState::None || item.Color().a < 1.0f)
+    if (!item.image || !item.image->GetModel().empty() ||
+        item.image->GetType() != Engine::ImageType::Simple || item.button != Engine::ButtonState::None ||
+        item.Color().a < 1.0f)
         return false;
     const Engine::UiStyle::Look& look = _style.LookOf(item.image->GetSprite());
     if (look.shape != Engine::UiStyle::Shape::Square || look.outline > 0.0f)

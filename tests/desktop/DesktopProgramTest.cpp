@@ -287,11 +287,11 @@ TEST_F(DesktopProgram, TheFirstFrameIsTheWholeLoadingScreenAndTheExitKeepsTheSav
     ASSERT_EQ(shot->width, 540);
     ASSERT_EQ(shot->height, 960);
     const glm::ivec3 background{250, 219, 199};
-    for (const glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(539, 0), glm::ivec2(270, 120), glm::ivec2(0, 890),
-                                glm::ivec2(539, 890), glm::ivec2(270, 800)}) {
+    for (const glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(539, 0), glm::ivec2(270, 120),
+                                glm::ivec2(0, 890), glm::ivec2(539, 890), glm::ivec2(270, 800)}) {
         const glm::ivec3 c = shot->At(at.x, at.y);
-        EXPECT_TRUE(Near(c, background, 4)) << "background at " << at.x << "," << at.y << ": " << c.r << ","
-                                            << c.g << "," << c.b;
+        EXPECT_TRUE(Near(c, background, 4))
+            << "background at " << at.x << "," << at.y << ": " << c.r << "," << c.g << "," << c.b;
     }
     std::size_t title = 0;
     for (int y = 320; y < 410; ++y)
@@ -301,7 +301,8 @@ TEST_F(DesktopProgram, TheFirstFrameIsTheWholeLoadingScreenAndTheExitKeepsTheSav
     const glm::ivec3 razor = shot->At(55, 580), hair = shot->At(190, 580), strip = shot->At(270, 940);
     EXPECT_TRUE(Near(razor, {51, 128, 242}, 16)) << "razor " << razor.r << "," << razor.g << "," << razor.b;
     EXPECT_TRUE(Near(hair, {61, 41, 31}, 16)) << "hair " << hair.r << "," << hair.g << "," << hair.b;
-    EXPECT_TRUE(Near(strip, {20, 20, 26}, 8)) << "banner strip " << strip.r << "," << strip.g << "," << strip.b;
+    EXPECT_TRUE(Near(strip, {20, 20, 26}, 8))
+        << "banner strip " << strip.r << "," << strip.g << "," << strip.b;
     EXPECT_EQ(ReadText(work / "saves" / "SavesJson.json"),
               ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json"));
 }
