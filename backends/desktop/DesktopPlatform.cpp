@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 #include "backends/desktop/AdLayer.hpp"
 #include "backends/desktop/FontSet.hpp"
@@ -52,6 +53,32 @@ void ReportMissingScripts(const FontSet& fonts) {
                 "FONTS: no font of the chain draws {} text; give one with --fonts or TRIMLINE_FONTS", s.name);
 }
 
+// SDL's video start and its windows on X11 open an input method, and the X library's own one reads
+// the locale's whole Compose table (thousands of lines) for each: a tenth of an empty window's start,
+// for text entry that the game never asks for. While this lives they read an empty table; the player's
+// own setting is back in the environment when it ends, before anything (a browser opened for a link)
+// could inherit the change.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() {
+        if (const char* given = std::getenv(kVariable))
+            _own = given;
+        setenv(kVariable, "/dev/null", 1);
+    }
+    ~EmptyComposeTable() {
+        if (_own)
+            setenv(kVariable, _own->c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XCOMPOSEFILE";
+    std::optional<std::string> _own;
+};
+
 }  // namespace
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& options, std::string& error) {
@@ -96,6 +123,7 @@ bool DesktopPlatform::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    std::optional<EmptyComposeTable> noCompose(std::in_place);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL cannot open a display: ") + SDL_GetError() +
                 " (set DISPLAY, or run with --headless)";
@@ -122,6 +150,7 @@ bool DesktopPlatform::Open(std::string& error) {
     _window = SDL_CreateWindow(
         _options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    noCompose.reset();
     if (!_window) {
         error = std::string("SDL cannot open a window: ") + SDL_GetError();
         return false;
