@@ -387,10 +387,13 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));
         // The sound device opens once the first frame is up, so the window does not wait for it; a
         // run that ends with this frame has nothing left to play and does not open it only to close it.
-        // Likewise the check of the font chain's scripts, which opens every fallback font.
+        // Likewise the check of the font chain's scripts, which opens every fallback font, and the
+        // scene renderer when the first frame did not need it: it is made while the loading screen is
+        // still up, not on the frame that first shows the world.
         if (_framesDrawn == 1 && !last) {
             _audio->Open();
             ReportMissingScripts(*_fonts);
+            SceneReady();
         }
         if (last)
             break;
