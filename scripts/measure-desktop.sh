@@ -5,11 +5,11 @@
 #                                                    (default: 10 runs of the release build)
 # Each run starts the release build, which prints how long it took from main() to the first frame on
 # the screen, the steps of that start, and its frame times over 720 frames on a fixed step (the loading
-# screen, then the start window over the world from about frame 200); this prints the median of the
-# runs, each step's median, and the median wall time and peak resident memory of a whole process that
-# draws one frame and exits. The
-# empty window (bench/empty_window: SDL2 and an OpenGL 3.3 core context, cleared and shown once) runs
-# in turn with the game, so that both see the same machine, and the ratios of the medians close it.
+# screen, then, with no advert to show, the start window over the world from about frame 200); this
+# prints the median of the runs, each step's median, and the median wall time and peak resident memory
+# of a whole process that draws one frame and exits. The empty window (bench/empty_window: SDL2 and an
+# OpenGL 3.3 core context, cleared and shown once) runs in turn with the game, so that both see the
+# same machine, and the ratios of the medians close it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
@@ -54,7 +54,7 @@ renderer=$("$app" --frames 1 --data-dir "$work/saves" 2>&1 | sed -n 's/.*WINDOW:
 : >"$work/efirst"; : >"$work/ewall"; : >"$work/rss-empty"; : >"$work/steps"
 "$empty" >/dev/null 2>&1 || { echo "measure-desktop: the empty window did not run" >&2; exit 1; }
 for _ in $(seq "$runs"); do
-  out=$("$app" --frames 720 --fixed-step 0.0166667 --no-vsync --timing --data-dir "$work/saves" 2>/dev/null)
+  out=$("$app" --frames 720 --fixed-step 0.0166667 --no-vsync --ads fill=0 --timing --data-dir "$work/saves" 2>/dev/null)
   sed -n 's/.* median \([0-9.]*\) ms.*/\1/p' <<<"$out" >>"$work/frame"
   whole "$work/out" "$work/ewall" "$work/rss-empty" "$empty"
   sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/efirst"
