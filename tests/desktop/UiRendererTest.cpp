@@ -1,10 +1,9 @@
-#include "backends/desktop/UiRenderer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "backends/desktop/UiRenderer.hpp"
 #include "engine/ui/UiTestSupport.hpp"
 
 namespace {
