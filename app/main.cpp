@@ -178,7 +178,9 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
             return 1;
+        platform->MarkStartStep("runtime");
         runtime.LoadScene(0);
+        platform->MarkStartStep("scene load");
         if (runtime.SceneBuildFailed())
             return StopOnDesignerData();
         if (o.bot) {
@@ -200,6 +202,14 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
                     static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
                     runtime.ObjectCount());
     }
+    // The runtime is gone: every save is written and its files are closed. What is left (the window,
+    // the GL context, SDL, the fonts, the libraries' own state) the system lets go of at once when the
+    // process ends, far quicker than piece by piece. The sanitizer build tears down in order, so that
+    // its leak check sees the window's own memory.
+#ifndef __SANITIZE_ADDRESS__
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
     return status;
 }
 

@@ -4,10 +4,12 @@
 #   ./scripts/measure-desktop.sh [runs] [program] [empty window program]
 #                                                    (default: 10 runs of the release build)
 # Each run starts the release build, which prints how long it took from main() to the first frame on
-# the screen and its steady frame times over 300 frames; this prints the median of the runs, and the
-# median wall time and peak resident memory of a whole process that draws one frame and exits. The
-# empty window (bench/empty_window: SDL2 and an OpenGL 3.3 core context, cleared and shown once) runs
-# in turn with the game, so that both see the same machine, and the ratios of the medians close it.
+# the screen, the steps of that start, and its frame times over 720 frames on a fixed step (the loading
+# screen, then, with no advert to show, the start window over the world from about frame 200); this
+# prints the median of the runs, each step's median, and the median wall time and peak resident memory
+# of a whole process that draws one frame and exits. The empty window (bench/empty_window: SDL2 and an
+# OpenGL 3.3 core context, cleared and shown once) runs in turn with the game, so that both see the
+# same machine, and the ratios of the medians close it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
@@ -49,15 +51,16 @@ whole() {
 mkdir -p "$work/saves" && echo '{"PrivacyPolicyAccepted": 1}' >"$work/saves/preferences.json"
 renderer=$("$app" --frames 1 --data-dir "$work/saves" 2>&1 | sed -n 's/.*WINDOW: OpenGL \(.*\)$/\1/p')
 : >"$work/first"; : >"$work/frame"; : >"$work/wall"; : >"$work/rss-game"
-: >"$work/efirst"; : >"$work/ewall"; : >"$work/rss-empty"
+: >"$work/efirst"; : >"$work/ewall"; : >"$work/rss-empty"; : >"$work/steps"
 "$empty" >/dev/null 2>&1 || { echo "measure-desktop: the empty window did not run" >&2; exit 1; }
 for _ in $(seq "$runs"); do
-  out=$("$app" --frames 300 --no-vsync --timing --data-dir "$work/saves" 2>/dev/null)
+  out=$("$app" --frames 720 --fixed-step 0.0166667 --no-vsync --ads fill=0 --timing --data-dir "$work/saves" 2>/dev/null)
   sed -n 's/.* median \([0-9.]*\) ms.*/\1/p' <<<"$out" >>"$work/frame"
   whole "$work/out" "$work/ewall" "$work/rss-empty" "$empty"
   sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/efirst"
   whole "$work/out" "$work/wall" "$work/rss-game" "$app" --frames 1 --timing --data-dir "$work/saves"
   sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/first"
+  sed -n 's/^start-up steps (ms): //p' "$work/out" >>"$work/steps"
 done
 first=$(median <"$work/first"); efirst=$(median <"$work/efirst")
 wall=$(median <"$work/wall"); ewall=$(median <"$work/ewall")
@@ -66,4 +69,15 @@ echo "runs: $runs at 540x960, OpenGL $renderer (medians; game, empty window, rat
 echo "first frame after (from main):        $first ms   $efirst ms   $(ratio "$first" "$efirst") x"
 echo "whole process, one frame, exit:       $wall ms   $ewall ms   $(ratio "$wall" "$ewall") x"
 echo "peak resident memory, one frame:      $rss MiB   $erss MiB   $(ratio "$rss" "$erss") x"
-echo "frame time (steady, no vsync):        $(median <"$work/frame") ms (median of the runs' medians)"
+echo "frame time (no vsync, fixed step):     $(median <"$work/frame") ms (median of the runs' medians)"
+# The game's start, step by step: "name ms, name ms, ..." on each run's line, the median of each.
+if [ -s "$work/steps" ]; then
+  awk -F', ' '{for (i = 1; i <= NF; ++i) {name = $i; sub(/ [^ ]*$/, "", name); n = split($i, w, " "); print i "\t" name "\t" w[n]}}' \
+    "$work/steps" >"$work/step-rows"
+  line=""
+  for i in $(cut -f1 "$work/step-rows" | sort -nu); do
+    name=$(awk -F'\t' -v i="$i" '$1 == i {print $2; exit}' "$work/step-rows")
+    line="$line${line:+, }$name $(awk -F'\t' -v i="$i" '$1 == i {print $3}' "$work/step-rows" | median)"
+  done
+  echo "start-up steps of the game (ms, medians): $line"
+fi

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 #include "backends/desktop/AdLayer.hpp"
 #include "backends/desktop/FontSet.hpp"
@@ -52,6 +53,32 @@ void ReportMissingScripts(const FontSet& fonts) {
                 "FONTS: no font of the chain draws {} text; give one with --fonts or TRIMLINE_FONTS", s.name);
 }
 
+// SDL's video start and its windows on X11 open an input method, and the X library's own one reads
+// the locale's whole Compose table (thousands of lines) for each: a tenth of an empty window's start,
+// for text entry that the game never asks for. While this lives they read an empty table; the player's
+// own setting is back in the environment when it ends, before anything (a browser opened for a link)
+// could inherit the change.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() {
+        if (const char* given = std::getenv(kVariable))
+            _own = given;
+        setenv(kVariable, "/dev/null", 1);
+    }
+    ~EmptyComposeTable() {
+        if (_own)
+            setenv(kVariable, _own->c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XCOMPOSEFILE";
+    std::optional<std::string> _own;
+};
+
 }  // namespace
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const DesktopOptions& options, std::string& error) {
@@ -79,6 +106,7 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 bool DesktopPlatform::Open(std::string& error) {
+    MarkStartStep("command line");
     if (!_options.script.empty()) {
         _script = InputScript::Load(_options.script, error);
         if (!_script)
@@ -89,17 +117,20 @@ bool DesktopPlatform::Open(std::string& error) {
         return false;
     _fonts->OpenDisplayFace(FontSet::DefaultDisplayPath());
     _measurer = std::make_shared<FontTextMeasurer>(_fonts);
+    MarkStartStep("fonts");
 
     // Touches are handled as touches, the mouse as the mouse: neither is copied into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    std::optional<EmptyComposeTable> noCompose(std::in_place);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL cannot open a display: ") + SDL_GetError() +
                 " (set DISPLAY, or run with --headless)";
         return false;
     }
     _sdlStarted = true;
+    MarkStartStep("SDL");
     _clockStart = SDL_GetPerformanceCounter();
     _clockFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -119,10 +150,12 @@ bool DesktopPlatform::Open(std::string& error) {
     _window = SDL_CreateWindow(
         _options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    noCompose.reset();
     if (!_window) {
         error = std::string("SDL cannot open a window: ") + SDL_GetError();
         return false;
     }
+    MarkStartStep("window");
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -141,17 +174,36 @@ bool DesktopPlatform::Open(std::string& error) {
     Engine::Log::Info("WINDOW: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
+    MarkStartStep("GL context");
     _atlas = std::make_unique<GlyphAtlas>();
     _scene = std::make_unique<SceneRenderer>();
     _ui = std::make_unique<UiRenderer>();
-    if (!_atlas->Init() || !_scene->Init(error) || !_ui->Init(error)) {
+    // The scene renderer's programs and meshes are made when the world is first drawn (see SceneReady).
+    if (!_atlas->Init() || !_ui->Init(error)) {
         if (error.empty())
             error = "the glyph texture cannot be made";
         return false;
     }
+    MarkStartStep("renderers");
     _language = _options.language.empty() ? LanguageTagOfEnvironment(std::getenv) : _options.language;
     UpdateView();
     return true;
+}
+
+void DesktopPlatform::MarkStartStep(const char* name) {
+    if (_framesDrawn == 0)
+        _startSteps.push_back({name, MillisecondsSince(_options.startedAt)});
+}
+
+bool DesktopPlatform::SceneReady() {
+    if (!_sceneInitTried) {
+        _sceneInitTried = true;
+        std::string error;
+        _sceneUsable = _scene->Init(error);
+        if (!_sceneUsable)
+            Engine::Log::Error("WINDOW: the world cannot be drawn, only the UI: {}", error);
+    }
+    return _sceneUsable;
 }
 
 void DesktopPlatform::UpdateView() {
@@ -236,34 +288,52 @@ std::vector<Engine::InputEvent> DesktopPlatform::PollInput() {
 }
 
 void DesktopPlatform::Draw(Engine::Runtime& runtime) {
+    MarkStartStep("first update");
     glViewport(0, 0, _drawable.x, _drawable.y);
     const glm::vec4 sky = SceneRenderer::ClearColor();
     glClearColor(sky.r, sky.g, sky.b, sky.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
-    if (const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime)) {
+    const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime);
+    _uiItems.clear();
+    if (ui) {
         ui->BuildDrawList(_uiItems);
         if (!_styleRead) {
             _ui->SetStyle(Engine::UiStyle::Load(runtime.GetResources()));
             _styleRead = true;
         }
+    }
+    // What lies under an opaque picture over the whole window never shows: while the loading screen
+    // is up neither the world nor the UI beneath it is drawn.
+    std::size_t firstShown = _uiItems.size();
+    while (firstShown > 0 && !_ui->CoversScreen(_uiItems[firstShown - 1], _drawable))
+        --firstShown;
+    if (firstShown > 0)
+        _uiItems.erase(_uiItems.begin(), _uiItems.begin() + static_cast<std::ptrdiff_t>(firstShown - 1));
+    else if (SceneReady())
+        _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
+    MarkStartStep("scene draw");
+    if (ui) {
         // Model pictures (the shop's slots and preview) are drawn by the scene renderer in their place.
         _ui->SetModelPainter(
             [this, &runtime](const Engine::Image& image, glm::vec2 min, glm::vec2 size, glm::vec4 color) {
-                _scene->DrawModelPicture(runtime.GetResources(), image.GetModel(), image.GetModelRotation(),
-                                         min, size, color, _drawable);
+                if (SceneReady())
+                    _scene->DrawModelPicture(runtime.GetResources(), image.GetModel(),
+                                             image.GetModelRotation(), min, size, color, _drawable);
             });
         _ui->Draw(_uiItems, ui->GetTextMeasurer(), *_fonts, *_atlas, _drawable);
     }
+    MarkStartStep("UI draw");
     for (const std::filesystem::path& file : _captureThisFrame)
         if (!Capture(file))
             _captureFailed = true;
     _captureThisFrame.clear();
     SDL_GL_SwapWindow(_window);
-    if (++_framesDrawn == 1) {
+    if (_framesDrawn == 0) {
         glFinish();
+        MarkStartStep("swap and finish");
         _firstFrameMs = MillisecondsSince(_options.startedAt);
     }
+    ++_framesDrawn;
 }
 
 bool DesktopPlatform::Capture(const std::filesystem::path& file) {
@@ -312,14 +382,18 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
         runtime.Frame();
         const double took = RealNow() - start;
         _frameSeconds.push_back(took);
-        if (took < _frameCap && !_options.fixedStepSeconds)
+        // Frames are paced only when another one follows: the last one does not hold up the exit.
+        if (took < _frameCap && !_options.fixedStepSeconds && !last)
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));
         // The sound device opens once the first frame is up, so the window does not wait for it; a
         // run that ends with this frame has nothing left to play and does not open it only to close it.
-        // Likewise the check of the font chain's scripts, which opens every fallback font.
+        // Likewise the check of the font chain's scripts, which opens every fallback font, and the
+        // scene renderer when the first frame did not need it: it is made while the loading screen is
+        // still up, not on the frame that first shows the world.
         if (_framesDrawn == 1 && !last) {
             _audio->Open();
             ReportMissingScripts(*_fonts);
+            SceneReady();
         }
         if (last)
             break;
@@ -331,6 +405,17 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
 
 void DesktopPlatform::PrintTiming() const {
     std::printf("first frame after %.1f ms\n", _firstFrameMs);
+    std::string steps;
+    double before = 0.0;
+    for (const StartStep& step : _startSteps) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%s %.1f", steps.empty() ? "" : ", ", step.name,
+                      step.endMs - before);
+        steps += text;
+        before = step.endMs;
+    }
+    if (!steps.empty())
+        std::printf("start-up steps (ms): %s\n", steps.c_str());
     // The first frames carry one-off work (shader builds, glyphs); the steady state is what counts.
     std::vector<double> steady(
         _frameSeconds.begin() +

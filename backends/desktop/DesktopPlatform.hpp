@@ -81,6 +81,9 @@ public:
     void SetBeforeFrame(std::function<void()> beforeFrame) { _beforeFrame = std::move(beforeFrame); }
     // Input that reaches the game with the next frame's, after the window's own events.
     void Queue(Engine::InputEvent event) { _queued.push_back(event); }
+    // Notes that the start-up step `name` ends now; with the options' timing, the steps up to the first
+    // frame are printed at the end, each with the milliseconds it took.
+    void MarkStartStep(const char* name);
 
     // --- Platform ---
     double Now() override;
@@ -99,6 +102,9 @@ private:
     explicit DesktopPlatform(DesktopOptions options);
     bool Open(std::string& error);
     void UpdateView();
+    // Makes the scene renderer ready the first time the world is drawn (the loading screen hides it, so
+    // the first frame does not wait for its programs); false when it cannot draw.
+    bool SceneReady();
     double RealNow() const;
     void FeedScript();
     bool Capture(const std::filesystem::path& file);
@@ -134,11 +140,18 @@ private:
     std::unique_ptr<SdlHaptics> _haptics = std::make_unique<SdlHaptics>();
 
     bool _styleRead = false;
+    bool _sceneInitTried = false;
+    bool _sceneUsable = false;
     std::vector<std::filesystem::path> _captureThisFrame;
     std::size_t _shotsTaken = 0;  // of the options' shots, in time order
     bool _captureFailed = false;
     long long _framesDrawn = 0;
     double _firstFrameMs = 0.0;
+    struct StartStep {
+        const char* name;
+        double endMs;  // since the options' startedAt
+    };
+    std::vector<StartStep> _startSteps;
     std::vector<double> _frameSeconds;
 };
 

@@ -157,6 +157,19 @@ void UiRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec
     _vertices.insert(_vertices.end(), {a, b, c, a, c, d});
 }
 
+bool UiRenderer::CoversScreen(const Engine::UiDrawItem& item, glm::ivec2 drawable) const {
+    if (!item.image || !item.image->GetModel().empty() ||
+        item.image->GetType() != Engine::ImageType::Simple || item.button != Engine::ButtonState::None ||
+        item.Color().a < 1.0f)
+        return false;
+    const Engine::UiStyle::Look& look = _style.LookOf(item.image->GetSprite());
+    if (look.shape != Engine::UiStyle::Shape::Square || look.outline > 0.0f)
+        return false;
+    const Engine::UiRect rect = item.image->FilledPart(item.screenRect);
+    return rect.min.x <= 0.0f && rect.min.y <= 0.0f && rect.Max().x >= static_cast<float>(drawable.x) &&
+           rect.Max().y >= static_cast<float>(drawable.y);
+}
+
 void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
     const Engine::Image& image = *item.image;
     if (image.GetVisibleFraction() <= 0.0f)

@@ -49,6 +49,9 @@ public:
     // The look of what is drawn from now on (UiStyle::Default() until one is set).
     void SetStyle(Engine::UiStyle style) { _style = std::move(style); }
     const Engine::UiStyle& GetStyle() const { return _style; }
+    // Whether `item` is drawn as an opaque square over the whole drawable, so that nothing drawn before
+    // it shows (the loading screen's background).
+    bool CoversScreen(const Engine::UiDrawItem& item, glm::ivec2 drawable) const;
     // Without one, model images are not drawn.
     void SetModelPainter(ModelPainter painter) { _paintModel = std::move(painter); }
     void Draw(const std::vector<Engine::UiDrawItem>& items, const Engine::TextMeasurer& measure,

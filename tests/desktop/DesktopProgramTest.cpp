@@ -271,6 +271,42 @@ TEST_F(DesktopProgram, RunsTheGame) {
     EXPECT_GT(shot->Colours(0, shot->height), 1u) << "not one colour";
 }
 
+// A returning player's first frame is the loading screen, drawn whole: its background to the edges,
+// the title, the razor at the start of the row of hairs and the banner's strip under it. The run ends
+// with that frame; the saves of the fresh game are on the disk by then, byte for byte those of a fresh
+// install, and the program's last line is out.
+TEST_F(DesktopProgram, TheFirstFrameIsTheWholeLoadingScreenAndTheExitKeepsTheSaves) {
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    const Outcome run = Start({"--frames", "1", "--ads", "fill=0", "--width", "540", "--height", "960"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(FramesDrawn(run.out), 1) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    ASSERT_EQ(shot->width, 540);
+    ASSERT_EQ(shot->height, 960);
+    const glm::ivec3 background{250, 219, 199};
+    for (const glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(539, 0), glm::ivec2(270, 120),
+                                glm::ivec2(0, 890), glm::ivec2(539, 890), glm::ivec2(270, 800)}) {
+        const glm::ivec3 c = shot->At(at.x, at.y);
+        EXPECT_TRUE(Near(c, background, 4))
+            << "background at " << at.x << "," << at.y << ": " << c.r << "," << c.g << "," << c.b;
+    }
+    std::size_t title = 0;
+    for (int y = 320; y < 410; ++y)
+        for (int x = 40; x < 500; ++x)
+            title += Near(shot->At(x, y), {107, 56, 41}, 16) ? 1 : 0;
+    EXPECT_GT(title, 5000u) << "the title";
+    const glm::ivec3 razor = shot->At(55, 580), hair = shot->At(190, 580), strip = shot->At(270, 940);
+    EXPECT_TRUE(Near(razor, {51, 128, 242}, 16)) << "razor " << razor.r << "," << razor.g << "," << razor.b;
+    EXPECT_TRUE(Near(hair, {61, 41, 31}, 16)) << "hair " << hair.r << "," << hair.g << "," << hair.b;
+    EXPECT_TRUE(Near(strip, {20, 20, 26}, 8))
+        << "banner strip " << strip.r << "," << strip.g << "," << strip.b;
+    EXPECT_EQ(ReadText(work / "saves" / "SavesJson.json"),
+              ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json"));
+}
+
 // The game scene in its window, at the start of the first level: the road under the tool is skin, and
 // the sky above the horizon is a gradient of the scene's looks, not the plain clear colour.
 TEST_F(DesktopProgram, TheRoadIsSkinUnderAGradedSky) {
