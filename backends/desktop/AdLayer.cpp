@@ -19,6 +19,10 @@ namespace Backends {
 namespace {
 
 constexpr int kAboveEverything = 10000;
+// The windows' colours: the banner's paper, the dark ink on it and the yellow of the "AD" tag.
+constexpr glm::vec4 kBannerColor{0.96f, 0.96f, 0.92f, 1.0f};
+constexpr glm::vec4 kInk{0.16f, 0.12f, 0.26f, 1.0f};
+constexpr glm::vec4 kTagColor{1.0f, 0.78f, 0.16f, 1.0f};
 
 Engine::RectTransform& Place(Engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                              glm::vec2 sizeDelta = {0.0f, 0.0f}, glm::vec2 position = {0.0f, 0.0f}) {
@@ -40,6 +44,18 @@ Engine::TextLabel& Label(Engine::Runtime& runtime, Engine::GameObject& parent, c
     text.SetWordWrap(true);
     text.SetRaycastTarget(false);
     return text;
+}
+
+// The yellow "AD" tag that marks what the network shows as an advert.
+void Tag(Engine::Runtime& runtime, Engine::GameObject& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+         glm::vec2 size, glm::vec2 position, float fontSize) {
+    auto& tag = runtime.CreateObject("Tag", &parent.GetTransform());
+    Place(tag, anchorMin, anchorMax, size, position);
+    auto& image = tag.AddComponent<Engine::Image>();
+    image.SetSprite("ui/ad_tag");
+    image.SetColor(kTagColor);
+    image.SetRaycastTarget(false);
+    Label(runtime, tag, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, fontSize, kInk).SetText("AD");
 }
 
 }  // namespace
@@ -73,14 +89,15 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.canvas->SetSortOrder(kAboveEverything);
     p.canvas->SetMatchWidthOrHeight(1.0f);
 
-    // The banner: a strip along the bottom with the house banner's text.
+    // The banner: a strip along the bottom with the "AD" tag at its left and the house banner's text.
     auto& banner = runtime.CreateObject("Banner", &root.GetTransform());
     p.banner = &banner;
     p.bannerRect = &Place(banner, {0.0f, 0.0f}, {1.0f, 0.0f});
     p.bannerRect->SetPivot({0.5f, 0.0f});
-    banner.AddComponent<Engine::Image>().SetColor({0.96f, 0.96f, 0.92f, 1.0f});
-    Label(runtime, banner, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 22.0f, {0.15f, 0.15f, 0.2f, 1.0f})
-        .SetText("Ad · Trimline: new skins in the shop!");
+    banner.AddComponent<Engine::Image>().SetColor(kBannerColor);
+    Tag(runtime, banner, {0.0f, 0.2f}, {0.0f, 0.8f}, {48.0f, 0.0f}, {34.0f, 0.0f}, 20.0f);
+    Label(runtime, banner, "Text", {0.1f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk).SetText(
+        "Ad · Trimline: new skins in the shop!");
     banner.SetActive(false);
 
     // The full-screen advert: a backdrop that takes every touch, the house advert on a card, the
@@ -89,18 +106,29 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.full = &full;
     Place(full, {0.0f, 0.0f}, {1.0f, 1.0f});
     full.AddComponent<Engine::Image>().SetColor({0.03f, 0.03f, 0.06f, 1.0f});
+    // The card: a rounded panel with the "AD" tag at its top left, the kind of advert beside it, a
+    // play button and the advert's title under it.
     auto& card = runtime.CreateObject("Card", &full.GetTransform());
     Place(card, {0.08f, 0.3f}, {0.92f, 0.72f});
     p.card = &card.AddComponent<Engine::Image>();
+    p.card->SetSprite("ui/ad_panel");
     p.card->SetRaycastTarget(false);
-    p.kind = &Label(runtime, card, "Kind", {0.0f, 0.78f}, {1.0f, 0.95f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
-    p.title = &Label(runtime, card, "Title", {0.05f, 0.2f}, {0.95f, 0.75f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    Tag(runtime, card, {0.0f, 1.0f}, {0.0f, 1.0f}, {64.0f, 38.0f}, {56.0f, -38.0f}, 24.0f);
+    p.kind = &Label(runtime, card, "Kind", {0.2f, 0.83f}, {0.95f, 0.97f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
+    auto& play = runtime.CreateObject("Play", &card.GetTransform());
+    Place(play, {0.5f, 0.6f}, {0.5f, 0.6f}, {120.0f, 120.0f});
+    auto& playImage = play.AddComponent<Engine::Image>();
+    playImage.SetSprite("ui/ad_play");
+    playImage.SetColor({1.0f, 1.0f, 1.0f, 0.95f});
+    playImage.SetRaycastTarget(false);
+    p.title = &Label(runtime, card, "Title", {0.05f, 0.06f}, {0.95f, 0.42f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     p.countdown =
         &Label(runtime, full, "Countdown", {0.1f, 0.16f}, {0.9f, 0.26f}, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
     auto& close = runtime.CreateObject("Close", &full.GetTransform());
     p.close = &close;
-    Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {150.0f, 64.0f}, {-95.0f, -52.0f});
+    Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {160.0f, 64.0f}, {-95.0f, -52.0f});
     auto& closeImage = close.AddComponent<Engine::Image>();
+    closeImage.SetSprite("ui/ad_close_button");
     closeImage.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
     auto& button = close.AddComponent<Engine::Button>();
     button.SetTargetGraphic(&closeImage);
@@ -109,9 +137,9 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
                 dynamic_cast<Services::LocalAdNetwork*>(runtime.Modules().Find<Services::IAdsService>()))
             network->Close();
     });
-    p.closeText =
-        &Label(runtime, close, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 30.0f, {0.1f, 0.1f, 0.12f, 1.0f});
-    p.closeText->SetText("X  Close");
+    // The cross is the picture's icon, at its left.
+    p.closeText = &Label(runtime, close, "Text", {0.34f, 0.0f}, {0.96f, 1.0f}, 30.0f, kInk);
+    p.closeText->SetText("Close");
     full.SetActive(false);
 }
 
