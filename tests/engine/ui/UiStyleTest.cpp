@@ -147,8 +147,8 @@ TEST(UiStyleIcons, ABadIconIsLeftOutWithItsFieldNamedAndTheRestStands) {
     }
 }
 
-// The shipped style gives the start window's shop and no-ads buttons and the play screen's restart
-// button their icons, and every icon it has reads.
+// The shipped style gives the start window's shop and no-ads buttons, the play screen's restart button,
+// the shop's advert button and the advert layer's buttons their icons, and every icon it has reads.
 TEST(UiStyleIcons, TheShippedButtonsHaveTheirIcons) {
     const Engine::Resources data{fs::path(TRIMLINE_DATA_DIR)};
     const auto text = data.LoadText(UiStyle::kFile, ".json");
@@ -158,7 +158,8 @@ TEST(UiStyleIcons, TheShippedButtonsHaveTheirIcons) {
     const auto style = UiStyle::Parse(*text, "UiStyle.json", error);
     ASSERT_TRUE(style) << error;
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
-    for (const char* picture : {"ui/shop_button", "ui/noads_button", "ui/restart_button", "ui/ad_close_button"})
+    for (const char* picture : {"ui/shop_button", "ui/noads_button", "ui/restart_button", "ui/ad_button", "ui/ad_close_button",
+                                "ui/ad_play"})
         EXPECT_TRUE(style->icons.contains(style->LookOf(picture).icon)) << picture;
     EXPECT_EQ(style->LookOf("ui/button_retry").icon, "") << "the defeat window's TRY AGAIN has text only";
 }
