@@ -96,8 +96,8 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.bannerRect->SetPivot({0.5f, 0.0f});
     banner.AddComponent<Engine::Image>().SetColor(kBannerColor);
     Tag(runtime, banner, {0.0f, 0.2f}, {0.0f, 0.8f}, {48.0f, 0.0f}, {34.0f, 0.0f}, 20.0f);
-    Label(runtime, banner, "Text", {0.1f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk).SetText(
-        "Ad · Trimline: new skins in the shop!");
+    Label(runtime, banner, "Text", {0.1f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk)
+        .SetText("Ad · Trimline: new skins in the shop!");
     banner.SetActive(false);
 
     // The full-screen advert: a backdrop that takes every touch, the house advert on a card, the

@@ -110,7 +110,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::FindPicture(std::uint64_t key) const {
     return it == _glyphs.end() ? nullptr : &it->second;
 }
 
-const GlyphAtlas::Glyph* GlyphAtlas::PutPicture(std::uint64_t key, glm::ivec2 size, const std::uint8_t* coverage) {
+const GlyphAtlas::Glyph* GlyphAtlas::PutPicture(std::uint64_t key, glm::ivec2 size,
+                                                const std::uint8_t* coverage) {
     const int w = size.x, h = size.y;
     if (w <= 0 || h <= 0 || w + 2 > _size)
         return nullptr;

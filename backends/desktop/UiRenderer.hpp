@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <string>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -23,8 +23,10 @@ Part Circle(glm::vec2 centre, float radius, float stroke = 0.0f, bool cut = fals
 
 // Coverage at the point (x, y) of the icon's square in a bitmap of `pixels`.
 int At(const std::vector<std::uint8_t>& bitmap, int pixels, float x, float y) {
-    const int column = std::clamp(static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(pixels)), 0, pixels - 1);
-    const int row = std::clamp(static_cast<int>((1.0f - y) * 0.5f * static_cast<float>(pixels)), 0, pixels - 1);
+    const int column =
+        std::clamp(static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(pixels)), 0, pixels - 1);
+    const int row =
+        std::clamp(static_cast<int>((1.0f - y) * 0.5f * static_cast<float>(pixels)), 0, pixels - 1);
     return bitmap[static_cast<std::size_t>(row * pixels + column)];
 }
 
@@ -37,7 +39,8 @@ TEST(IconRasterizer, FillsCutsAndStrokesWithSmoothEdges) {
     EXPECT_EQ(At(disc, n, 0.0f, 0.5f), 255);
     EXPECT_EQ(At(disc, n, 0.0f, -0.5f), 0) << "upside down";
     EXPECT_EQ(At(disc, n, 0.9f, 0.9f), 0);
-    const auto partial = std::count_if(disc.begin(), disc.end(), [](std::uint8_t c) { return c > 0 && c < 255; });
+    const auto partial =
+        std::count_if(disc.begin(), disc.end(), [](std::uint8_t c) { return c > 0 && c < 255; });
     EXPECT_GT(partial, 40) << "the edge is anti-aliased";
 
     const auto holed = IconRasterizer::Draw({Circle({0, 0}, 0.8f), Circle({0, 0}, 0.3f, 0.0f, true)}, n);
@@ -76,9 +79,11 @@ TEST(IconRasterizer, EachKindOfPartKnowsItsInside) {
     };
     const Case cases[] = {
         {rect, {0.0f, 0.0f}, true},      {rect, {0.49f, 0.24f}, false},  // the corner is rounded
-        {rect, {0.0f, 0.3f}, false},     {triangle, {0.0f, 0.0f}, true}, {triangle, {0.4f, 0.4f}, false},
-        {line, {0.3f, 0.05f}, true},     {line, {0.3f, 0.15f}, false},   {line, {0.58f, 0.0f}, true},  // round cap
-        {arc, {0.0f, 0.5f}, true},       {arc, {0.0f, -0.5f}, false},    {arc, {0.0f, 0.0f}, false},
+        {rect, {0.0f, 0.3f}, false},     {triangle, {0.0f, 0.0f}, true},
+        {triangle, {0.4f, 0.4f}, false}, {line, {0.3f, 0.05f}, true},
+        {line, {0.3f, 0.15f}, false},    {line, {0.58f, 0.0f}, true},  // round cap
+        {arc, {0.0f, 0.5f}, true},       {arc, {0.0f, -0.5f}, false},
+        {arc, {0.0f, 0.0f}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IconRasterizer::Distance(c.part, c.p) < 0.0f, c.inside)
@@ -99,7 +104,8 @@ TEST(IconRasterizer, TheShippedIconsDrawInsideTheirSquare) {
     for (const auto& [name, icon] : style->icons) {
         const int n = 48;
         const auto bitmap = IconRasterizer::Draw(icon, n);
-        const auto covered = std::count_if(bitmap.begin(), bitmap.end(), [](std::uint8_t c) { return c > 128; });
+        const auto covered =
+            std::count_if(bitmap.begin(), bitmap.end(), [](std::uint8_t c) { return c > 128; });
         EXPECT_GT(covered, n * n / 12) << name;
         EXPECT_LT(covered, n * n * 3 / 4) << name;
         EXPECT_EQ(bitmap.front(), 0) << name;

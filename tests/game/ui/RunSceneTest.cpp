@@ -22,10 +22,10 @@
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/player/FinalHeadController.hpp"
-#include "game/player/SmoothFollow.hpp"
 #include "game/player/FireworksController.hpp"
 #include "game/player/PlayerMoveController.hpp"
 #include "game/player/RaceWindow.hpp"
+#include "game/player/SmoothFollow.hpp"
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/StartWindowController.hpp"
 #include "game/ui/TutorialWindow.hpp"
@@ -171,7 +171,8 @@ TEST(RunScene, TheRaceCountsTapsOnItsButtonAndElsewhereAndTheHeadFadesInAfter) {
     EXPECT_TRUE(follow->IsAtFinish());
     EXPECT_LT(follow->finishHorizontal, follow->horizontal * 0.5f);
     s.platform.RunFor(*s.runtime, 3.0, 0.02);
-    const float side = follow->GetTransform().GetPosition().x - follow->target->GetTransform().GetPosition().x;
+    const float side =
+        follow->GetTransform().GetPosition().x - follow->target->GetTransform().GetPosition().x;
     EXPECT_NEAR(side, follow->finishHorizontal, 0.1f);
 
     s.game->GameWin();
