@@ -19,7 +19,8 @@ namespace Backends {
 namespace {
 
 constexpr int kAboveEverything = 10000;
-// The windows' colours: the banner's paper, the dark ink on it and the yellow of the "AD" tag.
+// The windows' colours: the banner's paper, the dark ink of texts on light colours and the yellow of
+// the "AD" tag.
 constexpr glm::vec4 kBannerColor{0.96f, 0.96f, 0.92f, 1.0f};
 constexpr glm::vec4 kInk{0.16f, 0.12f, 0.26f, 1.0f};
 constexpr glm::vec4 kTagColor{1.0f, 0.78f, 0.16f, 1.0f};
@@ -89,14 +90,13 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.canvas->SetSortOrder(kAboveEverything);
     p.canvas->SetMatchWidthOrHeight(1.0f);
 
-    // The banner: a strip along the bottom with the "AD" tag at its left and the house banner's text.
+    // The banner: a strip along the bottom with the house banner's text.
     auto& banner = runtime.CreateObject("Banner", &root.GetTransform());
     p.banner = &banner;
     p.bannerRect = &Place(banner, {0.0f, 0.0f}, {1.0f, 0.0f});
     p.bannerRect->SetPivot({0.5f, 0.0f});
     banner.AddComponent<Engine::Image>().SetColor(kBannerColor);
-    Tag(runtime, banner, {0.0f, 0.2f}, {0.0f, 0.8f}, {48.0f, 0.0f}, {34.0f, 0.0f}, 20.0f);
-    Label(runtime, banner, "Text", {0.1f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk)
+    Label(runtime, banner, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk)
         .SetText("Ad · Trimline: new skins in the shop!");
     banner.SetActive(false);
 
@@ -107,7 +107,7 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     Place(full, {0.0f, 0.0f}, {1.0f, 1.0f});
     full.AddComponent<Engine::Image>().SetColor({0.03f, 0.03f, 0.06f, 1.0f});
     // The card: a rounded panel with the "AD" tag at its top left, the kind of advert beside it, a
-    // play button and the advert's title under it.
+    // play button (the picture's icon) and the advert's title under it.
     auto& card = runtime.CreateObject("Card", &full.GetTransform());
     Place(card, {0.08f, 0.3f}, {0.92f, 0.72f});
     p.card = &card.AddComponent<Engine::Image>();
@@ -115,12 +115,6 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.card->SetRaycastTarget(false);
     Tag(runtime, card, {0.0f, 1.0f}, {0.0f, 1.0f}, {64.0f, 38.0f}, {56.0f, -38.0f}, 24.0f);
     p.kind = &Label(runtime, card, "Kind", {0.2f, 0.83f}, {0.95f, 0.97f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
-    auto& play = runtime.CreateObject("Play", &card.GetTransform());
-    Place(play, {0.5f, 0.6f}, {0.5f, 0.6f}, {120.0f, 120.0f});
-    auto& playImage = play.AddComponent<Engine::Image>();
-    playImage.SetSprite("ui/ad_play");
-    playImage.SetColor({1.0f, 1.0f, 1.0f, 0.95f});
-    playImage.SetRaycastTarget(false);
     p.title = &Label(runtime, card, "Title", {0.05f, 0.06f}, {0.95f, 0.42f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     p.countdown =
         &Label(runtime, full, "Countdown", {0.1f, 0.16f}, {0.9f, 0.26f}, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});

@@ -159,7 +159,7 @@ TEST(UiStyleIcons, TheShippedButtonsHaveTheirIcons) {
     ASSERT_TRUE(style) << error;
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
     for (const char* picture : {"ui/shop_button", "ui/noads_button", "ui/restart_button", "ui/ad_button",
-                                "ui/ad_close_button", "ui/ad_play"})
+                                "ui/ad_close_button", "ui/ad_panel"})
         EXPECT_TRUE(style->icons.contains(style->LookOf(picture).icon)) << picture;
     EXPECT_EQ(style->LookOf("ui/button_retry").icon, "") << "the defeat window's TRY AGAIN has text only";
 }
