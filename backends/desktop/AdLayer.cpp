@@ -24,6 +24,9 @@ constexpr int kAboveEverything = 10000;
 constexpr glm::vec4 kBannerColor{0.96f, 0.96f, 0.92f, 1.0f};
 constexpr glm::vec4 kInk{0.16f, 0.12f, 0.26f, 1.0f};
 constexpr glm::vec4 kTagColor{1.0f, 0.78f, 0.16f, 1.0f};
+// The advert's card: its centre (fractions of the window) and its size at a scale of 1.
+constexpr glm::vec2 kCardCentre{0.5f, 0.51f};
+constexpr glm::vec2 kCardSize{454.0f, 403.0f};
 
 Engine::RectTransform& Place(Engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                              glm::vec2 sizeDelta = {0.0f, 0.0f}, glm::vec2 position = {0.0f, 0.0f}) {
@@ -48,15 +51,18 @@ Engine::TextLabel& Label(Engine::Runtime& runtime, Engine::GameObject& parent, c
 }
 
 // The yellow "AD" tag that marks what the network shows as an advert.
-void Tag(Engine::Runtime& runtime, Engine::GameObject& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
-         glm::vec2 size, glm::vec2 position, float fontSize) {
+// Its text is the returned label.
+Engine::TextLabel& Tag(Engine::Runtime& runtime, Engine::GameObject& parent, glm::vec2 anchorMin,
+                       glm::vec2 anchorMax) {
     auto& tag = runtime.CreateObject("Tag", &parent.GetTransform());
-    Place(tag, anchorMin, anchorMax, size, position);
+    Place(tag, anchorMin, anchorMax);
     auto& image = tag.AddComponent<Engine::Image>();
     image.SetSprite("ui/ad_tag");
     image.SetColor(kTagColor);
     image.SetRaycastTarget(false);
-    Label(runtime, tag, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, fontSize, kInk).SetText("AD");
+    Engine::TextLabel& text = Label(runtime, tag, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 24.0f, kInk);
+    text.SetText("AD");
+    return text;
 }
 
 }  // namespace
@@ -67,11 +73,16 @@ struct AdLayer::Parts {
     Engine::Ref<Engine::GameObject> banner;
     Engine::Ref<Engine::RectTransform> bannerRect;
     Engine::Ref<Engine::GameObject> full;
+    Engine::Ref<Engine::RectTransform> cardRect;
     Engine::Ref<Engine::Image> card;
     Engine::Ref<Engine::TextLabel> kind;
     Engine::Ref<Engine::TextLabel> title;
     Engine::Ref<Engine::TextLabel> countdown;
+    Engine::Ref<Engine::RectTransform> countdownRect;
+    Engine::Ref<Engine::RectTransform> tagRect;
+    Engine::Ref<Engine::TextLabel> tagText;
     Engine::Ref<Engine::GameObject> close;
+    Engine::Ref<Engine::RectTransform> closeRect;
     Engine::Ref<Engine::TextLabel> closeText;
     bool built = false;
 };
@@ -109,18 +120,20 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     // The card: a rounded panel with the "AD" tag at its top left, the kind of advert beside it, a
     // play button (the picture's icon) and the advert's title under it.
     auto& card = runtime.CreateObject("Card", &full.GetTransform());
-    Place(card, {0.08f, 0.3f}, {0.92f, 0.72f});
+    p.cardRect = &Place(card, kCardCentre, kCardCentre, kCardSize);
     p.card = &card.AddComponent<Engine::Image>();
     p.card->SetSprite("ui/ad_panel");
     p.card->SetRaycastTarget(false);
-    Tag(runtime, card, {0.0f, 1.0f}, {0.0f, 1.0f}, {64.0f, 38.0f}, {56.0f, -38.0f}, 24.0f);
+    p.tagText = &Tag(runtime, card, {0.0f, 1.0f}, {0.0f, 1.0f});
+    p.tagRect = p.tagText->GetTransform().GetParent()->GetGameObject().GetComponent<Engine::RectTransform>();
     p.kind = &Label(runtime, card, "Kind", {0.2f, 0.83f}, {0.95f, 0.97f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
     p.title = &Label(runtime, card, "Title", {0.05f, 0.06f}, {0.95f, 0.42f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     p.countdown =
-        &Label(runtime, full, "Countdown", {0.1f, 0.16f}, {0.9f, 0.26f}, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
+        &Label(runtime, full, "Countdown", kCardCentre, kCardCentre, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
+    p.countdownRect = p.countdown->GetGameObject().GetComponent<Engine::RectTransform>();
     auto& close = runtime.CreateObject("Close", &full.GetTransform());
     p.close = &close;
-    Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {160.0f, 64.0f}, {-95.0f, -52.0f});
+    p.closeRect = &Place(close, {1.0f, 1.0f}, {1.0f, 1.0f});
     auto& closeImage = close.AddComponent<Engine::Image>();
     closeImage.SetSprite("ui/ad_close_button");
     closeImage.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
@@ -149,7 +162,19 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     const glm::ivec2 screen = runtime.GetPlatform().ScreenSize();
     p.canvas->SetReferenceResolution(
         {static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))});
-    const float scale = static_cast<float>(std::max(screen.y, 1)) / 960.0f;
+    // The advert's card and texts keep their shape and grow with the window, as large as a portrait
+    // window of 540 x 960 has them for each 540 pixels across, and no taller than landscape windows
+    // have room for.
+    const float scale = std::min(static_cast<float>(std::max(screen.x, 1)) / 540.0f,
+                                 static_cast<float>(std::max(screen.y, 1)) / 640.0f);
+    p.cardRect->SetSizeDelta(kCardSize * scale);
+    p.countdownRect->SetSizeDelta(glm::vec2(kCardSize.x, 60.0f) * scale);
+    p.countdownRect->SetAnchoredPosition({0.0f, -(kCardSize.y * 0.5f + 55.0f) * scale});
+    p.tagRect->SetSizeDelta(glm::vec2(64.0f, 38.0f) * scale);
+    p.tagRect->SetAnchoredPosition(glm::vec2(56.0f, -38.0f) * scale);
+    p.tagText->SetFontSize(24.0f * scale);
+    p.closeRect->SetSizeDelta(glm::vec2(160.0f, 64.0f) * scale);
+    p.closeRect->SetAnchoredPosition(glm::vec2(-95.0f, -52.0f) * scale);
 
     const float strip = network->BannerStripHeight();
     p.banner->SetActive(strip > 0.0f);
