@@ -162,6 +162,15 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     const glm::ivec2 screen = runtime.GetPlatform().ScreenSize();
     p.canvas->SetReferenceResolution(
         {static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))});
+    const float strip = network->BannerStripHeight();
+    p.banner->SetActive(strip > 0.0f);
+    if (strip > 0.0f)
+        p.bannerRect->SetSizeDelta({0.0f, strip});
+
+    const auto showing = network->GetShowingAd();
+    p.full->SetActive(showing.has_value());
+    if (!showing)
+        return;
     // The advert's card and texts keep their shape and grow with the window, as large as a portrait
     // window of 540 x 960 has them for each 540 pixels across, and no taller than landscape windows
     // have room for.
@@ -176,15 +185,6 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     p.closeRect->SetSizeDelta(glm::vec2(160.0f, 64.0f) * scale);
     p.closeRect->SetAnchoredPosition(glm::vec2(-95.0f, -52.0f) * scale);
 
-    const float strip = network->BannerStripHeight();
-    p.banner->SetActive(strip > 0.0f);
-    if (strip > 0.0f)
-        p.bannerRect->SetSizeDelta({0.0f, strip});
-
-    const auto showing = network->GetShowingAd();
-    p.full->SetActive(showing.has_value());
-    if (!showing)
-        return;
     const bool rewarded = showing->format == Services::AdFormat::Rewarded;
     p.card->SetColor(rewarded ? glm::vec4{0.16f, 0.45f, 0.3f, 1.0f} : glm::vec4{0.2f, 0.3f, 0.62f, 1.0f});
     p.kind->SetFontSize(26.0f * scale);
