@@ -40,12 +40,16 @@ folder() {
   echo "$dir"
 }
 
-# window FOLDER SECONDS [OPTION...]: runs the game in a window for SECONDS of game time.
+# window FOLDER SECONDS [OPTION...]: runs the game in a window for SECONDS of game time. The window is
+# $w x $h (the size asked for, or its landscape form) and the adverts are as $ads says.
+w=$width
+h=$height
+ads=fill=0
 window() {
   local dir=$1 seconds=$2
   shift 2
-  if ! xvfb-run -a -s "-screen 0 $((width * 2))x$((height * 2))x24" \
-    "$exe" --width "$width" --height "$height" --fixed-step 0.0166666667 --seed 1 --ads fill=0 \
+  if ! xvfb-run -a -s "-screen 0 $((w * 2))x$((h * 2))x24" \
+    "$exe" --width "$w" --height "$h" --fixed-step 0.0166666667 --seed 1 --ads "$ads" \
     --language EN --data-dir "$dir" --quit-after "$seconds" "$@" >>"$log" 2>&1; then
     cat "$log" >&2
     echo "screens: the game failed; its output is above" >&2
@@ -83,5 +87,20 @@ window "$later" 4.4 --screenshot-at "4.4=$out/start.png"
 window "$work/shop" 6 --script "$(script shop '4.5 tap 0.18 0.23')" --screenshot-at "6=$out/shop.png"
 window "$work/defeat" 14 --script "$(script defeat '4.5 down 0.5 0.4' '60 up 0.5 0.4')" \
   --screenshot-at "14=$out/defeat.png"
+
+# The adverts of a network that always fills: the banner strip under the first start window, and at
+# a later level's start the interstitial counting down and then with its close button.
+ads="fill=1,load-fail=0,latency=0.3,countdown=5,seed=1"
+window "$(folder banner)" 4.4 --screenshot-at "4.4=$out/banner.png"
+window "$(folder adverts 3)" 8 --screenshot-at "4=$out/advert.png" --screenshot-at "8=$out/advert-close.png"
+
+# Landscape windows: the interstitial, and the first level played by the bot with its victory.
+w=$height
+h=$width
+window "$(folder landscape-adverts 3)" 4 --screenshot-at "4=$out/landscape-advert.png"
+ads=fill=0
+window "$(folder landscape)" 22 --bot --skill 1 --levels 1 \
+  --screenshot-at "6.0=$out/landscape-play.png" \
+  --screenshot-at "21.5=$out/landscape-victory.png"
 
 ls "$out"/*.png

@@ -19,6 +19,14 @@ namespace Backends {
 namespace {
 
 constexpr int kAboveEverything = 10000;
+// The windows' colours: the banner's paper, the dark ink of texts on light colours and the yellow of
+// the "AD" tag.
+constexpr glm::vec4 kBannerColor{0.96f, 0.96f, 0.92f, 1.0f};
+constexpr glm::vec4 kInk{0.16f, 0.12f, 0.26f, 1.0f};
+constexpr glm::vec4 kTagColor{1.0f, 0.78f, 0.16f, 1.0f};
+// The advert's card: its centre (fractions of the window) and its size at a scale of 1.
+constexpr glm::vec2 kCardCentre{0.5f, 0.51f};
+constexpr glm::vec2 kCardSize{454.0f, 403.0f};
 
 Engine::RectTransform& Place(Engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                              glm::vec2 sizeDelta = {0.0f, 0.0f}, glm::vec2 position = {0.0f, 0.0f}) {
@@ -42,6 +50,21 @@ Engine::TextLabel& Label(Engine::Runtime& runtime, Engine::GameObject& parent, c
     return text;
 }
 
+// The yellow "AD" tag that marks what the network shows as an advert.
+// Its text is the returned label.
+Engine::TextLabel& Tag(Engine::Runtime& runtime, Engine::GameObject& parent, glm::vec2 anchorMin,
+                       glm::vec2 anchorMax) {
+    auto& tag = runtime.CreateObject("Tag", &parent.GetTransform());
+    Place(tag, anchorMin, anchorMax);
+    auto& image = tag.AddComponent<Engine::Image>();
+    image.SetSprite("ui/ad_tag");
+    image.SetColor(kTagColor);
+    image.SetRaycastTarget(false);
+    Engine::TextLabel& text = Label(runtime, tag, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 24.0f, kInk);
+    text.SetText("AD");
+    return text;
+}
+
 }  // namespace
 
 struct AdLayer::Parts {
@@ -50,11 +73,16 @@ struct AdLayer::Parts {
     Engine::Ref<Engine::GameObject> banner;
     Engine::Ref<Engine::RectTransform> bannerRect;
     Engine::Ref<Engine::GameObject> full;
+    Engine::Ref<Engine::RectTransform> cardRect;
     Engine::Ref<Engine::Image> card;
     Engine::Ref<Engine::TextLabel> kind;
     Engine::Ref<Engine::TextLabel> title;
     Engine::Ref<Engine::TextLabel> countdown;
+    Engine::Ref<Engine::RectTransform> countdownRect;
+    Engine::Ref<Engine::RectTransform> tagRect;
+    Engine::Ref<Engine::TextLabel> tagText;
     Engine::Ref<Engine::GameObject> close;
+    Engine::Ref<Engine::RectTransform> closeRect;
     Engine::Ref<Engine::TextLabel> closeText;
     bool built = false;
 };
@@ -78,8 +106,8 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.banner = &banner;
     p.bannerRect = &Place(banner, {0.0f, 0.0f}, {1.0f, 0.0f});
     p.bannerRect->SetPivot({0.5f, 0.0f});
-    banner.AddComponent<Engine::Image>().SetColor({0.96f, 0.96f, 0.92f, 1.0f});
-    Label(runtime, banner, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 22.0f, {0.15f, 0.15f, 0.2f, 1.0f})
+    banner.AddComponent<Engine::Image>().SetColor(kBannerColor);
+    Label(runtime, banner, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk)
         .SetText("Ad · Trimline: new skins in the shop!");
     banner.SetActive(false);
 
@@ -89,18 +117,25 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.full = &full;
     Place(full, {0.0f, 0.0f}, {1.0f, 1.0f});
     full.AddComponent<Engine::Image>().SetColor({0.03f, 0.03f, 0.06f, 1.0f});
+    // The card: a rounded panel with the "AD" tag at its top left, the kind of advert beside it, a
+    // play button (the picture's icon) and the advert's title under it.
     auto& card = runtime.CreateObject("Card", &full.GetTransform());
-    Place(card, {0.08f, 0.3f}, {0.92f, 0.72f});
+    p.cardRect = &Place(card, kCardCentre, kCardCentre, kCardSize);
     p.card = &card.AddComponent<Engine::Image>();
+    p.card->SetSprite("ui/ad_panel");
     p.card->SetRaycastTarget(false);
-    p.kind = &Label(runtime, card, "Kind", {0.0f, 0.78f}, {1.0f, 0.95f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
-    p.title = &Label(runtime, card, "Title", {0.05f, 0.2f}, {0.95f, 0.75f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    p.tagText = &Tag(runtime, card, {0.0f, 1.0f}, {0.0f, 1.0f});
+    p.tagRect = p.tagText->GetTransform().GetParent()->GetGameObject().GetComponent<Engine::RectTransform>();
+    p.kind = &Label(runtime, card, "Kind", {0.2f, 0.83f}, {0.95f, 0.97f}, 26.0f, {1.0f, 1.0f, 1.0f, 0.85f});
+    p.title = &Label(runtime, card, "Title", {0.05f, 0.06f}, {0.95f, 0.42f}, 44.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     p.countdown =
-        &Label(runtime, full, "Countdown", {0.1f, 0.16f}, {0.9f, 0.26f}, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
+        &Label(runtime, full, "Countdown", kCardCentre, kCardCentre, 34.0f, {1.0f, 0.9f, 0.4f, 1.0f});
+    p.countdownRect = p.countdown->GetGameObject().GetComponent<Engine::RectTransform>();
     auto& close = runtime.CreateObject("Close", &full.GetTransform());
     p.close = &close;
-    Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {150.0f, 64.0f}, {-95.0f, -52.0f});
+    p.closeRect = &Place(close, {1.0f, 1.0f}, {1.0f, 1.0f});
     auto& closeImage = close.AddComponent<Engine::Image>();
+    closeImage.SetSprite("ui/ad_close_button");
     closeImage.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
     auto& button = close.AddComponent<Engine::Button>();
     button.SetTargetGraphic(&closeImage);
@@ -109,9 +144,9 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
                 dynamic_cast<Services::LocalAdNetwork*>(runtime.Modules().Find<Services::IAdsService>()))
             network->Close();
     });
-    p.closeText =
-        &Label(runtime, close, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 30.0f, {0.1f, 0.1f, 0.12f, 1.0f});
-    p.closeText->SetText("X  Close");
+    // The cross is the picture's icon, at its left.
+    p.closeText = &Label(runtime, close, "Text", {0.34f, 0.0f}, {0.96f, 1.0f}, 30.0f, kInk);
+    p.closeText->SetText("Close");
     full.SetActive(false);
 }
 
@@ -127,8 +162,6 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     const glm::ivec2 screen = runtime.GetPlatform().ScreenSize();
     p.canvas->SetReferenceResolution(
         {static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))});
-    const float scale = static_cast<float>(std::max(screen.y, 1)) / 960.0f;
-
     const float strip = network->BannerStripHeight();
     p.banner->SetActive(strip > 0.0f);
     if (strip > 0.0f)
@@ -138,6 +171,20 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     p.full->SetActive(showing.has_value());
     if (!showing)
         return;
+    // The advert's card and texts keep their shape and grow with the window, as large as a portrait
+    // window of 540 x 960 has them for each 540 pixels across, and no taller than landscape windows
+    // have room for.
+    const float scale = std::min(static_cast<float>(std::max(screen.x, 1)) / 540.0f,
+                                 static_cast<float>(std::max(screen.y, 1)) / 640.0f);
+    p.cardRect->SetSizeDelta(kCardSize * scale);
+    p.countdownRect->SetSizeDelta(glm::vec2(kCardSize.x, 60.0f) * scale);
+    p.countdownRect->SetAnchoredPosition({0.0f, -(kCardSize.y * 0.5f + 55.0f) * scale});
+    p.tagRect->SetSizeDelta(glm::vec2(64.0f, 38.0f) * scale);
+    p.tagRect->SetAnchoredPosition(glm::vec2(56.0f, -38.0f) * scale);
+    p.tagText->SetFontSize(24.0f * scale);
+    p.closeRect->SetSizeDelta(glm::vec2(160.0f, 64.0f) * scale);
+    p.closeRect->SetAnchoredPosition(glm::vec2(-95.0f, -52.0f) * scale);
+
     const bool rewarded = showing->format == Services::AdFormat::Rewarded;
     p.card->SetColor(rewarded ? glm::vec4{0.16f, 0.45f, 0.3f, 1.0f} : glm::vec4{0.2f, 0.3f, 0.62f, 1.0f});
     p.kind->SetFontSize(26.0f * scale);

@@ -113,4 +113,34 @@ const GlyphAtlas::Glyph* GlyphAtlas::Get(FontSet& fonts, int font, char32_t code
     return &_glyphs.emplace(key, glyph).first->second;
 }
 
+const GlyphAtlas::Glyph* GlyphAtlas::FindPicture(std::uint64_t key) const {
+    const auto it = _glyphs.find(key);
+    return it == _glyphs.end() ? nullptr : &it->second;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::PutPicture(std::uint64_t key, glm::ivec2 size,
+                                                const std::uint8_t* coverage) {
+    const int w = size.x, h = size.y;
+    if (w <= 0 || h <= 0 || w + 2 > _size)
+        return nullptr;
+    if (_x + w + 1 > _size) {
+        _x = 1;
+        _y += _rowHeight + 1;
+        _rowHeight = 0;
+    }
+    if (_y + h + 1 > _size)
+        return nullptr;
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, _x, _y, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    Glyph picture;
+    const auto atlas = static_cast<float>(_size);
+    picture.uvMin = glm::vec2(static_cast<float>(_x), static_cast<float>(_y)) / atlas;
+    picture.uvMax = glm::vec2(static_cast<float>(_x + w), static_cast<float>(_y + h)) / atlas;
+    picture.size = size;
+    _x += w + 1;
+    _rowHeight = std::max(_rowHeight, h);
+    return &(_glyphs[key] = picture);
+}
+
 }  // namespace Backends

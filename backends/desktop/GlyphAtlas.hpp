@@ -36,6 +36,15 @@ public:
     // full.
     const Glyph* Get(FontSet& fonts, int font, char32_t codePoint, int pixels);
     void Clear();
+    // Pictures other than glyphs (icons) under keys of their own: the one kept under PictureKey(id,
+    // pixels) or nullptr; and a coverage bitmap (`size`, its top row first) put under that key, or
+    // nullptr when the atlas is full.
+    static std::uint64_t PictureKey(std::uint32_t id, int pixels) {
+        return (std::uint64_t{1} << 63) | (static_cast<std::uint64_t>(id) << 24) |
+               static_cast<std::uint64_t>(pixels);
+    }
+    const Glyph* FindPicture(std::uint64_t key) const;
+    const Glyph* PutPicture(std::uint64_t key, glm::ivec2 size, const std::uint8_t* coverage);
     unsigned Texture() const { return _texture; }
     // The texture's side in texels.
     int Size() const { return _size; }

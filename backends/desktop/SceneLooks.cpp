@@ -122,6 +122,12 @@ std::optional<SceneLooks> SceneLooks::Parse(std::string_view text, std::string& 
             looks.shadowFadeHeight =
                 ReadNumber(*shadow, "contactShadow", "fadeHeight", looks.shadowFadeHeight, 0.01f, 1000.0f);
         }
+        if (const Json* shake = Section(root, "shake")) {
+            looks.shakeStrength = ReadNumber(*shake, "shake", "strength", looks.shakeStrength, 0.0f, 10.0f);
+            looks.shakeSeconds = ReadNumber(*shake, "shake", "seconds", looks.shakeSeconds, 0.01f, 5.0f);
+            looks.shakeFrequency =
+                ReadNumber(*shake, "shake", "frequency", looks.shakeFrequency, 0.1f, 100.0f);
+        }
         return looks;
     } catch (const std::exception& e) {
         error = e.what();
@@ -152,6 +158,16 @@ glm::vec3 SceneLooks::SkyAt(float elevation) const {
 glm::vec2 SceneLooks::ShadowAt(float height) const {
     const float t = std::clamp(height / shadowFadeHeight, 0.0f, 1.0f);
     return {shadowRadius * 2.0f * (1.0f + 0.6f * t), shadowOpacity * (1.0f - 0.7f * t)};
+}
+
+glm::vec2 SceneLooks::ShakeAt(double age) const {
+    if (!(age >= 0.0) || age >= shakeSeconds || shakeStrength <= 0.0f)
+        return glm::vec2(0.0f);
+    const float t = static_cast<float>(age);
+    const float left = 1.0f - t / shakeSeconds;
+    const float phase = 2.0f * std::numbers::pi_v<float> * shakeFrequency * t;
+    // Sideways the most, a little up and down out of step with it, so it never swings along one line.
+    return shakeStrength * left * left * glm::vec2(std::sin(phase), 0.6f * std::sin(1.7f * phase + 1.3f));
 }
 
 }  // namespace Backends

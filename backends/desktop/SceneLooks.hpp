@@ -17,10 +17,13 @@ namespace Backends {
 //     "fog": { "start": 30, "end": 120, "most": 1 },
 //     "light": { "direction": [x, y, z], "ambient": 0.42 },
 //     "surfaces": [ { "picture": "skin", "kind": "skin", "detail": 0.1, "scale": 1, "shine": 0.3 } ],
-//     "contactShadow": { "tag": "Player", "radius": 0.5, "opacity": 0.5, "fadeHeight": 1 } }
+//     "contactShadow": { "tag": "Player", "radius": 0.5, "opacity": 0.5, "fadeHeight": 1 },
+//     "shake": { "strength": 0.2, "seconds": 0.35, "frequency": 22 } }
 //
 // Every part and field may be left out. The fog takes the horizon's colour; a surface's "picture" is the
-// material picture of the MeshRenderers that get it.
+// material picture of the MeshRenderers that get it. The shake is how far (world units, at its start)
+// and how long the view shakes after Engine::Camera::Shake, and how many times a second it swings; a
+// strength of 0 turns it off.
 struct SceneLooks {
     // Surface kinds the shader knows; None is the plain lit colour.
     enum class SurfaceKind { None = 0, Skin = 1, Gloss = 2 };
@@ -46,6 +49,9 @@ struct SceneLooks {
     float shadowRadius = 0.5f;
     float shadowOpacity = 0.5f;
     float shadowFadeHeight = 1.0f;
+    float shakeStrength = 0.0f;
+    float shakeSeconds = 0.3f;
+    float shakeFrequency = 20.0f;
 
     // The looks described by `json`, or nothing with `error` naming the field and what is wrong.
     static std::optional<SceneLooks> Parse(std::string_view json, std::string& error);
@@ -59,6 +65,10 @@ struct SceneLooks {
     // The contact shadow for a caster `height` world units above its ground: its diameter and opacity.
     // Higher up it spreads and fades, so the height reads at a glance.
     glm::vec2 ShadowAt(float height) const;
+
+    // How far the view is moved (to its right, and up) `age` seconds into a shake: a swing that dies
+    // away, and exactly nothing before the shake and from its end on.
+    glm::vec2 ShakeAt(double age) const;
 };
 
 }  // namespace Backends

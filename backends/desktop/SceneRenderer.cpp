@@ -249,6 +249,20 @@ SceneCamera SceneCamera::From(const Engine::Camera* camera) {
     return view;
 }
 
+SceneCamera SceneCamera::Shaken(glm::vec2 offset) const {
+    SceneCamera view = *this;
+    view.position += rotation[0] * offset.x + rotation[1] * offset.y;
+    return view;
+}
+
+SceneCamera SceneCamera::Drawn(const Engine::Camera* camera, const SceneLooks& looks, double now) {
+    const SceneCamera view = From(camera);
+    if (!camera)
+        return view;
+    const glm::vec2 offset = looks.ShakeAt(now - camera->GetShakeStart());
+    return offset == glm::vec2(0.0f) ? view : view.Shaken(offset);
+}
+
 // ---------------------------------------------------------------- renderer
 
 SceneRenderer::SceneRenderer() = default;
@@ -704,7 +718,7 @@ void SceneRenderer::DrawSprites(std::size_t first, std::size_t count) {
 
 void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet& fonts, GlyphAtlas& atlas) {
     const Engine::Camera* main = runtime.GetMainCamera();
-    const SceneCamera camera = SceneCamera::From(main);
+    const SceneCamera camera = SceneCamera::Drawn(main, LooksFor(runtime), runtime.GetTime().GameTime());
     if (!main && !_warnedCamera) {
         Engine::Log::Warning(
             "RENDER: no enabled Camera in the running scenes; the scene is seen from the origin along +z");
@@ -714,7 +728,6 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
         static_cast<float>(std::max(drawable.x, 1)) / static_cast<float>(std::max(drawable.y, 1));
     const glm::mat4 view = camera.View();
     const glm::mat4 viewProjection = camera.Projection(aspect) * view;
-    LooksFor(runtime);
 
     _opaque.clear();
     _transparent.clear();

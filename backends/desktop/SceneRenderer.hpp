@@ -36,9 +36,13 @@ struct SceneCamera {
     float farPlane = Engine::Camera::kDefaultFar;
 
     glm::mat4 View() const;
+    // Moved by `offset` along its own right and up (the view of a shake); the lens stays.
+    SceneCamera Shaken(glm::vec2 offset) const;
     glm::mat4 Projection(float aspect) const;
     // From `camera`, or at the origin looking along +z with the default lens when there is none.
     static SceneCamera From(const Engine::Camera* camera);
+    // From `camera` as it is drawn at game time `now`: shaken as `looks` say if it shakes then.
+    static SceneCamera Drawn(const Engine::Camera* camera, const SceneLooks& looks, double now);
 };
 
 // Draws the running scenes' 3D content under the active scene's looks (see SceneLooks): the sky, then

@@ -9,6 +9,7 @@
 
 #include "backends/desktop/FontSet.hpp"
 #include "backends/desktop/GlyphAtlas.hpp"
+#include "backends/desktop/IconRasterizer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -170,7 +171,41 @@ bool UiRenderer::CoversScreen(const Engine::UiDrawItem& item, glm::ivec2 drawabl
            rect.Max().y >= static_cast<float>(drawable.y);
 }
 
-void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
+void UiRenderer::SetStyle(Engine::UiStyle style) {
+    _style = std::move(style);
+    _iconIds.clear();
+    for (const auto& [name, icon] : _style.icons)
+        _iconIds[name] = _nextIconId++;
+}
+
+void UiRenderer::AddIcon(const Engine::UiStyle::Look& look, glm::vec2 centre, int pixels, glm::vec4 color,
+                         GlyphAtlas& atlas) {
+    const auto id = _iconIds.find(look.icon);
+    const auto icon = _style.icons.find(look.icon);
+    if (id == _iconIds.end() || icon == _style.icons.end() || color.a <= 0.0f)
+        return;
+    pixels = std::clamp(pixels, 4, GlyphAtlas::kMaxPixelSize);
+    const std::uint64_t key = GlyphAtlas::PictureKey(id->second, pixels);
+    const GlyphAtlas::Glyph* picture = atlas.FindPicture(key);
+    if (!picture) {
+        const std::vector<std::uint8_t> coverage = IconRasterizer::Draw(icon->second, pixels);
+        picture = atlas.PutPicture(key, {pixels, pixels}, coverage.data());
+        if (!picture) {
+            // The atlas is full: draw what uses it, start it afresh.
+            Flush();
+            atlas.Clear();
+            picture = atlas.PutPicture(key, {pixels, pixels}, coverage.data());
+        }
+    }
+    if (!picture)
+        return;
+    // On whole pixels, pixel for pixel.
+    const glm::vec2 min = glm::round(centre - glm::vec2(static_cast<float>(pixels) * 0.5f));
+    AddQuad(min, min + glm::vec2(static_cast<float>(pixels)), {picture->uvMin.x, picture->uvMax.y},
+            {picture->uvMax.x, picture->uvMin.y}, color, 0.0f, kModeGlyph, kWholeShape);
+}
+
+void UiRenderer::AddImage(const Engine::UiDrawItem& item, GlyphAtlas& atlas) {
     const Engine::Image& image = *item.image;
     if (image.GetVisibleFraction() <= 0.0f)
         return;
@@ -232,6 +267,12 @@ void UiRenderer::AddImage(const Engine::UiDrawItem& item) {
     }
     AddQuad(rect.min - down, rect.Max() - down, glm::vec2(0.0f), glm::vec2(0.0f), face.color, radius, mode,
             sector, dress);
+    if (!look.icon.empty()) {
+        glm::vec4 color = look.iconColor;
+        color.a *= face.color.a;
+        AddIcon(look, rect.min - down + rect.size * look.iconAt,
+                static_cast<int>(std::lround(shortSide * look.iconSize)), color, atlas);
+    }
 }
 
 void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasurer& measure, FontSet& fonts,
@@ -345,7 +386,7 @@ void UiRenderer::Draw(const std::vector<Engine::UiDrawItem>& items, const Engine
             _paintModel(*item.image, item.screenRect.min, item.screenRect.size, color);
             BeginBatch(atlas);
         } else if (item.image) {
-            AddImage(item);
+            AddImage(item, atlas);
         } else if (item.text) {
             AddText(item, measure, fonts, atlas);
         }

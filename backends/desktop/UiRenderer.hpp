@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +50,7 @@ public:
 
     bool Init(std::string& error);
     // The look of what is drawn from now on (UiStyle::Default() until one is set).
-    void SetStyle(Engine::UiStyle style) { _style = std::move(style); }
+    void SetStyle(Engine::UiStyle style);
     const Engine::UiStyle& GetStyle() const { return _style; }
     // Whether `item` is drawn as an opaque square over the whole drawable, so that nothing drawn before
     // it shows (the loading screen's background).
@@ -59,7 +62,11 @@ public:
 
 private:
     struct Vertex;
-    void AddImage(const Engine::UiDrawItem& item);
+    void AddImage(const Engine::UiDrawItem& item, GlyphAtlas& atlas);
+    // The look's icon in the square of `pixels` centred at `centre`, drawn from the atlas (rasterised
+    // into it the first time it is drawn at that size).
+    void AddIcon(const Engine::UiStyle::Look& look, glm::vec2 centre, int pixels, glm::vec4 color,
+                 GlyphAtlas& atlas);
     void AddText(const Engine::UiDrawItem& item, const Engine::TextMeasurer& measure, FontSet& fonts,
                  GlyphAtlas& atlas);
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
@@ -75,6 +82,10 @@ private:
     std::vector<Vertex> _vertices;
     ModelPainter _paintModel;
     Engine::UiStyle _style = Engine::UiStyle::Default();
+    // Each icon name's id in the atlas; a new style gives its icons new ids, so that nothing drawn
+    // for an earlier style is taken for theirs.
+    std::map<std::string, std::uint32_t, std::less<>> _iconIds;
+    std::uint32_t _nextIconId = 0;
 };
 
 }  // namespace Backends

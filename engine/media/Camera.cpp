@@ -32,6 +32,10 @@ float Camera::GetFarClipPlane() const {
     return kDefaultFar > near ? kDefaultFar : near * 10000.0f;
 }
 
+void Camera::Shake() {
+    _shakeStart = GetRuntime().GetTime().GameTime();
+}
+
 void Camera::Awake() {
     if (!FieldOfViewFits(fieldOfView) || !NearFits(nearClipPlane) || !(farClipPlane > GetNearClipPlane()))
         Log::Warning(

@@ -24,6 +24,14 @@ public:
     float GetNearClipPlane() const;
     float GetFarClipPlane() const;
 
+    // Starts a short shake of the view (a hit reads with it). Only the drawing reads it: the camera's
+    // transform and whatever the game works out from it stay as they are. The drawing shakes for as
+    // long as the scene's looks say, from the game time this was called at.
+    void Shake();
+    // The game time of the last Shake, or kNeverShaken.
+    double GetShakeStart() const { return _shakeStart; }
+    static constexpr double kNeverShaken = -1e30;
+
     void DescribeFields(FieldVisitor& f) override {
         f("fieldOfView", fieldOfView);
         f("nearClipPlane", nearClipPlane);
@@ -39,6 +47,9 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    double _shakeStart = kNeverShaken;
 };
 
 }  // namespace Engine

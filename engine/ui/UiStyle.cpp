@@ -98,8 +98,110 @@ UiStyle::Shape ShapeOf(const json& value, const std::string& field) {
     throw Fault(field, "expected one of Square, Rounded, Ellipse, Coin, got " + Quoted(value));
 }
 
-void ReadStyle(const json& root, UiStyle& style) {
-    Reader::OnlyKnown(root, "", {"palette", "shadow", "button", "textShadow", "looks"});
+// The numbers of `value`: at least `least` of them, a whole number of `step`s (a point is two).
+std::vector<float> Numbers(const json& value, const std::string& field, std::size_t least, std::size_t step,
+                           const char* expected) {
+    if (!value.is_array() || value.size() < least || value.size() % step != 0)
+        throw Fault(field, std::string("expected ") + expected + ", got " + Quoted(value));
+    std::vector<float> out;
+    for (std::size_t i = 0; i < value.size(); ++i)
+        out.push_back(Reader::Number(value[i], field + "[" + std::to_string(i) + "]", -1000.0f, 1000.0f));
+    return out;
+}
+
+std::vector<glm::vec2> Points(const std::vector<float>& numbers, std::size_t count) {
+    std::vector<glm::vec2> points;
+    for (std::size_t i = 0; i < count; ++i)
+        points.push_back({numbers[2 * i], numbers[2 * i + 1]});
+    return points;
+}
+
+UiStyle::IconPart ReadIconPart(const json& p, const std::string& field) {
+    Reader::OnlyKnown(p, field, {"circle", "arc", "rect", "polygon", "line", "radius", "stroke", "cut"});
+    using Kind = UiStyle::IconPart::Kind;
+    UiStyle::IconPart part;
+    int kinds = 0;
+    if (p.contains("circle")) {
+        const std::vector<float> n = Numbers(p["circle"], field + ".circle", 3, 3, "[x, y, radius]");
+        if (n.size() != 3)
+            throw Fault(field + ".circle", "expected [x, y, radius], got " + Quoted(p["circle"]));
+        part.kind = Kind::Circle;
+        part.points = Points(n, 1);
+        part.radius = n[2];
+        ++kinds;
+    }
+    if (p.contains("arc")) {
+        const std::vector<float> n = Numbers(p["arc"], field + ".arc", 5, 5, "[x, y, radius, from, to]");
+        if (n.size() != 5)
+            throw Fault(field + ".arc", "expected [x, y, radius, from, to], got " + Quoted(p["arc"]));
+        part.kind = Kind::Arc;
+        part.points = Points(n, 1);
+        part.radius = n[2];
+        part.degrees = {n[3], n[4]};
+        ++kinds;
+    }
+    if (p.contains("rect")) {
+        const std::vector<float> n = Numbers(p["rect"], field + ".rect", 4, 4, "[left, bottom, right, top]");
+        if (n.size() != 4 || !(n[2] > n[0]) || !(n[3] > n[1]))
+            throw Fault(field + ".rect", "expected [left, bottom, right, top], got " + Quoted(p["rect"]));
+        part.kind = Kind::Rect;
+        part.points = Points(n, 2);
+        ++kinds;
+    }
+    if (p.contains("polygon")) {
+        part.kind = Kind::Polygon;
+        const std::vector<float> n =
+            Numbers(p["polygon"], field + ".polygon", 6, 2, "[x, y, x, y, ...] of three points or more");
+        part.points = Points(n, n.size() / 2);
+        ++kinds;
+    }
+    if (p.contains("line")) {
+        part.kind = Kind::Line;
+        const std::vector<float> n =
+            Numbers(p["line"], field + ".line", 4, 2, "[x, y, x, y, ...] of two points or more");
+        part.points = Points(n, n.size() / 2);
+        ++kinds;
+    }
+    if (kinds != 1)
+        throw Fault(field, "expected one of circle, arc, rect, polygon, line, got " + Quoted(p));
+    if (p.contains("radius")) {
+        if (part.kind != Kind::Rect)
+            throw Fault(field + ".radius", "only a rect has a corner radius");
+        part.radius = Reader::Number(p["radius"], field + ".radius", 0.0f, 1.0f);
+    }
+    if (p.contains("stroke"))
+        part.stroke = Reader::Number(p["stroke"], field + ".stroke", 0.0f, 2.0f);
+    if ((part.kind == Kind::Arc || part.kind == Kind::Line) && !(part.stroke > 0.0f))
+        throw Fault(field + ".stroke", "an arc or a line needs a stroke width above 0");
+    if (p.contains("cut")) {
+        if (!p["cut"].is_boolean())
+            throw Fault(field + ".cut", "expected true or false, got " + Quoted(p["cut"]));
+        part.cut = p["cut"].get<bool>();
+    }
+    return part;
+}
+
+// Each icon on its own: a fault in one is logged and leaves only that one out.
+void ReadIcons(const json& icons, UiStyle& style, std::string_view file) {
+    if (!icons.is_object())
+        throw Fault("icons", "expected an object of named icons, got " + Quoted(icons));
+    for (const auto& [name, parts] : icons.items()) {
+        const std::string field = "icons." + name;
+        try {
+            if (!parts.is_array() || parts.empty())
+                throw Fault(field, "expected a list of parts, got " + Quoted(parts));
+            UiStyle::Icon icon;
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                icon.push_back(ReadIconPart(parts[i], field + "[" + std::to_string(i) + "]"));
+            style.icons[name] = std::move(icon);
+        } catch (const Fault& fault) {
+            Log::Error("UI: {}: {}; the icon \"{}\" is left out", file, fault.what(), name);
+        }
+    }
+}
+
+void ReadStyle(const json& root, UiStyle& style, std::string_view file) {
+    Reader::OnlyKnown(root, "", {"palette", "shadow", "button", "textShadow", "icons", "looks"});
     const Reader read(style);
     if (root.contains("palette")) {
         const json& palette = root["palette"];
@@ -144,6 +246,8 @@ void ReadStyle(const json& root, UiStyle& style) {
         if (t.contains("color"))
             style.textShadow.color = read.Color(t["color"], "textShadow.color");
     }
+    if (root.contains("icons"))
+        ReadIcons(root["icons"], style, file);
     if (root.contains("looks")) {
         const json& looks = root["looks"];
         if (!looks.is_array())
@@ -153,7 +257,8 @@ void ReadStyle(const json& root, UiStyle& style) {
             const std::string field = "looks[" + std::to_string(i) + "]";
             const json& l = looks[i];
             Reader::OnlyKnown(l, field,
-                              {"match", "shape", "cornerRadius", "shadow", "outline", "outlineColor"});
+                              {"match", "shape", "cornerRadius", "shadow", "outline", "outlineColor", "icon",
+                               "iconSize", "iconAt", "iconColor"});
             UiStyle::Look look;
             if (!l.contains("match") || !l["match"].is_string())
                 throw Fault(field + ".match",
@@ -172,6 +277,22 @@ void ReadStyle(const json& root, UiStyle& style) {
                 look.outline = Reader::Number(l["outline"], field + ".outline", 0.0f, 100.0f);
             if (l.contains("outlineColor"))
                 look.outlineColor = read.Color(l["outlineColor"], field + ".outlineColor");
+            if (l.contains("iconSize"))
+                look.iconSize = Reader::Number(l["iconSize"], field + ".iconSize", 0.0f, 4.0f);
+            if (l.contains("iconAt"))
+                look.iconAt = Reader::Vector(l["iconAt"], field + ".iconAt");
+            if (l.contains("iconColor"))
+                look.iconColor = read.Color(l["iconColor"], field + ".iconColor");
+            if (l.contains("icon")) {
+                if (!l["icon"].is_string())
+                    throw Fault(field + ".icon", "expected the name of an icon, got " + Quoted(l["icon"]));
+                look.icon = l["icon"].get<std::string>();
+                if (!look.icon.empty() && !style.icons.contains(look.icon)) {
+                    Log::Error("UI: {}: {}.icon: no icon is named \"{}\"; the picture has none", file, field,
+                               look.icon);
+                    look.icon.clear();
+                }
+            }
             style.looks.push_back(std::move(look));
         }
     }
@@ -231,7 +352,7 @@ std::optional<UiStyle> UiStyle::Parse(std::string_view text, std::string_view fi
     }
     UiStyle style = Default();
     try {
-        ReadStyle(root, style);
+        ReadStyle(root, style, file);
     } catch (const Fault& fault) {
         error = std::string(file) + ": " + fault.what();
         return std::nullopt;

@@ -21,6 +21,22 @@ class UiStyle {
 public:
     enum class Shape { Square, Rounded, Ellipse, Coin };
 
+    // One part of an icon, in the icon's own square from (-1, -1) at its lower left to (1, 1): a circle
+    // (points: its centre; radius), an arc (centre, radius, from `degrees.x` to `degrees.y`
+    // anticlockwise from the right), a rectangle (points: lower left and upper right; radius: its
+    // corners), a polygon or a line through its points. Filled, or a stroke of `stroke` width (an arc
+    // and a line always are); a cut part takes its area away from the parts before it.
+    struct IconPart {
+        enum class Kind { Circle, Arc, Rect, Polygon, Line };
+        Kind kind = Kind::Circle;
+        std::vector<glm::vec2> points;
+        float radius = 0.0f;
+        glm::vec2 degrees{0.0f, 360.0f};
+        float stroke = 0.0f;  // 0: filled
+        bool cut = false;
+    };
+    using Icon = std::vector<IconPart>;
+
     // The look of the pictures whose name contains `match` (an empty match takes every picture).
     struct Look {
         std::string match;
@@ -29,6 +45,12 @@ public:
         bool shadow = false;
         float outline = 0.0f;  // width of the band along the edge
         glm::vec4 outlineColor{1.0f, 1.0f, 1.0f, 0.9f};
+        // The icon drawn on the picture (a name in `icons`; empty: none), as a square `iconSize` of the
+        // picture's short side with its centre at `iconAt` (fractions of the picture from its lower left).
+        std::string icon;
+        float iconSize = 0.6f;
+        glm::vec2 iconAt{0.5f, 0.5f};
+        glm::vec4 iconColor{1.0f};
     };
     struct Shadow {
         glm::vec2 offset{0.0f, -6.0f};
@@ -60,6 +82,7 @@ public:
     };
 
     std::map<std::string, glm::vec4, std::less<>> palette;
+    std::map<std::string, Icon, std::less<>> icons;
     std::vector<Look> looks;  // the first that matches a picture gives its look
     Shadow shadow;
     ButtonLook button;
@@ -73,7 +96,8 @@ public:
     // ball) ellipses, coins drawn as coins, every other picture a rounded rectangle.
     static UiStyle Default();
     // Reads a style file's text. On a fault: nullopt, and `error` names the file, the field and what
-    // was expected ("config/UiStyle.json: looks[2].shape: ...").
+    // was expected ("config/UiStyle.json: looks[2].shape: ..."). A fault in one icon, or a look naming
+    // an icon there is not, only leaves that icon out (logged as an error naming the file and field).
     static std::optional<UiStyle> Parse(std::string_view text, std::string_view file, std::string& error);
     // The style of the data folder's kFile. Without that file, or with a fault in it (logged as an
     // error naming the file and the field), the default look: a bad style never stops the game.

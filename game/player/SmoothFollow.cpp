@@ -5,6 +5,7 @@
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/Runtime.hpp"
+#include "game/flow/GameManager.hpp"
 
 namespace Ostrel::Game::Player {
 
@@ -25,6 +26,18 @@ void SmoothFollow::DescribeFields(Engine::FieldVisitor& f) {
     f("heightDamping", heightDamping);
     f("rotationDamping", rotationDamping);
     f("lookAtSpeed", lookAtSpeed);
+    f("finishHorizontal", finishHorizontal);
+}
+
+void SmoothFollow::Start() {
+    if (Managers::GameManager* game = Managers::GameManager::Instance()) {
+        _subscriptions.Add(game->LevelLoadedEvent.Listen([this] { _atFinish = false; }));
+        _subscriptions.Add(game->RaceRoadEndEvent.Listen([this](float) { _atFinish = true; }));
+    }
+}
+
+void SmoothFollow::OnDestroy() {
+    _subscriptions.Clear();
 }
 
 void SmoothFollow::LateUpdate() {
@@ -35,7 +48,8 @@ void SmoothFollow::LateUpdate() {
     const glm::vec3 targetPosition = t.GetPosition();
     const glm::vec3 cameraPosition = self.GetPosition();
 
-    const float x = Lerp(cameraPosition.x, targetPosition.x + horizontal, heightDamping * dt);
+    const float side = _atFinish ? finishHorizontal : horizontal;
+    const float x = Lerp(cameraPosition.x, targetPosition.x + side, heightDamping * dt);
     const float yaw = LerpAngle(self.GetEulerAngles().y, t.GetEulerAngles().y, rotationDamping * dt);
     const float h = Lerp(cameraPosition.y, targetPosition.y + height, heightDamping * dt);
 

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/media/Camera.hpp"
 #include "engine/tween/TweenManager.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/economy/ComboBonusController.hpp"
@@ -99,8 +100,11 @@ void InGameWindow::OnMainPathProgress(float progress) {
         fillImage->SetFillAmount(progress);
 }
 
-// A hit during a running flash starts it again from damagePanelColor.
+// A hit during a running flash starts it again from damagePanelColor. The view shakes with it (only
+// the drawing moves; the camera stays where the game put it).
 void InGameWindow::OnHeroDamage() {
+    if (Engine::Camera* camera = GetRuntime().GetMainCamera())
+        camera->Shake();
     if (!damageImage)
         return;
     Engine::TweenManager& tweens = Engine::TweenManager::Of(GetRuntime());

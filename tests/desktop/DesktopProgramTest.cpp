@@ -540,13 +540,22 @@ TEST_F(DesktopProgram, ShowsTheBannerThenAnInterstitialThatTheCloseButtonEnds) {
     EXPECT_NE(run.out.find("ADS: Start Interstitial Start"), std::string::npos) << run.out;
     shot = LoadBmp(work / "shot.bmp");
     ASSERT_TRUE(shot) << run.out;
-    EXPECT_TRUE(Near(shot->At(270, 400), {51, 76, 158})) << "the advert's card";
+    EXPECT_TRUE(Near(shot->At(100, 400), {51, 76, 158})) << "the advert's card";
+    EXPECT_TRUE(Near(shot->At(72, 300), {255, 199, 41})) << "the card's AD tag at its top left";
+    EXPECT_TRUE(Near(shot->At(270, 430), {51, 76, 158}, 20)) << "the play button's triangle";
+    EXPECT_TRUE(Near(shot->At(230, 430), {255, 255, 255}, 20)) << "the play button";
     EXPECT_TRUE(Near(shot->At(10, 10), {8, 8, 15})) << "the backdrop over the game";
     EXPECT_TRUE(Near(shot->At(445, 52), {8, 8, 15})) << "no close button during the countdown";
 
     // A run whose player taps the close button: the advert goes and the game is back.
-    run = Start(with({"--script", kFixtures + "CloseAdvert.txt", "--quit-after", "8.5"}));
+    run = Start(with({"--script", kFixtures + "CloseAdvert.txt", "--quit-after", "8.5", "--screenshot-at",
+                      "7.3=" + (work / "closable.bmp").string()}));
     ASSERT_EQ(run.status, 0) << run.out;
+    // Before the tap, the close button: a white pill at the top right with a dark cross at its left.
+    const auto closable = LoadBmp(work / "closable.bmp");
+    ASSERT_TRUE(closable) << run.out;
+    EXPECT_TRUE(Near(closable->At(375, 52), {255, 255, 255})) << "the close button";
+    EXPECT_TRUE(Near(closable->At(397, 52), {41, 31, 66}, 20)) << "the close button's cross";
     shot = LoadBmp(work / "shot.bmp");
     ASSERT_TRUE(shot) << run.out;
     EXPECT_FALSE(Near(shot->At(270, 400), {51, 76, 158})) << "the advert is closed";
@@ -578,6 +587,9 @@ TEST_F(DesktopProgram, TheBotOnAFixedStepDrawsTheSameFramesEveryRun) {
     const auto victory = LoadBmp(work / "victory.bmp");
     ASSERT_TRUE(play && victory);
     EXPECT_GT(play->Colours(0, play->height), 200u) << "the road, the tool and the HUD";
+    // The restart button at the top left shows its drawn arrow: white on the ring, orange inside it.
+    EXPECT_TRUE(Near(play->At(30, 125), {254, 243, 235}, 20)) << "the restart icon's ring";
+    EXPECT_TRUE(Near(play->At(40, 125), {241, 136, 51}, 20)) << "the restart button inside the ring";
     // The victory window dims the level under it: its middle is darker than the playing level's.
     const auto brightness = [](const Picture& p, int top, int bottom) {
         long long sum = 0;

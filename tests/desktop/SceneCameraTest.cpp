@@ -39,6 +39,52 @@ TEST(SceneCamera, SeesFromTheRuntimesMainCameraWithItsLens) {
     EXPECT_NEAR(depth(3.0f), 1.0f, 1e-5f);
 }
 
+// A hit shakes the drawn view to the camera's right and up, dying away, and from the shake's end on the
+// view is the camera's own again to the last bit; the camera's transform never moves.
+TEST(SceneCamera, AShakeMovesTheDrawnViewAndSettlesBackExactly) {
+    std::string error;
+    const auto looks = Backends::SceneLooks::Parse(
+        R"({"shake": {"strength": 0.2, "seconds": 0.3, "frequency": 20}})", error);
+    ASSERT_TRUE(looks) << error;
+    Backends::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform);
+    Engine::GameObject& object = runtime.CreateObject("Main Camera");
+    object.GetTransform().SetPosition({1, 5, -7});
+    object.GetTransform().SetEulerAngles({30, 10, 0});
+    Engine::Camera& camera = object.AddComponent<Engine::Camera>();
+    const Backends::SceneCamera still = Backends::SceneCamera::From(&camera);
+    const double now = 12.5;
+    // Never shaken: the view is the camera's at any time.
+    EXPECT_EQ(Backends::SceneCamera::Drawn(&camera, *looks, now).View(), still.View());
+
+    camera.Shake();
+    const double start = camera.GetShakeStart();
+    float first = 0.0f;
+    for (double age : {0.01, 0.03, 0.1, 0.2, 0.28}) {
+        const Backends::SceneCamera shaken = Backends::SceneCamera::Drawn(&camera, *looks, start + age);
+        const glm::vec3 moved = shaken.position - still.position;
+        EXPECT_GT(glm::length(moved), 1e-4f) << age;
+        EXPECT_LE(glm::length(moved), 0.2f * 1.17f) << age;
+        EXPECT_NEAR(glm::dot(moved, still.rotation[2]), 0.0f, 1e-5f) << age;  // across the view only
+        EXPECT_EQ(shaken.rotation, still.rotation);
+        if (age == 0.03)
+            first = glm::length(moved);
+        if (age == 0.28) {
+            EXPECT_LT(glm::length(moved), first * 0.2f);  // dying away
+        }
+    }
+    for (double age : {0.3, 0.31, 5.0, -0.5})
+        EXPECT_EQ(Backends::SceneCamera::Drawn(&camera, *looks, start + age).View(), still.View()) << age;
+    EXPECT_EQ(object.GetTransform().GetPosition(), glm::vec3(1, 5, -7));
+
+    // Looks without a shake, or with its strength at 0, never shake.
+    for (const char* text : {"{}", R"({"shake": {"strength": 0}})"}) {
+        const auto plain = Backends::SceneLooks::Parse(text, error);
+        ASSERT_TRUE(plain) << error;
+        EXPECT_EQ(Backends::SceneCamera::Drawn(&camera, *plain, start + 0.05).View(), still.View()) << text;
+    }
+}
+
 // Small shapes far off take the coarse mesh; big or near ones, and anything at or behind the eye, keep
 // the fine one, whichever axis is the long one.
 TEST(SceneRenderer, DrawsOnlySmallFarShapesCoarse) {

@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLooks{"{\"surfaces\": [{\"kind\": \"skin\"}]}", "surfaces[0].picture"},
         BadLooks{"{\"surfaces\": [{\"picture\": \"skin\", \"kind\": \"fur\"}]}", "surfaces[0].kind"},
         BadLooks{"{\"contactShadow\": {\"radius\": 1}}", "contactShadow.tag"},
-        BadLooks{"{\"contactShadow\": {\"tag\": \"Player\", \"opacity\": 1.5}}", "contactShadow.opacity"}));
+        BadLooks{"{\"contactShadow\": {\"tag\": \"Player\", \"opacity\": 1.5}}", "contactShadow.opacity"},
+        BadLooks{"{\"shake\": {\"seconds\": 0}}", "shake.seconds"},
+        BadLooks{"{\"shake\": {\"strength\": -1}}", "shake.strength"}));
 
 TEST(SceneLooks, AnEmptyFileLooksLikeASceneWithoutLooks) {
     std::string error;
@@ -91,6 +93,8 @@ TEST(SceneLooks, TheGameSceneHasASkySkinAndTheToolsShadow) {
     EXPECT_EQ(looks->FindSurface("skin")->kind, SceneLooks::SurfaceKind::Skin);
     EXPECT_EQ(looks->shadowTag, "Player");  // the tag of the tool's collider
     EXPECT_LT(looks->fogEnd, 300.0f) << "the road's far end fades before the camera's far plane";
+    EXPECT_GT(looks->shakeStrength, 0.0f);  // a hit shakes the view
+    EXPECT_LT(looks->shakeSeconds, 0.6f);
 }
 
 }  // namespace

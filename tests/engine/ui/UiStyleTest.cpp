@@ -110,6 +110,60 @@ TEST(UiStyleFile, ABadOrMissingFileGivesTheDefaultLookAndABadOneSaysWhy) {
     fs::remove_all(folder);
 }
 
+// A fault in one icon leaves out that icon alone, logged with the file and the field; a look naming
+// an icon there is not draws its picture without one. The rest of the style stands.
+TEST(UiStyleIcons, ABadIconIsLeftOutWithItsFieldNamedAndTheRestStands) {
+    struct Case {
+        const char* part;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"circle": [0, 0]})", "icons.bad[1].circle"},
+        {R"({"arc": [0, 0, 0.5, 0, 90]})", "icons.bad[1].stroke"},
+        {R"({"rect": [0.5, 0, 0.2, 1]})", "icons.bad[1].rect"},
+        {R"({"polygon": [0, 0, 1, 1]})", "icons.bad[1].polygon"},
+        {R"({"line": [0, 0, 1, 1], "stroke": 3})", "icons.bad[1].stroke"},
+        {R"({"circle": [0, 0, 1], "radius": 0.2})", "icons.bad[1].radius"},
+        {R"({"circle": [0, 0, 1], "cut": "yes"})", "icons.bad[1].cut"},
+        {R"({"star": [0, 0, 1]})", "icons.bad[1].star"},
+        {R"({"circle": [0, 0, 1], "rect": [0, 0, 1, 1]})", "icons.bad[1]"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"icons": {"good": [{"circle": [0, 0, 0.5]}], "bad": [)") +
+                                 R"({"circle": [0, 0, 0.5]}, )" + c.part + R"(]},
+            "looks": [{"match": "good_button", "icon": "good"}, {"match": "bad_button", "icon": "bad"},
+                      {"match": "", "shape": "Ellipse"}]})";
+        Engine::LogCapture log;
+        std::string error;
+        const auto style = UiStyle::Parse(text, "config/UiStyle.json", error);
+        ASSERT_TRUE(style) << c.part << ": " << error;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, std::string("UI: config/UiStyle.json: ") + c.field))
+            << c.part;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "looks[1].icon")) << c.part;
+        EXPECT_FALSE(style->icons.contains("bad")) << c.part;
+        EXPECT_EQ(style->LookOf("ui/bad_button").icon, "") << c.part;
+        EXPECT_EQ(style->LookOf("ui/good_button").icon, "good") << c.part;
+        EXPECT_EQ(style->LookOf("ui/other").shape, UiStyle::Shape::Ellipse) << c.part;
+    }
+}
+
+// The shipped style gives the start window's shop and no-ads buttons, the play screen's restart button,
+// the shop's advert button and the advert layer's buttons their icons, and every icon it has reads.
+TEST(UiStyleIcons, TheShippedButtonsHaveTheirIcons) {
+    const Engine::Resources data{fs::path(TRIMLINE_DATA_DIR)};
+    const auto text = data.LoadText(UiStyle::kFile, ".json");
+    ASSERT_TRUE(text);
+    Engine::LogCapture log;
+    std::string error;
+    const auto style = UiStyle::Parse(*text, "UiStyle.json", error);
+    ASSERT_TRUE(style) << error;
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+    for (const char* picture : {"ui/shop_button", "ui/noads_button", "ui/restart_button", "ui/ad_button",
+                                "ui/ad_close_button", "ui/ad_panel"})
+        EXPECT_TRUE(style->icons.contains(style->LookOf(picture).icon)) << picture;
+    EXPECT_EQ(style->LookOf("ui/button_retry").icon, "") << "the defeat window's TRY AGAIN has text only";
+}
+
 // A button reads at a glance: at rest it stands on a darker lip, held down it sinks onto it, locked it
 // is grey and faded, never the look of one that can be pressed.
 TEST(UiStyleButtons, EachStateLooksDifferentFromTheOthers) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RunTestSupport.hpp"
+#include "engine/media/Camera.hpp"
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST(InGameWindow, EachHitFlashesTheDamagePanelFromItsColour) {
     w.platform.RunFor(*w.runtime, 0.12, 0.02);
     EXPECT_FLOAT_EQ(w.damage->GetAlpha(), 0.2f);
     EXPECT_EQ(glm::vec3(w.damage->GetColor()), glm::vec3(1.0f, 0.1f, 0.1f));
+}
+
+// A hit shakes the main camera's view from the hit's game time; the camera itself does not move.
+TEST(InGameWindow, EachHitShakesTheMainCameraWithoutMovingIt) {
+    NoTutorial w("shake");
+    w.Begin();
+    Engine::GameObject& eye = w.runtime->CreateObject("Main Camera");
+    eye.GetTransform().SetPosition({0, 4, -6});
+    Engine::Camera& camera = eye.AddComponent<Engine::Camera>();
+    ASSERT_EQ(w.runtime->GetMainCamera(), &camera);
+    w.Touch();
+    EXPECT_EQ(camera.GetShakeStart(), Engine::Camera::kNeverShaken);
+    w.platform.RunFor(*w.runtime, 0.1, 0.02);
+    w.game->HeroDamage(1);
+    EXPECT_EQ(camera.GetShakeStart(), w.runtime->GetTime().GameTime());
+    EXPECT_GT(camera.GetShakeStart(), 0.05);
+    EXPECT_EQ(eye.GetTransform().GetPosition(), glm::vec3(0, 4, -6));
 }
 
 }  // namespace
