@@ -96,6 +96,54 @@ void main() {
 }
 )";
 
+// Plain surfaces (no skin, no gloss) are most of the shapes and the limb under the road: lit by the
+// sun alone, without the shine, which spares them normalising three vectors a pixel. The sun's term
+// is worked out at the corners (it is linear in the normal, so it comes out the same across the
+// face), the side facing the viewer and the fog a pixel. Their outlines fade like those above; the
+// fade is a ratio, so neither vector needs to be of unit length.
+constexpr const char* kMatteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in mat3 iNormal;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+out vec3 vNormal;
+out vec3 vWorld;
+out float vSun;
+flat out vec4 vColor;
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(iNormal * aNormal);
+    vSun = -dot(vNormal, uLightDir);
+    vColor = iColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kMatteFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in float vSun;
+flat in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), most
+uniform float uAmbient;
+out vec4 fragColor;
+void main() {
+    vec3 toEye = uEye - vWorld;
+    float facing = dot(vNormal, toEye);
+    float diffuse = max(facing < 0.0 ? -vSun : vSun, 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse);
+    float fog = min(clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);
+    float edge = abs(facing);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a * clamp(edge / max(fwidth(edge), 1e-6), 0.0, 1.0));
+}
+)";
+
 // Skin: soft blotches and pores from the detail texture laid over the world (its mipmaps soften
 // them with distance), broad patches from two waves, light that wraps round its curves, a warm rim
 // and a broad sheen. One texture read a pixel: software GL pays dearly for each.
@@ -556,8 +604,34 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
         false);
 }
 
+SceneRenderer::Shading SceneRenderer::ShadingOf(const glm::vec4& surface, bool matte) {
+    if (IsSkin(surface))
+        return Shading::Skin;
+    return matte && surface.x == static_cast<float>(SceneLooks::SurfaceKind::None) ? Shading::Matte
+                                                                                   : Shading::Lit;
+}
+
+GlProgram& SceneRenderer::ProgramFor(Shading shading) {
+    switch (shading) {
+        case Shading::Skin:
+            return _skinProgram;
+        case Shading::Lit:
+            return _meshProgram;
+        case Shading::Matte:
+            break;
+    }
+    if (_matteProgram.Id() == 0 && !_matteFailed) {
+        std::string error;
+        if (!_matteProgram.Build("matte", kMatteVertex, kMatteFragment, error)) {
+            _matteFailed = true;
+            Engine::Log::Error("RENDER: {}; plain surfaces are drawn with the lit program", error);
+        }
+    }
+    return _matteFailed ? _meshProgram : _matteProgram;
+}
+
 void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection,
-                               glm::vec3 eye) {
+                               glm::vec3 eye, bool matte) {
     _instances.clear();
     _instanceMeshes.clear();
     for (const MeshDraw& d : draws) {
@@ -570,20 +644,21 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
     }
     if (_instances.empty())
         return;
-    bool ready[2] = {false, false};
-    const auto use = [&](bool skin) {
-        GlProgram& program = skin ? _skinProgram : _meshProgram;
+    // The programs whose uniforms are set for this call.
+    std::array<const GlProgram*, kPrograms> ready{};
+    const auto use = [&](Shading shading) {
+        GlProgram& program = ProgramFor(shading);
         program.Use();
         if (_blendOutlines) {
-            if (skin)
+            if (shading == Shading::Skin)
                 glDisable(GL_BLEND);
             else
                 glEnable(GL_BLEND);
         }
-        if (ready[skin])
+        if (std::find(ready.begin(), ready.end(), &program) != ready.end())
             return;
-        ready[skin] = true;
-        if (skin) {
+        *std::find(ready.begin(), ready.end(), nullptr) = &program;
+        if (shading == Shading::Skin) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, _detailTexture);
             glActiveTexture(GL_TEXTURE0);
@@ -601,16 +676,16 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
                  _instances.data(), GL_STREAM_DRAW);
     // One instanced draw per run of the same shape and program, in the order given (the see-through
     // ones are sorted).
-    int current = -1;
+    std::optional<Shading> current;
     for (std::size_t first = 0; first < _instances.size();) {
-        const bool skin = IsSkin(_instances[first].surface);
+        const Shading shading = ShadingOf(_instances[first].surface, matte);
         std::size_t end = first + 1;
         while (end < _instances.size() && _instanceMeshes[end] == _instanceMeshes[first] &&
-               IsSkin(_instances[end].surface) == skin)
+               ShadingOf(_instances[end].surface, matte) == shading)
             ++end;
-        if (current != static_cast<int>(skin)) {
-            use(skin);
-            current = static_cast<int>(skin);
+        if (current != shading) {
+            use(shading);
+            current = shading;
         }
         const GpuMesh& mesh = _meshes[_instanceMeshes[first]];
         glBindVertexArray(mesh.vao);
@@ -735,13 +810,17 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
         const bool skinA = IsSkin(a.surface), skinB = IsSkin(b.surface);
         if (skinA != skinB)
             return skinA;
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.coarse < b.coarse;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.coarse != b.coarse)
+            return a.coarse < b.coarse;
+        return ShadingOf(a.surface, true) < ShadingOf(b.surface, true);
     });
     // The skin is drawn without blending (it is the largest surface and has no outline of its own
     // in view); the other opaque shapes blend their outlines over it.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _blendOutlines = true;
-    DrawMeshes(_opaque, viewProjection, camera.position);
+    DrawMeshes(_opaque, viewProjection, camera.position, true);
     _blendOutlines = false;
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
@@ -778,7 +857,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
             _run.clear();
             for (std::size_t j = i; j < end; ++j)
                 _run.push_back(_transparent[_layers[j].first]);
-            DrawMeshes(_run, viewProjection, camera.position);
+            DrawMeshes(_run, viewProjection, camera.position, true);
         }
         i = end;
     }
@@ -855,7 +934,8 @@ void SceneRenderer::DrawModelPicture(const Engine::Resources& resources, const s
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     // The eye close in front, so that the fog of distant scenery never greys the picture.
-    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f));
+    // The pictures are large and near: they keep the shine of every surface.
+    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f), false);
     _opaque.clear();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawable.x, drawable.y);

@@ -115,7 +115,16 @@ private:
     void AddContactShadow(const Engine::GameObject& caster, const glm::mat4& view);
     // Ends the run of sprites begun at `first` as one layer at `depth` (nothing when it is empty).
     void EndSpriteLayer(std::size_t first, float depth);
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye);
+    // How a surface is shaded, by the program that draws it.
+    enum class Shading { Skin, Lit, Matte };
+    static constexpr std::size_t kPrograms = 3;
+    // Plain surfaces are drawn matte where `matte` allows it.
+    static Shading ShadingOf(const glm::vec4& surface, bool matte);
+    // The program of `shading`; the matte one is built when first needed, and the lit one stands in
+    // for it (reported once) when it does not build.
+    GlProgram& ProgramFor(Shading shading);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye,
+                    bool matte);
     void DrawSky(const glm::mat4& viewProjection, glm::vec3 eye);
     void DrawSprites(std::size_t first, std::size_t count);
     // The looks of the active scene, read when the active scene changes.
@@ -123,6 +132,8 @@ private:
 
     GlProgram _meshProgram;
     GlProgram _skinProgram;
+    GlProgram _matteProgram;
+    bool _matteFailed = false;
     GlProgram _spriteProgram;
     GlProgram _skyProgram;
     // The built-in shapes in their fine form, then in their coarse form for small ones.
