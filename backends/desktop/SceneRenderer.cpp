@@ -149,13 +149,19 @@ void main() {
 // and a broad sheen. One texture read a pixel: software GL pays dearly for each.
 constexpr const char* kSkinFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 uniform sampler2D uDetail;
+// A wave as round as a sine of the same period and phase, from a few multiplies instead of the
+// series software GL works out for sin().
+float Wave(float x) {
+    float t = 4.0 * abs(fract(x * 0.15915494 - 0.25) - 0.5) - 1.0;
+    return t * (1.5 - 0.5 * t * t);
+}
 void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
     if (dot(n, toEye) < 0.0) n = -n;
     vec2 p = vWorld.xz * vSurface.z;
     vec2 fine = texture(uDetail, p * 0.22).rg;
-    float broad = sin(p.x * 0.21 + sin(p.y * 0.13) * 2.0) * sin(p.y * 0.17 - p.x * 0.05);
+    float broad = Wave(p.x * 0.21 + Wave(p.y * 0.13) * 2.0) * Wave(p.y * 0.17 - p.x * 0.05);
     float blotch = 0.5 + broad * 0.3 + (fine.r - 0.5) * 0.6;
     vec3 base = vColor.rgb * (1.0 + vSurface.y * ((blotch - 0.5) * 1.2 - fine.g * 0.7));
     float diffuse = max((dot(n, -uLightDir) + 0.4) / 1.4, 0.0);
