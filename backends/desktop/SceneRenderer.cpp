@@ -637,16 +637,19 @@ GlProgram& SceneRenderer::ProgramFor(Shading shading) {
 }
 
 void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection,
-                               glm::vec3 eye, bool matte) {
+                               glm::vec3 eye, bool matte, bool cull) {
     _instances.clear();
     _instanceMeshes.clear();
+    _instanceMirrored.clear();
     for (const MeshDraw& d : draws) {
         const glm::mat3 linear(d.model);
         // A shape squashed flat along an axis has no inverse; it shows nothing anyway.
-        if (std::abs(glm::determinant(linear)) < 1e-12f)
+        const float determinant = glm::determinant(linear);
+        if (std::abs(determinant) < 1e-12f)
             continue;
         _instances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
         _instanceMeshes.push_back(static_cast<std::size_t>(d.mesh) + (d.coarse ? kShapes : 0));
+        _instanceMirrored.push_back(determinant < 0.0f);
     }
     if (_instances.empty())
         return;
@@ -687,8 +690,19 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
         const Shading shading = ShadingOf(_instances[first].surface, matte);
         std::size_t end = first + 1;
         while (end < _instances.size() && _instanceMeshes[end] == _instanceMeshes[first] &&
+               _instanceMirrored[end] == _instanceMirrored[first] &&
                ShadingOf(_instances[end].surface, matte) == shading)
             ++end;
+        // Closed shapes leave out the faces turned away from the eye: they lie behind the near ones,
+        // and software GL would set up and often shade them first. A mirrored placement turns the
+        // triangles the other way round on the screen.
+        if (cull &&
+            _instanceMeshes[first] % kShapes != static_cast<std::size_t>(Engine::PrimitiveMesh::Plane)) {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(_instanceMirrored[first] ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         if (current != shading) {
             use(shading);
             current = shading;
@@ -714,6 +728,8 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
                                 static_cast<GLsizei>(end - first));
         first = end;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 const SceneLooks& SceneRenderer::LooksFor(Engine::Runtime& runtime) {
@@ -826,7 +842,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     // in view); the other opaque shapes blend their outlines over it.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _blendOutlines = true;
-    DrawMeshes(_opaque, viewProjection, camera.position, true);
+    DrawMeshes(_opaque, viewProjection, camera.position, true, true);
     _blendOutlines = false;
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
@@ -863,7 +879,8 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
             _run.clear();
             for (std::size_t j = i; j < end; ++j)
                 _run.push_back(_transparent[_layers[j].first]);
-            DrawMeshes(_run, viewProjection, camera.position, true);
+            // See-through shapes show their far side through the near one.
+            DrawMeshes(_run, viewProjection, camera.position, true, false);
         }
         i = end;
     }
@@ -941,7 +958,7 @@ void SceneRenderer::DrawModelPicture(const Engine::Resources& resources, const s
     glDisable(GL_BLEND);
     // The eye close in front, so that the fog of distant scenery never greys the picture.
     // The pictures are large and near: they keep the shine of every surface.
-    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f), false);
+    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f), false, true);
     _opaque.clear();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawable.x, drawable.y);

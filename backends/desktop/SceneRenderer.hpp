@@ -118,13 +118,14 @@ private:
     // How a surface is shaded, by the program that draws it.
     enum class Shading { Skin, Lit, Matte };
     static constexpr std::size_t kPrograms = 3;
-    // Plain surfaces are drawn matte where `matte` allows it.
+    // Plain surfaces are drawn matte where `matte` allows it; closed shapes leave out their far side
+    // where `cull` allows it (it does not for see-through ones).
     static Shading ShadingOf(const glm::vec4& surface, bool matte);
     // The program of `shading`; the matte one is built when first needed, and the lit one stands in
     // for it (reported once) when it does not build.
     GlProgram& ProgramFor(Shading shading);
     void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye,
-                    bool matte);
+                    bool matte, bool cull);
     void DrawSky(const glm::mat4& viewProjection, glm::vec3 eye);
     void DrawSprites(std::size_t first, std::size_t count);
     // The looks of the active scene, read when the active scene changes.
@@ -149,6 +150,7 @@ private:
     std::vector<MeshDraw> _run;
     std::vector<Instance> _instances;
     std::vector<std::size_t> _instanceMeshes;  // index into _meshes
+    std::vector<bool> _instanceMirrored;
     std::vector<SpriteVertex> _sprites;
     std::vector<SpriteVertex> _sky;
     std::vector<Particle> _particles;
