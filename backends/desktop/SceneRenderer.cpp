@@ -81,7 +81,7 @@ constexpr const char* kMeshFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
+    if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
     float s4 = s * s; s4 *= s4;
@@ -90,7 +90,9 @@ void main() {
     float shine = mix(0.2 * s32, vSurface.w * s32 * s32 * s4, gloss);
     fragColor = Fogged(vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(shine));
     // The outline of a round shape (a hair, the tool's handle) fades over its last pixel into what
-    // lies behind it: its edge is smooth without drawing the scene more than once a pixel.
+    // lies behind it: its edge is smooth without drawing the scene more than once a pixel. The
+    // normals are those of the true curve, so the fade ends where it turns away from the eye, a
+    // little inside the outline of the triangles, whose steps it hides.
     float facing = dot(n, toEye);
     fragColor.a *= clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0);
 }
@@ -135,12 +137,12 @@ uniform float uAmbient;
 out vec4 fragColor;
 void main() {
     vec3 toEye = uEye - vWorld;
-    float facing = dot(vNormal, toEye);
-    float diffuse = max(facing < 0.0 ? -vSun : vSun, 0.0);
+    float side = gl_FrontFacing ? 1.0 : -1.0;
+    float facing = dot(vNormal, toEye) * side;
+    float diffuse = max(vSun * side, 0.0);
     vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse);
     float fog = min(clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);
-    float edge = abs(facing);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a * clamp(edge / max(fwidth(edge), 1e-6), 0.0, 1.0));
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a * clamp(facing / max(fwidth(facing), 1e-6), 0.0, 1.0));
 }
 )";
 
@@ -158,7 +160,7 @@ float Wave(float x) {
 void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
+    if (!gl_FrontFacing) n = -n;
     vec2 p = vWorld.xz * vSurface.z;
     vec2 fine = texture(uDetail, p * 0.22).rg;
     float broad = Wave(p.x * 0.21 + Wave(p.y * 0.13) * 2.0) * Wave(p.y * 0.17 - p.x * 0.05);
@@ -610,11 +612,12 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
         false);
 }
 
-SceneRenderer::Shading SceneRenderer::ShadingOf(const glm::vec4& surface, bool matte) {
+SceneRenderer::Shading SceneRenderer::ShadingOf(const glm::vec4& surface, MeshPass pass) {
     if (IsSkin(surface))
         return Shading::Skin;
-    return matte && surface.x == static_cast<float>(SceneLooks::SurfaceKind::None) ? Shading::Matte
-                                                                                   : Shading::Lit;
+    return pass != MeshPass::Picture && surface.x == static_cast<float>(SceneLooks::SurfaceKind::None)
+               ? Shading::Matte
+               : Shading::Lit;
 }
 
 GlProgram& SceneRenderer::ProgramFor(Shading shading) {
@@ -637,7 +640,7 @@ GlProgram& SceneRenderer::ProgramFor(Shading shading) {
 }
 
 void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection,
-                               glm::vec3 eye, bool matte, bool cull) {
+                               glm::vec3 eye, MeshPass pass) {
     _instances.clear();
     _instanceMeshes.clear();
     _instanceMirrored.clear();
@@ -658,7 +661,9 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
     const auto use = [&](Shading shading) {
         GlProgram& program = ProgramFor(shading);
         program.Use();
-        if (_blendOutlines) {
+        // In the opaque pass the skin is drawn without blending (it is the largest surface and has
+        // no outline of its own in view); the other shapes blend their outlines over it.
+        if (pass == MeshPass::Opaque) {
             if (shading == Shading::Skin)
                 glDisable(GL_BLEND);
             else
@@ -687,22 +692,22 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
     // ones are sorted).
     std::optional<Shading> current;
     for (std::size_t first = 0; first < _instances.size();) {
-        const Shading shading = ShadingOf(_instances[first].surface, matte);
+        const Shading shading = ShadingOf(_instances[first].surface, pass);
         std::size_t end = first + 1;
         while (end < _instances.size() && _instanceMeshes[end] == _instanceMeshes[first] &&
                _instanceMirrored[end] == _instanceMirrored[first] &&
-               ShadingOf(_instances[end].surface, matte) == shading)
+               ShadingOf(_instances[end].surface, pass) == shading)
             ++end;
         // Closed shapes leave out the faces turned away from the eye: they lie behind the near ones,
         // and software GL would set up and often shade them first. A mirrored placement turns the
         // triangles the other way round on the screen.
-        if (cull &&
-            _instanceMeshes[first] % kShapes != static_cast<std::size_t>(Engine::PrimitiveMesh::Plane)) {
+        // The front is the side the normals point to, seen through the left-handed view.
+        glFrontFace(_instanceMirrored[first] ? GL_CCW : GL_CW);
+        if (pass != MeshPass::SeeThrough &&
+            _instanceMeshes[first] % kShapes != static_cast<std::size_t>(Engine::PrimitiveMesh::Plane))
             glEnable(GL_CULL_FACE);
-            glFrontFace(_instanceMirrored[first] ? GL_CCW : GL_CW);
-        } else {
+        else
             glDisable(GL_CULL_FACE);
-        }
         if (current != shading) {
             use(shading);
             current = shading;
@@ -836,14 +841,10 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
             return a.mesh < b.mesh;
         if (a.coarse != b.coarse)
             return a.coarse < b.coarse;
-        return ShadingOf(a.surface, true) < ShadingOf(b.surface, true);
+        return ShadingOf(a.surface, MeshPass::Opaque) < ShadingOf(b.surface, MeshPass::Opaque);
     });
-    // The skin is drawn without blending (it is the largest surface and has no outline of its own
-    // in view); the other opaque shapes blend their outlines over it.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _blendOutlines = true;
-    DrawMeshes(_opaque, viewProjection, camera.position, true, true);
-    _blendOutlines = false;
+    DrawMeshes(_opaque, viewProjection, camera.position, MeshPass::Opaque);
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
     // nearest: glass, particles, labels and the shadow interleaved by their depth.
@@ -879,8 +880,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
             _run.clear();
             for (std::size_t j = i; j < end; ++j)
                 _run.push_back(_transparent[_layers[j].first]);
-            // See-through shapes show their far side through the near one.
-            DrawMeshes(_run, viewProjection, camera.position, true, false);
+            DrawMeshes(_run, viewProjection, camera.position, MeshPass::SeeThrough);
         }
         i = end;
     }
@@ -957,8 +957,7 @@ void SceneRenderer::DrawModelPicture(const Engine::Resources& resources, const s
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     // The eye close in front, so that the fog of distant scenery never greys the picture.
-    // The pictures are large and near: they keep the shine of every surface.
-    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f), false, true);
+    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f), MeshPass::Picture);
     _opaque.clear();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawable.x, drawable.y);

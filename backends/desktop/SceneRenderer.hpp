@@ -118,14 +118,16 @@ private:
     // How a surface is shaded, by the program that draws it.
     enum class Shading { Skin, Lit, Matte };
     static constexpr std::size_t kPrograms = 3;
-    // Plain surfaces are drawn matte where `matte` allows it; closed shapes leave out their far side
-    // where `cull` allows it (it does not for see-through ones).
-    static Shading ShadingOf(const glm::vec4& surface, bool matte);
+    // What a call of DrawMeshes draws: the opaque shapes; see-through shapes, far side and all; a UI
+    // picture, large and near, with the shine of every surface. Closed shapes leave out their far
+    // side unless they are see-through, and plain surfaces are drawn matte except in pictures.
+    enum class MeshPass { Opaque, SeeThrough, Picture };
+    static Shading ShadingOf(const glm::vec4& surface, MeshPass pass);
     // The program of `shading`; the matte one is built when first needed, and the lit one stands in
     // for it (reported once) when it does not build.
     GlProgram& ProgramFor(Shading shading);
     void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye,
-                    bool matte, bool cull);
+                    MeshPass pass);
     void DrawSky(const glm::mat4& viewProjection, glm::vec3 eye);
     void DrawSprites(std::size_t first, std::size_t count);
     // The looks of the active scene, read when the active scene changes.
@@ -155,7 +157,6 @@ private:
     std::vector<SpriteVertex> _sky;
     std::vector<Particle> _particles;
     bool _warnedCamera = false;
-    bool _blendOutlines = false;  // opaque shapes other than skin blend (their outlines fade)
     SceneLooks _looks;
     std::string _looksScene;
     bool _haveLooks = false;
