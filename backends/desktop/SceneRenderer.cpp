@@ -71,6 +71,7 @@ void main() {
     "uniform vec3 uFogColor;\n"                                                                  \
     "uniform vec3 uFog;  // start, 1 / (end - start), most\n"                                    \
     "uniform float uAmbient;\n"                                                                  \
+    "uniform float uOutline;  // 1 while drawing the smoothed outlines of long curves\n"         \
     "out vec4 fragColor;\n"                                                                      \
     "vec4 Fogged(vec3 lit) {\n"                                                                  \
     "    float fog = min(clamp((length(uEye - vWorld) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);\n" \
@@ -94,7 +95,7 @@ void main() {
     // normals are those of the true curve, so the fade ends where it turns away from the eye, a
     // little inside the outline of the triangles, whose steps it hides.
     float facing = dot(n, toEye);
-    fragColor.a *= clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0);
+    fragColor.a *= mix(clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0), 1.0, uOutline);
 }
 )";
 
@@ -134,6 +135,7 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, 1 / (end - start), most
 uniform float uAmbient;
+uniform float uOutline;
 out vec4 fragColor;
 void main() {
     vec3 toEye = uEye - vWorld;
@@ -142,7 +144,8 @@ void main() {
     float diffuse = max(vSun * side, 0.0);
     vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse);
     float fog = min(clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a * clamp(facing / max(fwidth(facing), 1e-6), 0.0, 1.0));
+    float fade = mix(clamp(facing / max(fwidth(facing), 1e-6), 0.0, 1.0), 1.0, uOutline);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a * fade);
 }
 )";
 
@@ -320,6 +323,11 @@ SceneRenderer::~SceneRenderer() {
     }
     if (_spriteVao)
         glDeleteVertexArrays(1, &_spriteVao);
+    if (_outlineVao)
+        glDeleteVertexArrays(1, &_outlineVao);
+    for (const unsigned buffer : {_outlineVbo, _outlineInstanceVbo})
+        if (buffer)
+            glDeleteBuffers(1, &buffer);
     if (_spriteVbo)
         glDeleteBuffers(1, &_spriteVbo);
     if (_instanceVbo)
@@ -737,6 +745,86 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
     glFrontFace(GL_CCW);
 }
 
+void SceneRenderer::DrawOutlines(const std::vector<MeshDraw>& draws, glm::vec3 eye) {
+    // The long curves of the skin and the limb under the road meet the sky and each other along
+    // straight lines, where their sides turn away from the eye. Their triangles end there in steps;
+    // a smoothed line of the surface's own colour along each (a pixel wide, half over what lies
+    // behind) hides them at the cost of a few lines.
+    _outlineVertices.clear();
+    _outlineInstances.clear();
+    for (const MeshDraw& d : draws) {
+        if (d.mesh != Engine::PrimitiveMesh::Cylinder || d.coarse)
+            continue;
+        const glm::mat3 linear(d.model);
+        if (glm::length(linear[1]) < kOutlineLength || std::abs(glm::determinant(linear)) < 1e-12f)
+            continue;
+        // In the cylinder's own space the eye looks at a circle of radius 0.5 round the y axis; the
+        // outline runs through the two points where the lines from the eye touch it.
+        const glm::vec3 local = glm::vec3(glm::inverse(d.model) * glm::vec4(eye, 1.0f));
+        const float distance = std::hypot(local.x, local.z);
+        if (distance <= 0.5f)
+            continue;
+        const float towards = std::atan2(local.z, local.x), spread = std::acos(0.5f / distance);
+        for (const float angle : {towards - spread, towards + spread}) {
+            const glm::vec3 normal(std::cos(angle), 0.0f, std::sin(angle));
+            _outlineVertices.push_back({normal * 0.5f + glm::vec3(0.0f, -0.5f, 0.0f), normal});
+            _outlineVertices.push_back({normal * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f), normal});
+        }
+        _outlineInstances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
+    }
+    if (_outlineInstances.empty())
+        return;
+    if (!_outlineVao) {
+        glGenVertexArrays(1, &_outlineVao);
+        glGenBuffers(1, &_outlineVbo);
+        glGenBuffers(1, &_outlineInstanceVbo);
+        glBindVertexArray(_outlineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _outlineVbo);
+        FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        for (GLuint location = 2; location <= 10; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+    }
+    glBindVertexArray(_outlineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _outlineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_outlineVertices.size() * sizeof(MeshVertex)),
+                 _outlineVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, _outlineInstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_outlineInstances.size() * sizeof(Instance)),
+                 _outlineInstances.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glEnable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < _outlineInstances.size(); ++i) {
+        // The program drew this surface in the opaque pass, so its other uniforms are set.
+        const GlProgram& program = ProgramFor(ShadingOf(_outlineInstances[i].surface, MeshPass::Opaque));
+        program.Use();
+        glUniform1f(program.Uniform("uOutline"), 1.0f);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t base = i * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        for (GLuint column = 0; column < 3; ++column)
+            glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
+                                                                column * sizeof(glm::vec3)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+        glDrawArraysInstanced(GL_LINES, static_cast<GLint>(i * 4), 4, 1);
+        glUniform1f(program.Uniform("uOutline"), 0.0f);
+    }
+    glDisable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+}
+
 const SceneLooks& SceneRenderer::LooksFor(Engine::Runtime& runtime) {
     const int index = runtime.GetActiveSceneIndex();
     const std::string scene = index >= 0 ? runtime.GetActiveScene().GetName() : std::string();
@@ -845,6 +933,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
     });
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawMeshes(_opaque, viewProjection, camera.position, MeshPass::Opaque);
+    DrawOutlines(_opaque, camera.position);
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
     // nearest: glass, particles, labels and the shadow interleaved by their depth.

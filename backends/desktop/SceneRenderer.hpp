@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/desktop/GlProgram.hpp"
+#include "backends/desktop/MeshBuilder.hpp"
 #include "backends/desktop/ModelLibrary.hpp"
 #include "backends/desktop/ParticleSimulation.hpp"
 #include "backends/desktop/SceneLooks.hpp"
@@ -129,6 +130,11 @@ private:
     void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye,
                     MeshPass pass);
     void DrawSky(const glm::mat4& viewProjection, glm::vec3 eye);
+    // Smoothed lines along the outlines of the long cylinders among `draws` (the skin under the road
+    // and the limb), over the opaque pass.
+    void DrawOutlines(const std::vector<MeshDraw>& draws, glm::vec3 eye);
+    // A cylinder at least this long along its axis has its outline smoothed.
+    static constexpr float kOutlineLength = 20.0f;
     void DrawSprites(std::size_t first, std::size_t count);
     // The looks of the active scene, read when the active scene changes.
     const SceneLooks& LooksFor(Engine::Runtime& runtime);
@@ -145,6 +151,9 @@ private:
     unsigned _instanceVbo = 0;
     unsigned _detailTexture = 0;
     unsigned _spriteVao = 0, _spriteVbo = 0;
+    unsigned _outlineVao = 0, _outlineVbo = 0, _outlineInstanceVbo = 0;
+    std::vector<MeshVertex> _outlineVertices;
+    std::vector<Instance> _outlineInstances;
     ModelLibrary _models;
     std::vector<MeshDraw> _opaque;
     std::vector<MeshDraw> _transparent;
