@@ -54,6 +54,21 @@ void main() {
 }
 )";
 
+// Glyphs need only their place, colour and atlas position: a small vertex stage builds quicker.
+constexpr const char* kGlyphVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aExtra;
+uniform vec2 uScreen;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vColor = aColor;
+    vUv = aExtra.xy;
+}
+)";
+
 // Each kind of quad has a program of its own: software GL runs every line of a shader on every pixel,
 // whichever branch the pixel takes, so glyphs pay for a texture read alone and plain panels for their
 // rounded outline alone; only coins and cut sectors pay for the coin's rings and the angle.
@@ -146,7 +161,8 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!_programs[static_cast<std::size_t>(Pass::Glyph)].Build("UI glyph", kVertex, kGlyphFragment, error) ||
+    if (!_programs[static_cast<std::size_t>(Pass::Glyph)].Build("UI glyph", kGlyphVertex, kGlyphFragment,
+                                                                error) ||
         !_programs[static_cast<std::size_t>(Pass::Shape)].Build("UI shape", kVertex, kShapeFragment, error))
         return false;
     for (const Pass pass : {Pass::Glyph, Pass::Shape})
