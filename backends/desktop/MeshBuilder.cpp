@@ -99,8 +99,13 @@ MeshData MeshBuilder::Cylinder(int segments) {
             const float theta = kTau * static_cast<float>(s) / static_cast<float>(n);
             Add(m, {0.5f * std::cos(theta), y, 0.5f * std::sin(theta)}, normal);
         }
-        for (std::uint32_t s = 0; s < n; ++s)
-            m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        // Both caps turn counter-clockwise seen from outside, like the side.
+        for (std::uint32_t s = 0; s < n; ++s) {
+            if (y > 0)
+                m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+            else
+                m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        }
     }
     return m;
 }

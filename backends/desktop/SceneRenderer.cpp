@@ -71,6 +71,7 @@ void main() {
     "uniform vec3 uFogColor;\n"                                                                  \
     "uniform vec3 uFog;  // start, 1 / (end - start), most\n"                                    \
     "uniform float uAmbient;\n"                                                                  \
+    "uniform float uOutline;  // 1 while drawing the smoothed outlines of long curves\n"         \
     "out vec4 fragColor;\n"                                                                      \
     "vec4 Fogged(vec3 lit) {\n"                                                                  \
     "    float fog = min(clamp((length(uEye - vWorld) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);\n" \
@@ -81,7 +82,7 @@ constexpr const char* kMeshFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
+    if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float s = max(dot(n, normalize(toEye - uLightDir)), 0.0);
     float s4 = s * s; s4 *= s4;
@@ -90,9 +91,61 @@ void main() {
     float shine = mix(0.2 * s32, vSurface.w * s32 * s32 * s4, gloss);
     fragColor = Fogged(vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse) + vec3(shine));
     // The outline of a round shape (a hair, the tool's handle) fades over its last pixel into what
-    // lies behind it: its edge is smooth without drawing the scene more than once a pixel.
+    // lies behind it: its edge is smooth without drawing the scene more than once a pixel. The
+    // normals are those of the true curve, so the fade ends where it turns away from the eye, a
+    // little inside the outline of the triangles, whose steps it hides.
     float facing = dot(n, toEye);
-    fragColor.a *= clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0);
+    fragColor.a *= mix(clamp(facing / max(fwidth(facing), 1e-4), 0.0, 1.0), 1.0, uOutline);
+}
+)";
+
+// Plain surfaces (no skin, no gloss) are most of the shapes and the limb under the road: lit by the
+// sun alone, without the shine, which spares them normalising three vectors a pixel. The sun's term
+// is worked out at the corners (it is linear in the normal, so it comes out the same across the
+// face), the side facing the viewer and the fog a pixel. Their outlines fade like those above; the
+// fade is a ratio, so neither vector needs to be of unit length.
+constexpr const char* kMatteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in mat3 iNormal;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+out vec3 vNormal;
+out vec3 vWorld;
+out float vSun;
+flat out vec4 vColor;
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(iNormal * aNormal);
+    vSun = -dot(vNormal, uLightDir);
+    vColor = iColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kMatteFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in float vSun;
+flat in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, 1 / (end - start), most
+uniform float uAmbient;
+uniform float uOutline;
+out vec4 fragColor;
+void main() {
+    vec3 toEye = uEye - vWorld;
+    float side = gl_FrontFacing ? 1.0 : -1.0;
+    float facing = dot(vNormal, toEye) * side;
+    float diffuse = max(vSun * side, 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse);
+    float fog = min(clamp((length(toEye) - uFog.x) * uFog.y, 0.0, 1.0), uFog.z);
+    float fade = mix(clamp(facing / max(fwidth(facing), 1e-6), 0.0, 1.0), 1.0, uOutline);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a * fade);
 }
 )";
 
@@ -101,13 +154,19 @@ void main() {
 // and a broad sheen. One texture read a pixel: software GL pays dearly for each.
 constexpr const char* kSkinFragment = TRIMLINE_MESH_FRAGMENT_HEAD R"(
 uniform sampler2D uDetail;
+// A wave as round as a sine of the same period and phase, from a few multiplies instead of the
+// series software GL works out for sin().
+float Wave(float x) {
+    float t = 4.0 * abs(fract(x * 0.15915494 - 0.25) - 0.5) - 1.0;
+    return t * (1.5 - 0.5 * t * t);
+}
 void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
+    if (!gl_FrontFacing) n = -n;
     vec2 p = vWorld.xz * vSurface.z;
     vec2 fine = texture(uDetail, p * 0.22).rg;
-    float broad = sin(p.x * 0.21 + sin(p.y * 0.13) * 2.0) * sin(p.y * 0.17 - p.x * 0.05);
+    float broad = Wave(p.x * 0.21 + Wave(p.y * 0.13) * 2.0) * Wave(p.y * 0.17 - p.x * 0.05);
     float blotch = 0.5 + broad * 0.3 + (fine.r - 0.5) * 0.6;
     vec3 base = vColor.rgb * (1.0 + vSurface.y * ((blotch - 0.5) * 1.2 - fine.g * 0.7));
     float diffuse = max((dot(n, -uLightDir) + 0.4) / 1.4, 0.0);
@@ -278,6 +337,11 @@ SceneRenderer::~SceneRenderer() {
     }
     if (_spriteVao)
         glDeleteVertexArrays(1, &_spriteVao);
+    if (_outlineVao)
+        glDeleteVertexArrays(1, &_outlineVao);
+    for (const unsigned buffer : {_outlineVbo, _outlineInstanceVbo})
+        if (buffer)
+            glDeleteBuffers(1, &buffer);
     if (_spriteVbo)
         glDeleteBuffers(1, &_spriteVbo);
     if (_instanceVbo)
@@ -570,34 +634,67 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
         false);
 }
 
+SceneRenderer::Shading SceneRenderer::ShadingOf(const glm::vec4& surface, MeshPass pass) {
+    if (IsSkin(surface))
+        return Shading::Skin;
+    return pass != MeshPass::Picture && surface.x == static_cast<float>(SceneLooks::SurfaceKind::None)
+               ? Shading::Matte
+               : Shading::Lit;
+}
+
+GlProgram& SceneRenderer::ProgramFor(Shading shading) {
+    switch (shading) {
+        case Shading::Skin:
+            return _skinProgram;
+        case Shading::Lit:
+            return _meshProgram;
+        case Shading::Matte:
+            break;
+    }
+    if (_matteProgram.Id() == 0 && !_matteFailed) {
+        std::string error;
+        if (!_matteProgram.Build("matte", kMatteVertex, kMatteFragment, error)) {
+            _matteFailed = true;
+            Engine::Log::Error("RENDER: {}; plain surfaces are drawn with the lit program", error);
+        }
+    }
+    return _matteFailed ? _meshProgram : _matteProgram;
+}
+
 void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection,
-                               glm::vec3 eye) {
+                               glm::vec3 eye, MeshPass pass) {
     _instances.clear();
     _instanceMeshes.clear();
+    _instanceMirrored.clear();
     for (const MeshDraw& d : draws) {
         const glm::mat3 linear(d.model);
         // A shape squashed flat along an axis has no inverse; it shows nothing anyway.
-        if (std::abs(glm::determinant(linear)) < 1e-12f)
+        const float determinant = glm::determinant(linear);
+        if (std::abs(determinant) < 1e-12f)
             continue;
         _instances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
         _instanceMeshes.push_back(static_cast<std::size_t>(d.mesh) + (d.coarse ? kShapes : 0));
+        _instanceMirrored.push_back(determinant < 0.0f);
     }
     if (_instances.empty())
         return;
-    bool ready[2] = {false, false};
-    const auto use = [&](bool skin) {
-        GlProgram& program = skin ? _skinProgram : _meshProgram;
+    // The programs whose uniforms are set for this call.
+    std::array<const GlProgram*, kPrograms> ready{};
+    const auto use = [&](Shading shading) {
+        GlProgram& program = ProgramFor(shading);
         program.Use();
-        if (_blendOutlines) {
-            if (skin)
+        // In the opaque pass the skin is drawn without blending (it is the largest surface and has
+        // no outline of its own in view); the other shapes blend their outlines over it.
+        if (pass == MeshPass::Opaque) {
+            if (shading == Shading::Skin)
                 glDisable(GL_BLEND);
             else
                 glEnable(GL_BLEND);
         }
-        if (ready[skin])
+        if (std::find(ready.begin(), ready.end(), &program) != ready.end())
             return;
-        ready[skin] = true;
-        if (skin) {
+        *std::find(ready.begin(), ready.end(), nullptr) = &program;
+        if (shading == Shading::Skin) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, _detailTexture);
             glActiveTexture(GL_TEXTURE0);
@@ -615,16 +712,27 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
                  _instances.data(), GL_STREAM_DRAW);
     // One instanced draw per run of the same shape and program, in the order given (the see-through
     // ones are sorted).
-    int current = -1;
+    std::optional<Shading> current;
     for (std::size_t first = 0; first < _instances.size();) {
-        const bool skin = IsSkin(_instances[first].surface);
+        const Shading shading = ShadingOf(_instances[first].surface, pass);
         std::size_t end = first + 1;
         while (end < _instances.size() && _instanceMeshes[end] == _instanceMeshes[first] &&
-               IsSkin(_instances[end].surface) == skin)
+               _instanceMirrored[end] == _instanceMirrored[first] &&
+               ShadingOf(_instances[end].surface, pass) == shading)
             ++end;
-        if (current != static_cast<int>(skin)) {
-            use(skin);
-            current = static_cast<int>(skin);
+        // Closed shapes leave out the faces turned away from the eye: they lie behind the near ones,
+        // and software GL would set up and often shade them first. A mirrored placement turns the
+        // triangles the other way round on the screen.
+        // The front is the side the normals point to, seen through the left-handed view.
+        glFrontFace(_instanceMirrored[first] ? GL_CCW : GL_CW);
+        if (pass != MeshPass::SeeThrough &&
+            _instanceMeshes[first] % kShapes != static_cast<std::size_t>(Engine::PrimitiveMesh::Plane))
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        if (current != shading) {
+            use(shading);
+            current = shading;
         }
         const GpuMesh& mesh = _meshes[_instanceMeshes[first]];
         glBindVertexArray(mesh.vao);
@@ -647,6 +755,88 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
                                 static_cast<GLsizei>(end - first));
         first = end;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawOutlines(const std::vector<MeshDraw>& draws, glm::vec3 eye) {
+    // The long curves of the skin and the limb under the road meet the sky and each other along
+    // straight lines, where their sides turn away from the eye. Their triangles end there in steps;
+    // a smoothed line of the surface's own colour along each (a pixel wide, half over what lies
+    // behind) hides them at the cost of a few lines.
+    _outlineVertices.clear();
+    _outlineInstances.clear();
+    for (const MeshDraw& d : draws) {
+        if (d.mesh != Engine::PrimitiveMesh::Cylinder || d.coarse)
+            continue;
+        const glm::mat3 linear(d.model);
+        if (glm::length(linear[1]) < kOutlineLength || std::abs(glm::determinant(linear)) < 1e-12f)
+            continue;
+        // In the cylinder's own space the eye looks at a circle of radius 0.5 round the y axis; the
+        // outline runs through the two points where the lines from the eye touch it.
+        const glm::vec3 local = glm::vec3(glm::inverse(d.model) * glm::vec4(eye, 1.0f));
+        const float distance = std::hypot(local.x, local.z);
+        if (distance <= 0.5f)
+            continue;
+        const float towards = std::atan2(local.z, local.x), spread = std::acos(0.5f / distance);
+        for (const float angle : {towards - spread, towards + spread}) {
+            const glm::vec3 normal(std::cos(angle), 0.0f, std::sin(angle));
+            _outlineVertices.push_back({normal * 0.5f + glm::vec3(0.0f, -0.5f, 0.0f), normal});
+            _outlineVertices.push_back({normal * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f), normal});
+        }
+        _outlineInstances.push_back({d.model, d.color, glm::transpose(glm::inverse(linear)), d.surface});
+    }
+    if (_outlineInstances.empty())
+        return;
+    if (!_outlineVao) {
+        glGenVertexArrays(1, &_outlineVao);
+        glGenBuffers(1, &_outlineVbo);
+        glGenBuffers(1, &_outlineInstanceVbo);
+        glBindVertexArray(_outlineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _outlineVbo);
+        FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        for (GLuint location = 2; location <= 10; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+    }
+    glBindVertexArray(_outlineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _outlineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_outlineVertices.size() * sizeof(MeshVertex)),
+                 _outlineVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, _outlineInstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_outlineInstances.size() * sizeof(Instance)),
+                 _outlineInstances.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glEnable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < _outlineInstances.size(); ++i) {
+        // The program drew this surface in the opaque pass, so its other uniforms are set.
+        const GlProgram& program = ProgramFor(ShadingOf(_outlineInstances[i].surface, MeshPass::Opaque));
+        program.Use();
+        glUniform1f(program.Uniform("uOutline"), 1.0f);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t base = i * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+        for (GLuint column = 0; column < 3; ++column)
+            glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
+                                                                column * sizeof(glm::vec3)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+        glDrawArraysInstanced(GL_LINES, static_cast<GLint>(i * 4), 4, 1);
+        glUniform1f(program.Uniform("uOutline"), 0.0f);
+    }
+    glDisable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 const SceneLooks& SceneRenderer::LooksFor(Engine::Runtime& runtime) {
@@ -748,14 +938,15 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
         const bool skinA = IsSkin(a.surface), skinB = IsSkin(b.surface);
         if (skinA != skinB)
             return skinA;
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.coarse < b.coarse;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.coarse != b.coarse)
+            return a.coarse < b.coarse;
+        return ShadingOf(a.surface, MeshPass::Opaque) < ShadingOf(b.surface, MeshPass::Opaque);
     });
-    // The skin is drawn without blending (it is the largest surface and has no outline of its own
-    // in view); the other opaque shapes blend their outlines over it.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _blendOutlines = true;
-    DrawMeshes(_opaque, viewProjection, camera.position);
-    _blendOutlines = false;
+    DrawMeshes(_opaque, viewProjection, camera.position, MeshPass::Opaque);
+    DrawOutlines(_opaque, camera.position);
 
     // Everything see-through blends over what lies behind it, so it goes from the farthest to the
     // nearest: glass, particles, labels and the shadow interleaved by their depth.
@@ -791,7 +982,7 @@ void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet&
             _run.clear();
             for (std::size_t j = i; j < end; ++j)
                 _run.push_back(_transparent[_layers[j].first]);
-            DrawMeshes(_run, viewProjection, camera.position);
+            DrawMeshes(_run, viewProjection, camera.position, MeshPass::SeeThrough);
         }
         i = end;
     }
@@ -868,7 +1059,7 @@ void SceneRenderer::DrawModelPicture(const Engine::Resources& resources, const s
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     // The eye close in front, so that the fog of distant scenery never greys the picture.
-    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f));
+    DrawMeshes(_opaque, projection, glm::vec3(0.0f, 0.0f, -depth - 5.0f), MeshPass::Picture);
     _opaque.clear();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawable.x, drawable.y);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/desktop/GlProgram.hpp"
+#include "backends/desktop/MeshBuilder.hpp"
 #include "backends/desktop/ModelLibrary.hpp"
 #include "backends/desktop/ParticleSimulation.hpp"
 #include "backends/desktop/SceneLooks.hpp"
@@ -119,14 +120,33 @@ private:
     void AddContactShadow(const Engine::GameObject& caster, const glm::mat4& view);
     // Ends the run of sprites begun at `first` as one layer at `depth` (nothing when it is empty).
     void EndSpriteLayer(std::size_t first, float depth);
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye);
+    // How a surface is shaded, by the program that draws it.
+    enum class Shading { Skin, Lit, Matte };
+    static constexpr std::size_t kPrograms = 3;
+    // What a call of DrawMeshes draws: the opaque shapes; see-through shapes, far side and all; a UI
+    // picture, large and near, with the shine of every surface. Closed shapes leave out their far
+    // side unless they are see-through, and plain surfaces are drawn matte except in pictures.
+    enum class MeshPass { Opaque, SeeThrough, Picture };
+    static Shading ShadingOf(const glm::vec4& surface, MeshPass pass);
+    // The program of `shading`; the matte one is built when first needed, and the lit one stands in
+    // for it (reported once) when it does not build.
+    GlProgram& ProgramFor(Shading shading);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const glm::mat4& viewProjection, glm::vec3 eye,
+                    MeshPass pass);
     void DrawSky(const glm::mat4& viewProjection, glm::vec3 eye);
+    // Smoothed lines along the outlines of the long cylinders among `draws` (the skin under the road
+    // and the limb), over the opaque pass.
+    void DrawOutlines(const std::vector<MeshDraw>& draws, glm::vec3 eye);
+    // A cylinder at least this long along its axis has its outline smoothed.
+    static constexpr float kOutlineLength = 20.0f;
     void DrawSprites(std::size_t first, std::size_t count);
     // The looks of the active scene, read when the active scene changes.
     const SceneLooks& LooksFor(Engine::Runtime& runtime);
 
     GlProgram _meshProgram;
     GlProgram _skinProgram;
+    GlProgram _matteProgram;
+    bool _matteFailed = false;
     GlProgram _spriteProgram;
     GlProgram _skyProgram;
     // The built-in shapes in their fine form, then in their coarse form for small ones.
@@ -135,6 +155,9 @@ private:
     unsigned _instanceVbo = 0;
     unsigned _detailTexture = 0;
     unsigned _spriteVao = 0, _spriteVbo = 0;
+    unsigned _outlineVao = 0, _outlineVbo = 0, _outlineInstanceVbo = 0;
+    std::vector<MeshVertex> _outlineVertices;
+    std::vector<Instance> _outlineInstances;
     ModelLibrary _models;
     std::vector<MeshDraw> _opaque;
     std::vector<MeshDraw> _transparent;
@@ -142,11 +165,11 @@ private:
     std::vector<MeshDraw> _run;
     std::vector<Instance> _instances;
     std::vector<std::size_t> _instanceMeshes;  // index into _meshes
+    std::vector<bool> _instanceMirrored;
     std::vector<SpriteVertex> _sprites;
     std::vector<SpriteVertex> _sky;
     std::vector<Particle> _particles;
     bool _warnedCamera = false;
-    bool _blendOutlines = false;  // opaque shapes other than skin blend (their outlines fade)
     SceneLooks _looks;
     std::string _looksScene;
     bool _haveLooks = false;

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <optional>
 
 #include "backends/desktop/FontSet.hpp"
 #include "backends/desktop/GlyphAtlas.hpp"
 #include "backends/desktop/IconRasterizer.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiSystem.hpp"
@@ -22,6 +24,7 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 constexpr float kModeShape = 0.0f;
 constexpr float kModeGlyph = 1.0f;
 constexpr float kModeCoin = 2.0f;
+constexpr float kWholeTurn = kTau;
 constexpr glm::vec2 kWholeShape{0.0f, 7.0f};  // a sweep past a full turn: no sector cut
 
 constexpr const char* kVertex = R"(#version 330 core
@@ -52,43 +55,85 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
-in vec2 vLocal;
-flat in vec4 vShape;
+// Glyphs need only their place, colour and atlas position: a small vertex stage builds quicker.
+constexpr const char* kGlyphVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aExtra;
+uniform vec2 uScreen;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vColor = aColor;
+    vUv = aExtra.xy;
+}
+)";
+
+// Each kind of quad has a program of its own: software GL runs every line of a shader on every pixel,
+// whichever branch the pixel takes, so glyphs pay for a texture read alone and plain panels for their
+// rounded outline alone; only coins and cut sectors pay for the coin's rings and the angle.
+constexpr const char* kGlyphFragment = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-flat in vec2 vSector;
-flat in vec4 vOutline;
-flat in vec2 vDress;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    float a;
-    vec3 rgb = vColor.rgb;
-    if (vShape.w > 0.5 && vShape.w < 1.5) {
-        a = texture(uAtlas, vUv).r;
-    } else {
+    float a = texture(uAtlas, vUv).r;
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+#define TRIMLINE_UI_SHAPE_HEAD                                                                    \
+    "#version 330 core\n"                                                                         \
+    "in vec2 vLocal;\n"                                                                           \
+    "flat in vec4 vShape;\n"                                                                      \
+    "in vec4 vColor;\n"                                                                           \
+    "flat in vec2 vSector;\n"                                                                     \
+    "flat in vec4 vOutline;\n"                                                                    \
+    "flat in vec2 vDress;\n"                                                                      \
+    "out vec4 fragColor;\n"                                                                       \
+    "// The distance to the rounded rectangle's edge, and the colour with its outline band.\n"    \
+    "float Edge(out vec3 rgb) {\n"                                                                \
+    "    vec2 h = vShape.xy;\n"                                                                   \
+    "    float r = min(vShape.z, min(h.x, h.y));\n"                                               \
+    "    vec2 q = abs(vLocal) - h + vec2(r);\n"                                                   \
+    "    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;\n"                          \
+    "    float band = vOutline.a * step(1e-6, vDress.y) * clamp(0.5 + d + vDress.y, 0.0, 1.0);\n" \
+    "    rgb = mix(vColor.rgb, vOutline.rgb, band);\n"                                            \
+    "    return d;\n"                                                                             \
+    "}\n"
+
+constexpr const char* kShapeFragment = TRIMLINE_UI_SHAPE_HEAD R"(
+void main() {
+    vec3 rgb;
+    float d = Edge(rgb);
+    float a = clamp(0.5 - d / max(vDress.x, 1.0), 0.0, 1.0);
+    if (a <= 0.0) discard;
+    fragColor = vec4(rgb, vColor.a * a);
+}
+)";
+
+constexpr const char* kRichFragment = TRIMLINE_UI_SHAPE_HEAD R"(
+void main() {
+    vec3 rgb;
+    float d = Edge(rgb);
+    float a = clamp(0.5 - d / max(vDress.x, 1.0), 0.0, 1.0);
+    if (vShape.w > 1.5) {
+        // A coin: a darker rim, an inner ring and a light crescent on its upper left.
         vec2 h = vShape.xy;
-        float r = min(vShape.z, min(h.x, h.y));
-        vec2 q = abs(vLocal) - h + vec2(r);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        a = clamp(0.5 - d / max(vDress.x, 1.0), 0.0, 1.0);
-        if (vDress.y > 0.0)
-            rgb = mix(rgb, vOutline.rgb, vOutline.a * clamp(0.5 + d + vDress.y, 0.0, 1.0));
-        if (vShape.w > 1.5) {
-            // A coin: a darker rim, an inner ring and a light crescent on its upper left.
-            float depth = -d / max(min(h.x, h.y), 1.0);
-            float ring = smoothstep(0.2, 0.23, depth) * (1.0 - smoothstep(0.29, 0.32, depth));
-            float rim = 1.0 - smoothstep(0.07, 0.1, depth);
-            rgb *= 1.0 - 0.2 * max(ring, rim);
-            float shine = smoothstep(0.35, 0.6, depth) * (1.0 - smoothstep(0.6, 0.85, depth)) *
-                          clamp(dot(normalize(vLocal + 1e-4), vec2(-0.6, 0.8)), 0.0, 1.0);
-            rgb = mix(rgb, vec3(1.0), 0.45 * shine);
-        }
-        if (vSector.y < 6.2831853) {
-            float rel = mod(atan(vLocal.y, vLocal.x) - vSector.x, 6.2831853);
-            if (rel > vSector.y) a = 0.0;
-        }
+        float depth = -d / max(min(h.x, h.y), 1.0);
+        float ring = smoothstep(0.2, 0.23, depth) * (1.0 - smoothstep(0.29, 0.32, depth));
+        float rim = 1.0 - smoothstep(0.07, 0.1, depth);
+        rgb *= 1.0 - 0.2 * max(ring, rim);
+        float shine = smoothstep(0.35, 0.6, depth) * (1.0 - smoothstep(0.6, 0.85, depth)) *
+                      clamp(dot(normalize(vLocal + 1e-4), vec2(-0.6, 0.8)), 0.0, 1.0);
+        rgb = mix(rgb, vec3(1.0), 0.45 * shine);
+    }
+    if (vSector.y < 6.2831853) {
+        float rel = mod(atan(vLocal.y, vLocal.x) - vSector.x, 6.2831853);
+        if (rel > vSector.y) a = 0.0;
     }
     if (a <= 0.0) discard;
     fragColor = vec4(rgb, vColor.a * a);
@@ -117,11 +162,16 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!_program.Build("UI", kVertex, kFragment, error))
+    if (!_programs[static_cast<std::size_t>(Pass::Glyph)].Build("UI glyph", kGlyphVertex, kGlyphFragment,
+                                                                error) ||
+        !_programs[static_cast<std::size_t>(Pass::Shape)].Build("UI shape", kVertex, kShapeFragment, error))
         return false;
-    _screenUniform = _program.Uniform("uScreen");
-    _program.Use();
-    glUniform1i(_program.Uniform("uAtlas"), 0);
+    for (const Pass pass : {Pass::Glyph, Pass::Shape})
+        _screenUniforms[static_cast<std::size_t>(pass)] =
+            _programs[static_cast<std::size_t>(pass)].Uniform("uScreen");
+    GlProgram& glyph = _programs[static_cast<std::size_t>(Pass::Glyph)];
+    glyph.Use();
+    glUniform1i(glyph.Uniform("uAtlas"), 0);
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -155,6 +205,12 @@ void UiRenderer::AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec
                       {dress.softness, dress.outline}};
     };
     const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
+    const Pass pass = mode == kModeGlyph                           ? Pass::Glyph
+                      : mode == kModeCoin || sector.y < kWholeTurn ? Pass::Rich
+                                                                   : Pass::Shape;
+    if (_runs.empty() || _runs.back().pass != pass)
+        _runs.push_back({pass, _vertices.size(), 0});
+    _runs.back().count += 6;
     _vertices.insert(_vertices.end(), {a, b, c, a, c, d});
 }
 
@@ -203,6 +259,22 @@ void UiRenderer::AddIcon(const Engine::UiStyle::Look& look, glm::vec2 centre, in
     const glm::vec2 min = glm::round(centre - glm::vec2(static_cast<float>(pixels) * 0.5f));
     AddQuad(min, min + glm::vec2(static_cast<float>(pixels)), {picture->uvMin.x, picture->uvMax.y},
             {picture->uvMax.x, picture->uvMin.y}, color, 0.0f, kModeGlyph, kWholeShape);
+}
+
+UiRenderer::Pass UiRenderer::Ready(Pass pass) {
+    if (pass != Pass::Rich)
+        return pass;
+    GlProgram& rich = _programs[static_cast<std::size_t>(Pass::Rich)];
+    if (rich.Id() == 0 && !_richFailed) {
+        std::string error;
+        if (rich.Build("UI coin and sector", kVertex, kRichFragment, error)) {
+            _screenUniforms[static_cast<std::size_t>(Pass::Rich)] = rich.Uniform("uScreen");
+        } else {
+            _richFailed = true;
+            Engine::Log::Error("UI: {}; coins and cut sectors are drawn as plain shapes", error);
+        }
+    }
+    return _richFailed ? Pass::Shape : Pass::Rich;
 }
 
 void UiRenderer::AddImage(const Engine::UiDrawItem& item, GlyphAtlas& atlas) {
@@ -353,8 +425,22 @@ void UiRenderer::Flush() {
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)),
                  _vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    // Runs of one kind in the order they came, each with its program: what comes later covers what
+    // came before, as in one draw.
+    std::optional<Pass> current;
+    for (const Run& run : _runs) {
+        const Pass pass = Ready(run.pass);
+        if (pass != current) {
+            const auto index = static_cast<std::size_t>(pass);
+            _programs[index].Use();
+            glUniform2f(_screenUniforms[index], static_cast<float>(_drawable.x),
+                        static_cast<float>(_drawable.y));
+            current = pass;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    }
     _vertices.clear();
+    _runs.clear();
 }
 
 void UiRenderer::BeginBatch(const GlyphAtlas& atlas) {
@@ -362,8 +448,6 @@ void UiRenderer::BeginBatch(const GlyphAtlas& atlas) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _program.Use();
-    glUniform2f(_screenUniform, static_cast<float>(_drawable.x), static_cast<float>(_drawable.y));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.Texture());
     glBindVertexArray(_vao);

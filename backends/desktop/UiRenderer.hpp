@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -75,11 +77,25 @@ private:
     // The state the UI batch draws with.
     void BeginBatch(const GlyphAtlas& atlas);
 
-    GlProgram _program;
+    // The programs by the kind of quad; coins and cut sectors are rare, so theirs is built when the
+    // first one is drawn.
+    enum class Pass { Glyph, Shape, Rich };
+    struct Run {
+        Pass pass;
+        std::size_t first, count;
+    };
+    static constexpr std::size_t kPasses = 3;
+    // The pass whose program draws `pass`'s quads, building it now if it is not yet; when it does not
+    // build, that is reported once and its quads are drawn as plain shapes.
+    Pass Ready(Pass pass);
+
+    std::array<GlProgram, kPasses> _programs;
+    std::array<int, kPasses> _screenUniforms{-1, -1, -1};
+    bool _richFailed = false;
     unsigned _vao = 0, _vbo = 0;
-    int _screenUniform = -1;
     glm::ivec2 _drawable{1};
     std::vector<Vertex> _vertices;
+    std::vector<Run> _runs;
     ModelPainter _paintModel;
     Engine::UiStyle _style = Engine::UiStyle::Default();
     // Each icon name's id in the atlas; a new style gives its icons new ids, so that nothing drawn

@@ -242,6 +242,52 @@ TEST_F(DesktopProgram, DrawsTheSceneAndTheUiAndTakesScriptedInput) {
     EXPECT_GT(shot->Colours(260, 560), 300u) << "the models, lit and shaded";
 }
 
+// Each kind of UI quad has its own program: the glyphs of coloured text keep their colours and the
+// panel shows between their strokes (not boxes of colour), and a dial filled three quarters round is
+// cut where its fill ends and round outside its circle.
+TEST_F(DesktopProgram, TextShapesAndCutSectorsOfTheUiEachKeepTheirLook) {
+    const Outcome run = Start(
+        {"--scene", kFixtures + "Showcase.json", "--quit-after", "1", "--width", "540", "--height", "960"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    ASSERT_EQ(shot->width, 540);
+    ASSERT_EQ(shot->height, 960);
+    struct Word {
+        const char* name;
+        int left, right;
+        glm::ivec3 color;
+    };
+    // "Rich" in red and "a link" in blue on the line under the title, on the yellow panel.
+    for (const Word& word :
+         {Word{"Rich", 140, 200, {224, 32, 58}}, Word{"a link", 318, 396, {0, 112, 255}}}) {
+        std::size_t inked = 0;
+        glm::ivec2 lo(shot->width), hi(-1);
+        for (int y = 84; y < 116; ++y)
+            for (int x = word.left; x < word.right; ++x)
+                if (Near(shot->At(x, y), word.color, 40)) {
+                    ++inked;
+                    lo = glm::min(lo, glm::ivec2(x, y));
+                    hi = glm::max(hi, glm::ivec2(x, y));
+                }
+        ASSERT_GT(inked, 60u) << word.name << " in its colour";
+        // Strokes cover well under two thirds of the box round them; boxes of colour cover it all.
+        const auto box = static_cast<std::size_t>((hi.x - lo.x + 1) * (hi.y - lo.y + 1));
+        EXPECT_LT(inked * 3, box * 2) << word.name << ": " << inked << " of " << box << " pixels inked";
+    }
+    const glm::ivec3 orange{255, 140, 26};
+    const glm::ivec2 dial{81, 672};  // the dial's centre, 55 pixels round
+    for (const glm::ivec2 filled : {glm::ivec2{30, -30}, glm::ivec2{-30, 30}, glm::ivec2{30, 30}}) {
+        const glm::ivec3 c = shot->At(dial.x + filled.x, dial.y + filled.y);
+        EXPECT_TRUE(Near(c, orange, 20))
+            << "filled quarter " << filled.x << "," << filled.y << ": " << c.r << "," << c.g << "," << c.b;
+    }
+    EXPECT_FALSE(Near(shot->At(dial.x - 30, dial.y - 30), orange, 40))
+        << "the quarter the fill has not reached";
+    EXPECT_FALSE(Near(shot->At(dial.x + 50, dial.y + 50), orange, 40)) << "outside the circle";
+}
+
 // From the program's last line, "... N objects in the scene".
 long long ObjectsAtTheEnd(const std::string& out) {
     const auto at = out.rfind(" objects in the scene");
@@ -325,6 +371,34 @@ TEST_F(DesktopProgram, TheRoadIsSkinUnderAGradedSky) {
     EXPECT_FALSE(Near(high, {168, 209, 242}, 6)) << "the sky is not the clear colour";
     const glm::ivec3 change = glm::abs(high - low);
     EXPECT_GT(change.r + change.g + change.b, 30) << "the sky is graded from the horizon up";
+}
+
+// Where the limb under the road meets the sky, the outline is smoothed: in most columns the first
+// pixel below the sky is a blend of sky and skin, not a step straight from one to the other.
+TEST_F(DesktopProgram, TheLimbsOutlineBlendsIntoTheSky) {
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    const Outcome run = Start({"--ads", "fill=0", "--quit-after", "6", "--width", "540", "--height", "960"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto shot = LoadBmp(work / "shot.bmp");
+    ASSERT_TRUE(shot) << run.out;
+    ASSERT_EQ(shot->width, 540);
+    // The sky near the horizon is grey (red and green alike), the skin clearly redder than green.
+    const auto warmth = [&](int x, int y) { return shot->At(x, y).r - shot->At(x, y).g; };
+    std::size_t edges = 0, blended = 0;
+    for (int x = 0; x < shot->width; ++x)
+        for (int y = 40; y < shot->height - 100; ++y) {
+            if (warmth(x, y) <= 8 || std::abs(warmth(x, y - 2)) >= 6 || std::abs(warmth(x, y - 3)) >= 6)
+                continue;
+            const int skin = warmth(x, y + 3);
+            if (skin > 30 && warmth(x, y + 4) > 30) {
+                ++edges;
+                blended += warmth(x, y) < skin * 4 / 5 ? 1 : 0;
+                break;
+            }
+        }
+    ASSERT_GT(edges, 60u) << "the limb's outline against the sky is in view";
+    EXPECT_GT(blended * 10, edges * 7) << blended << " of " << edges << " columns blend at the outline";
 }
 
 // The first run shows the privacy gate. In Russian, Chinese and Japanese its texts come out as

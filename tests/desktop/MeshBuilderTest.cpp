@@ -66,6 +66,29 @@ TEST(MeshBuilder, TrianglesAreWholeAndNormalsPointOutwards) {
         EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));
 }
 
+// Every triangle turns counter-clockwise seen from the side its normals point to, so that the renderer
+// may leave out the faces turned away from the eye; a face wound the other way would vanish.
+TEST(MeshBuilder, TrianglesWindCounterClockwiseSeenFromOutside) {
+    for (int i = 0; i < 5; ++i) {
+        for (const int segments : {10, 12, 20, 32}) {
+            const MeshData m = MeshBuilder::Build(static_cast<PrimitiveMesh>(i), segments);
+            std::size_t wrong = 0;
+            for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+                const auto& a = m.vertices[m.indices[t]];
+                const auto& b = m.vertices[m.indices[t + 1]];
+                const auto& c = m.vertices[m.indices[t + 2]];
+                const glm::vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+                if (glm::length(turn) < 1e-6f)
+                    continue;  // a sliver at a pole
+                if (glm::dot(turn, a.normal + b.normal + c.normal) <= 0.0f)
+                    ++wrong;
+            }
+            EXPECT_EQ(wrong, 0u) << "shape " << i << " with " << segments << " steps, of "
+                                 << m.indices.size() / 3 << " triangles";
+        }
+    }
+}
+
 TEST(MeshBuilder, TorusSurfaceLiesOnItsTube) {
     const float tube = MeshBuilder::kTorusTube * 0.5f, ring = 0.5f - tube;
     for (const auto& v : MeshBuilder::Torus(24).vertices) {
