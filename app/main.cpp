@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FolderLock.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
-#include "app/Autoplay.hpp"
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/localization/LanguageCodes.hpp"
@@ -31,7 +31,8 @@ namespace {
 
 // A number option's check: NaN and infinities are never a count, a time or a chance, and the bounds
 // are named as a player would write them (CLI11's own ranges print the largest double in full).
-CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> high, const std::string& name) {
+CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> high,
+                           const std::string& name) {
     const auto shown = [](double v) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", v);
@@ -81,6 +82,7 @@ struct Options {
     bool bot = false;  // the autoplay bot plays in the window
     AutoplayOptions botOptions;
     bool timing = false;
+    double timingFrom = 0.0;
     bool noVsync = false;
     std::string language;  // a language tag; empty: the system's
     std::string ads;       // the local ad network's per-run override
@@ -159,6 +161,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     if (o.framesGiven)
         desktop.quitAfterFrames = o.frames;
     desktop.timing = o.timing;
+    desktop.timingFromSeconds = o.timingFrom;
     desktop.vsync = !o.noVsync;
     desktop.startedAt = started;
     desktop.language = o.language;
@@ -230,8 +233,9 @@ void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
         case Engine::FolderLock::Result::Held:
             return;
         case Engine::FolderLock::Result::HeldByOther:
-            Engine::Log::Error("APP: another Trimline is running with the private data folder {}; this run saves nothing",
-                               privateDir);
+            Engine::Log::Error(
+                "APP: another Trimline is running with the private data folder {}; this run saves nothing",
+                privateDir);
             privateDir.clear();
             return;
         case Engine::FolderLock::Result::Failed:
@@ -248,12 +252,12 @@ int main(int argc, char** argv) {
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();
-    auto* headless = app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
+    auto* headless =
+        app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
     auto* frames =
         app.add_option("--frames", o.frames, "Frames to run headless; in the window, quit after them")
             ->check(kPositive);
-    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")
-        ->check(kPositive);
+    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")->check(kPositive);
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--data", o.dataDir, "Designer data folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
@@ -271,14 +275,20 @@ int main(int argc, char** argv) {
                        ->check(CLI::ExistingFile)
                        ->excludes(headless);
     auto* screenshot =
-        app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")->excludes(headless);
+        app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")
+            ->excludes(headless);
     auto* quitAfter =
         app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
             ->check(kNonNegative);
     auto* timing =
         app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     auto* noVsync = app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
-    for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync})
+    auto* timingFrom =
+        app.add_option("--timing-from", o.timingFrom,
+                       "Window: --timing counts the frame times from this many seconds of the run on")
+            ->check(kNonNegative)
+            ->needs(timing);
+    for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync, timingFrom})
         windowOnly->excludes(headless);
     auto* shotsAt =
         app.add_option("--screenshot-at", o.shotsAt,
@@ -302,12 +312,15 @@ int main(int argc, char** argv) {
                        "--quit-after follow that clock (a run that repeats frame for frame)")
             ->check(NumberCheck(0.0, false, 1.0, "SECONDS"))
             ->excludes(headless);
-    auto* botFlag = app.add_flag("--bot", o.bot, "Window: the autoplay bot plays (--skill, --tap-rate, --levels)")
-                        ->excludes(headless);
-    const CLI::Option* const windowOnlyOptions[] = {fonts,     script, screenshot, shotsAt, width,   height,
-                                                    quitAfter, timing, noVsync,    fixedStep, botFlag};
-    app.add_option("--language", o.language,
-                   "Play in this language instead of the system's: EN, RU, CN, JP, DE, PT, or a locale (ko, zh_TW)")
+    auto* botFlag =
+        app.add_flag("--bot", o.bot, "Window: the autoplay bot plays (--skill, --tap-rate, --levels)")
+            ->excludes(headless);
+    const CLI::Option* const windowOnlyOptions[] = {fonts,      script,  screenshot, shotsAt,
+                                                    width,      height,  quitAfter,  timing,
+                                                    timingFrom, noVsync, fixedStep,  botFlag};
+    app.add_option(
+           "--language", o.language,
+           "Play in this language instead of the system's: EN, RU, CN, JP, DE, PT, or a locale (ko, zh_TW)")
         ->transform([](std::string value) {
             std::string tag = OstrelTools::LanguageTagOfOption(value);
             if (tag.empty())
@@ -323,18 +336,19 @@ int main(int argc, char** argv) {
         });
     AutoplayOptions autoplay;
     bool autoplayOn = false;
-    auto* autoplayFlag =
-        app.add_flag("--autoplay", autoplayOn, "Headless: the bot plays the game and prints a line per level");
-    for (CLI::Option* windowOnly :
-         {fonts, script, screenshot, shotsAt, width, height, quitAfter, timing, noVsync, fixedStep, botFlag})
+    auto* autoplayFlag = app.add_flag("--autoplay", autoplayOn,
+                                      "Headless: the bot plays the game and prints a line per level");
+    for (CLI::Option* windowOnly : {fonts, script, screenshot, shotsAt, width, height, quitAfter, timing,
+                                    timingFrom, noVsync, fixedStep, botFlag})
         windowOnly->excludes(autoplayFlag);
     // The bot's options need the bot, headless or in the window.
     auto* levels = app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive);
-    auto* skill =
-        app.add_option("--skill", autoplay.skill, "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
-            ->check(NumberCheck(0.0, true, 1.0, "CHANCE"));
+    auto* skill = app.add_option("--skill", autoplay.skill,
+                                 "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
+                      ->check(NumberCheck(0.0, true, 1.0, "CHANCE"));
     auto* tapRate =
-        app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")->check(kPositive);
+        app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
+            ->check(kPositive);
     CLI11_PARSE(app, argc, argv);
     for (const CLI::Option* botOnly : {levels, skill, tapRate})
         if (botOnly->count() > 0 && !autoplayOn && !o.bot) {

@@ -9,7 +9,8 @@
 # prints the median of the runs, each step's median, and the median wall time and peak resident memory
 # of a whole process that draws one frame and exits. The empty window (bench/empty_window: SDL2 and an
 # OpenGL 3.3 core context, cleared and shown once) runs in turn with the game, so that both see the
-# same machine, and the ratios of the medians close it.
+# same machine, and the ratios of the medians close it. A further run per round plays: it holds the
+# touch from 5 s of a fixed-step run and times the frames of play from 6 s to 9 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
@@ -51,7 +52,10 @@ whole() {
 mkdir -p "$work/saves" && echo '{"PrivacyPolicyAccepted": 1}' >"$work/saves/preferences.json"
 renderer=$("$app" --frames 1 --data-dir "$work/saves" 2>&1 | sed -n 's/.*WINDOW: OpenGL \(.*\)$/\1/p')
 : >"$work/first"; : >"$work/frame"; : >"$work/wall"; : >"$work/rss-game"
-: >"$work/efirst"; : >"$work/ewall"; : >"$work/rss-empty"; : >"$work/steps"
+: >"$work/efirst"; : >"$work/ewall"; : >"$work/rss-empty"; : >"$work/steps"; : >"$work/play-frame"
+printf '5.0 down 0.5 0.4\n9.0 up 0.5 0.4\n' >"$work/hold.txt"
+playable=0
+"$app" --help 2>/dev/null | grep -q -- '--timing-from' && playable=1
 "$empty" >/dev/null 2>&1 || { echo "measure-desktop: the empty window did not run" >&2; exit 1; }
 for _ in $(seq "$runs"); do
   out=$("$app" --frames 720 --fixed-step 0.0166667 --no-vsync --ads fill=0 --timing --data-dir "$work/saves" 2>/dev/null)
@@ -61,6 +65,12 @@ for _ in $(seq "$runs"); do
   whole "$work/out" "$work/wall" "$work/rss-game" "$app" --frames 1 --timing --data-dir "$work/saves"
   sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/first"
   sed -n 's/^start-up steps (ms): //p' "$work/out" >>"$work/steps"
+  if [ "$playable" = 1 ]; then
+    rm -rf "$work/play" && mkdir -p "$work/play" && cp "$work/saves/preferences.json" "$work/play/"
+    out=$("$app" --fixed-step 0.0166667 --no-vsync --ads fill=0 --timing --timing-from 6 --quit-after 9 \
+      --script "$work/hold.txt" --data-dir "$work/play" 2>/dev/null || true)
+    sed -n 's/.* median \([0-9.]*\) ms.*/\1/p' <<<"$out" >>"$work/play-frame"
+  fi
 done
 first=$(median <"$work/first"); efirst=$(median <"$work/efirst")
 wall=$(median <"$work/wall"); ewall=$(median <"$work/ewall")
@@ -70,6 +80,9 @@ echo "first frame after (from main):        $first ms   $efirst ms   $(ratio "$f
 echo "whole process, one frame, exit:       $wall ms   $ewall ms   $(ratio "$wall" "$ewall") x"
 echo "peak resident memory, one frame:      $rss MiB   $erss MiB   $(ratio "$rss" "$erss") x"
 echo "frame time (no vsync, fixed step):     $(median <"$work/frame") ms (median of the runs' medians)"
+if [ -s "$work/play-frame" ]; then
+  echo "frame time of play (from 6 s to 9 s):  $(median <"$work/play-frame") ms (median of the runs' medians)"
+fi
 # The game's start, step by step: "name ms, name ms, ..." on each run's line, the median of each.
 if [ -s "$work/steps" ]; then
   awk -F', ' '{for (i = 1; i <= NF; ++i) {name = $i; sub(/ [^ ]*$/, "", name); n = split($i, w, " "); print i "\t" name "\t" w[n]}}' \

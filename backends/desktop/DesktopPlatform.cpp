@@ -374,14 +374,16 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
                           (_options.quitAfterFrames && _framesDrawn + 1 >= *_options.quitAfterFrames);
         if (last && !_options.screenshot.empty())
             _captureThisFrame.push_back(_options.screenshot);
-        for (; _shotsTaken < _options.shots.size() && _options.shots[_shotsTaken].atSeconds <= elapsed; ++_shotsTaken)
+        for (; _shotsTaken < _options.shots.size() && _options.shots[_shotsTaken].atSeconds <= elapsed;
+             ++_shotsTaken)
             _captureThisFrame.push_back(_options.shots[_shotsTaken].file);
         if (_beforeFrame)
             _beforeFrame();
         const double start = RealNow();
         runtime.Frame();
         const double took = RealNow() - start;
-        _frameSeconds.push_back(took);
+        if (elapsed >= _options.timingFromSeconds)
+            _frameSeconds.push_back(took);
         // Frames are paced only when another one follows: the last one does not hold up the exit.
         if (took < _frameCap && !_options.fixedStepSeconds && !last)
             SDL_Delay(static_cast<Uint32>((_frameCap - took) * 1000.0));

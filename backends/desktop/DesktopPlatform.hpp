@@ -49,6 +49,9 @@ struct DesktopOptions {
     // then drawn as fast as they come. Empty: the real clock.
     std::optional<double> fixedStepSeconds;
     bool timing = false;  // prints the start-up and frame times at the end
+    // The frame times count only frames from this many seconds of the run on (the play after the
+    // loading screen and the start window, say).
+    double timingFromSeconds = 0.0;
     // Waits for the display (or paces frames at 60 a second where it cannot); false: frames as fast as
     // they come, for measuring.
     bool vsync = true;
