@@ -58,7 +58,7 @@ playable=0
 "$app" --help 2>/dev/null | grep -q -- '--timing-from' && playable=1
 "$empty" >/dev/null 2>&1 || { echo "measure-desktop: the empty window did not run" >&2; exit 1; }
 for _ in $(seq "$runs"); do
-  out=$("$app" --frames 720 --fixed-step 0.0166667 --no-vsync --ads fill=0 --timing --data-dir "$work/saves" 2>/dev/null)
+  out=$("$app" --frames 720 --fixed-step 0.0166667 --no-vsync --ads fill=0 --timing --data-dir "$work/saves" 2>/dev/null || true)
   sed -n 's/.* median \([0-9.]*\) ms.*/\1/p' <<<"$out" >>"$work/frame"
   whole "$work/out" "$work/ewall" "$work/rss-empty" "$empty"
   sed -n 's/^first frame after \([0-9.]*\) ms$/\1/p' "$work/out" >>"$work/efirst"
