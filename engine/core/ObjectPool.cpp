@@ -51,36 +51,29 @@ std::size_t ClassOf(std::size_t size) {
     return (size + ObjectPool::Granule - 1) / ObjectPool::Granule - 1;
 }
 
-}  // namespace
-
-void* ObjectPool::Allocate(std::size_t size) {
+// The rare cases of Allocate and Free live apart, so that the common one (a block taken from or put
+// on its list) is a few instructions with nothing to save and restore.
+[[gnu::noinline]] void* AllocateSlow(std::size_t size) {
     if (size == 0)
         size = 1;
-    if (size > MaxBlock || t_closed)
+    if (size > ObjectPool::MaxBlock || t_closed)
         return ::operator new(size);
-    const std::size_t c = ClassOf(size);
-    FreeStack& s = t_free[c];
-    if (s.count > 0) {
-        void* b = s.blocks[--s.count];
-        TRIMLINE_UNPOISON(b, (c + 1) * Granule);
-        return b;
-    }
-    return ::operator new((c + 1) * Granule);
+    return ::operator new((ClassOf(size) + 1) * ObjectPool::Granule);
 }
 
-void ObjectPool::Free(void* block, std::size_t size) noexcept {
+[[gnu::noinline]] void FreeSlow(void* block, std::size_t size) noexcept {
     if (!block)
         return;
     if (size == 0)
         size = 1;
-    if (size > MaxBlock || t_closed) {
+    if (size > ObjectPool::MaxBlock || t_closed) {
         ::operator delete(block);
         return;
     }
     const std::size_t c = ClassOf(size);
     FreeStack& s = t_free[c];
     if (s.count == s.capacity) {
-        if (s.capacity >= MaxKept) {
+        if (s.capacity >= ObjectPool::MaxKept) {
             ::operator delete(block);
             return;
         }
@@ -98,7 +91,37 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
         s.capacity = capacity;
     }
     s.blocks[s.count++] = block;
-    TRIMLINE_POISON(block, (c + 1) * Granule);
+    TRIMLINE_POISON(block, (c + 1) * ObjectPool::Granule);
+}
+
+}  // namespace
+
+void* ObjectPool::Allocate(std::size_t size) {
+    // Sizes 1 to MaxBlock; t_closed only turns on once the thread's lists are gone, and they are
+    // then empty, so a thread that has ended takes the slow way by itself.
+    if (size - 1 < MaxBlock) {
+        const std::size_t c = ClassOf(size);
+        FreeStack& s = t_free[c];
+        if (s.count > 0) {
+            void* b = s.blocks[--s.count];
+            TRIMLINE_UNPOISON(b, (c + 1) * Granule);
+            return b;
+        }
+    }
+    return AllocateSlow(size);
+}
+
+void ObjectPool::Free(void* block, std::size_t size) noexcept {
+    if (block && size - 1 < MaxBlock && !t_closed) {
+        const std::size_t c = ClassOf(size);
+        FreeStack& s = t_free[c];
+        if (s.count < s.capacity) {
+            s.blocks[s.count++] = block;
+            TRIMLINE_POISON(block, (c + 1) * Granule);
+            return;
+        }
+    }
+    FreeSlow(block, size);
 }
 
 std::size_t ObjectPool::KeptForTesting(std::size_t size) {
