@@ -1,6 +1,8 @@
 #include "engine/core/ObjectPool.hpp"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -95,6 +97,123 @@ std::size_t ClassOf(std::size_t size) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- objects
+
+// Objects and components are cut one after the other from chunks of ChunkBytes, so that a template
+// copy lies in a few neighbouring cache lines in the order it is made (and later walked and destroyed);
+// the memory prefetcher then reads ahead of the walks. A chunk counts the blocks cut from it and those
+// freed again; once all have been freed it is cut again from its start, kept for later or handed back.
+// Only the thread that made a chunk cuts from it, counts in `made` and takes it back; a block freed on
+// another thread is counted apart, in `freedElsewhere` (a chunk whose last block is freed on another
+// thread stays where it is).
+namespace {
+
+struct Chunk {
+    std::size_t made = 0;  // blocks cut and not freed by the thread that made the chunk
+    std::atomic<std::size_t> freedElsewhere{0};
+    char* bump = nullptr;
+    const void* owner = nullptr;
+};
+
+constexpr std::size_t ChunkHeader = 64;
+static_assert(sizeof(Chunk) <= ChunkHeader);
+
+struct ChunkCache {
+    Chunk* current = nullptr;
+    std::array<Chunk*, ObjectPool::MaxSpareChunks> spare{};
+    std::size_t spareCount = 0;
+    // When the thread ends its empty chunks go back; one that still holds blocks stays (its blocks may
+    // be freed later, on any thread), and objects made after this (rare: in other thread-local
+    // destructors) take new chunks that are never taken back.
+    ~ChunkCache() {
+        closed = true;
+        for (std::size_t i = 0; i < spareCount; ++i)
+            Release(spare[i]);
+        spareCount = 0;
+        if (current && current->made == current->freedElsewhere.load(std::memory_order_acquire)) {
+            current->~Chunk();
+            Release(current);
+        }
+        current = nullptr;
+    }
+    static void Release(void* chunk) {
+        TRIMLINE_UNPOISON(static_cast<char*>(chunk) + ChunkHeader, ObjectPool::ChunkBytes - ChunkHeader);
+        ::operator delete(chunk, std::align_val_t(ObjectPool::ChunkBytes));
+    }
+    bool closed = false;
+};
+thread_local ChunkCache t_chunks;
+
+char* ChunkStart(Chunk* c) {
+    return reinterpret_cast<char*>(c) + ChunkHeader;
+}
+char* ChunkEnd(Chunk* c) {
+    return reinterpret_cast<char*>(c) + ObjectPool::ChunkBytes;
+}
+std::size_t ObjectBlockSize(std::size_t size) {
+    return size == 0 ? ObjectPool::Granule : (size + ObjectPool::Granule - 1) & ~(ObjectPool::Granule - 1);
+}
+
+[[gnu::noinline]] Chunk* NewChunk(ChunkCache& cache) {
+    void* memory = cache.spareCount > 0
+                       ? cache.spare[--cache.spareCount]
+                       : ::operator new(ObjectPool::ChunkBytes, std::align_val_t(ObjectPool::ChunkBytes));
+    Chunk* c = new (memory) Chunk;
+    c->bump = ChunkStart(c);
+    c->owner = &cache;
+    TRIMLINE_POISON(ChunkStart(c), ObjectPool::ChunkBytes - ChunkHeader);
+    return c;
+}
+
+}  // namespace
+
+void* ObjectPool::AllocateObject(std::size_t size) {
+    size = ObjectBlockSize(size);
+    if (size > MaxBlock)
+        return ::operator new(size);
+    ChunkCache& cache = t_chunks;
+    Chunk* c = cache.current;
+    if (!c || ChunkEnd(c) - c->bump < static_cast<std::ptrdiff_t>(size))
+        cache.current = c = NewChunk(cache);
+    void* block = c->bump;
+    c->bump += size;
+    ++c->made;
+    TRIMLINE_UNPOISON(block, size);
+    return block;
+}
+
+void ObjectPool::FreeObject(void* block, std::size_t size) noexcept {
+    if (!block)
+        return;
+    size = ObjectBlockSize(size);
+    if (size > MaxBlock) {
+        ::operator delete(block);
+        return;
+    }
+    TRIMLINE_POISON(block, size);
+    Chunk* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(ChunkBytes - 1));
+    ChunkCache& cache = t_chunks;
+    if (c->owner != &cache || cache.closed) {
+        c->freedElsewhere.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    if (--c->made != c->freedElsewhere.load(std::memory_order_acquire))
+        return;
+    if (c == cache.current) {
+        c->made = 0;
+        c->freedElsewhere.store(0, std::memory_order_relaxed);
+        c->bump = ChunkStart(c);
+    } else if (cache.spareCount < MaxSpareChunks) {
+        c->~Chunk();
+        cache.spare[cache.spareCount++] = c;
+    } else {
+        c->~Chunk();
+        ChunkCache::Release(c);
+    }
+}
+
+// ---------------------------------------------------------------- blocks
 
 void* ObjectPool::Allocate(std::size_t size) {
     // Sizes 1 to MaxBlock; t_closed only turns on once the thread's lists are gone, and they are
