@@ -104,44 +104,79 @@ std::size_t ClassOf(std::size_t size) {
 // copy lies in a few neighbouring cache lines in the order it is made (and later walked and destroyed);
 // the memory prefetcher then reads ahead of the walks. A chunk counts the blocks cut from it and those
 // freed again; once all have been freed it is cut again from its start, kept for later or handed back.
-// Only the thread that made a chunk cuts from it, counts in `made` and takes it back; a block freed on
-// another thread is counted apart, in `freedElsewhere` (a chunk whose last block is freed on another
-// thread stays where it is).
+// Only the thread that made a chunk cuts from it and counts in `made`; a block freed on another thread
+// is counted apart, in `freedElsewhere`. When the thread ends, each of its chunks that still holds
+// blocks is marked as left behind, and whichever thread frees its last block hands it back.
 namespace {
 
+constexpr std::size_t kLeftBehind = std::size_t{1} << 62;  // in freedElsewhere
+
 struct Chunk {
-    std::size_t made = 0;  // blocks cut and not freed by the thread that made the chunk
+    std::size_t made = 0;  // blocks cut, less those freed by the thread that made the chunk
     std::atomic<std::size_t> freedElsewhere{0};
     char* bump = nullptr;
-    const void* owner = nullptr;
+    std::uint64_t owner = 0;
+    Chunk* prev = nullptr;  // the thread's chunks that hold blocks, other than the one being cut
+    Chunk* next = nullptr;
 };
 
 constexpr std::size_t ChunkHeader = 64;
 static_assert(sizeof(Chunk) <= ChunkHeader);
 
+std::atomic<std::uint64_t> g_nextOwner{1};
+
+void ReleaseChunk(Chunk* c) {
+    c->~Chunk();
+    TRIMLINE_UNPOISON(reinterpret_cast<char*>(c) + ChunkHeader, ObjectPool::ChunkBytes - ChunkHeader);
+    ::operator delete(static_cast<void*>(c), std::align_val_t(ObjectPool::ChunkBytes));
+}
+
+// The thread that made `c` has ended: the chunk goes back now if it is empty, else when its last block
+// is freed (see FreeObject).
+void LeaveBehind(Chunk* c) {
+    const std::size_t made = c->made;
+    const std::size_t seen = c->freedElsewhere.fetch_add(kLeftBehind, std::memory_order_acq_rel);
+    if (seen == made)
+        ReleaseChunk(c);
+}
+
 struct ChunkCache {
+    std::uint64_t id = g_nextOwner.fetch_add(1, std::memory_order_relaxed);
     Chunk* current = nullptr;
+    Chunk* held = nullptr;
     std::array<Chunk*, ObjectPool::MaxSpareChunks> spare{};
     std::size_t spareCount = 0;
-    // When the thread ends its empty chunks go back; one that still holds blocks stays (its blocks may
-    // be freed later, on any thread), and objects made after this (rare: in other thread-local
-    // destructors) take new chunks that are never taken back.
+    bool closed = false;
+    // Chunks made after this (only by other thread-local destructors) are never handed back.
     ~ChunkCache() {
         closed = true;
         for (std::size_t i = 0; i < spareCount; ++i)
-            Release(spare[i]);
+            ReleaseChunk(spare[i]);
         spareCount = 0;
-        if (current && current->made == current->freedElsewhere.load(std::memory_order_acquire)) {
-            current->~Chunk();
-            Release(current);
+        while (held) {
+            Chunk* c = held;
+            held = c->next;
+            LeaveBehind(c);
         }
+        if (current)
+            LeaveBehind(current);
         current = nullptr;
     }
-    static void Release(void* chunk) {
-        TRIMLINE_UNPOISON(static_cast<char*>(chunk) + ChunkHeader, ObjectPool::ChunkBytes - ChunkHeader);
-        ::operator delete(chunk, std::align_val_t(ObjectPool::ChunkBytes));
+    void Hold(Chunk* c) {
+        c->prev = nullptr;
+        c->next = held;
+        if (held)
+            held->prev = c;
+        held = c;
     }
-    bool closed = false;
+    void Unhold(Chunk* c) {
+        if (c->prev)
+            c->prev->next = c->next;
+        else
+            held = c->next;
+        if (c->next)
+            c->next->prev = c->prev;
+    }
 };
 thread_local ChunkCache t_chunks;
 
@@ -156,12 +191,15 @@ std::size_t ObjectBlockSize(std::size_t size) {
 }
 
 [[gnu::noinline]] Chunk* NewChunk(ChunkCache& cache) {
+    // The chunk being replaced is full and still holds blocks (an empty one is cut again from its start).
+    if (cache.current && !cache.closed)
+        cache.Hold(cache.current);
     void* memory = cache.spareCount > 0
                        ? cache.spare[--cache.spareCount]
                        : ::operator new(ObjectPool::ChunkBytes, std::align_val_t(ObjectPool::ChunkBytes));
     Chunk* c = new (memory) Chunk;
     c->bump = ChunkStart(c);
-    c->owner = &cache;
+    c->owner = cache.id;
     TRIMLINE_POISON(ChunkStart(c), ObjectPool::ChunkBytes - ChunkHeader);
     return c;
 }
@@ -194,8 +232,10 @@ void ObjectPool::FreeObject(void* block, std::size_t size) noexcept {
     TRIMLINE_POISON(block, size);
     Chunk* c = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(ChunkBytes - 1));
     ChunkCache& cache = t_chunks;
-    if (c->owner != &cache || cache.closed) {
-        c->freedElsewhere.fetch_add(1, std::memory_order_release);
+    if (c->owner != cache.id || cache.closed) {
+        const std::size_t seen = c->freedElsewhere.fetch_add(1, std::memory_order_acq_rel) + 1;
+        if ((seen & kLeftBehind) && (seen & ~kLeftBehind) == c->made)
+            ReleaseChunk(c);
         return;
     }
     if (--c->made != c->freedElsewhere.load(std::memory_order_acquire))
@@ -204,12 +244,13 @@ void ObjectPool::FreeObject(void* block, std::size_t size) noexcept {
         c->made = 0;
         c->freedElsewhere.store(0, std::memory_order_relaxed);
         c->bump = ChunkStart(c);
-    } else if (cache.spareCount < MaxSpareChunks) {
-        c->~Chunk();
+        return;
+    }
+    cache.Unhold(c);
+    if (cache.spareCount < MaxSpareChunks) {
         cache.spare[cache.spareCount++] = c;
     } else {
-        c->~Chunk();
-        ChunkCache::Release(c);
+        ReleaseChunk(c);
     }
 }
 
