@@ -95,6 +95,7 @@ struct FieldTraits<Asset<T>> {
         out = field ? nlohmann::json{{"asset", field.Name()}} : nlohmann::json(nullptr);
     }
     static void Remap(Asset<T>&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 }  // namespace Engine

@@ -121,6 +121,8 @@ private:
     std::uint32_t _liveIndex = 0;
     std::uint32_t _phaseIndex[3] = {0, 0, 0};
     std::uint32_t _routineCount = 0;
+    std::uint32_t _pendingStarts = 0;  // places on the runtime's list of components waiting for Start
+    std::uint32_t _pendingIndex = 0;   // the last of those places
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/core/ComponentRegistry.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Engine {
 
@@ -10,7 +11,7 @@ void ComponentRegistry::Add(std::type_index type, Entry entry) {
     _entries.push_back(std::move(owned));
     _byName[e->name] = e;
     _byType[type] = e;
-    _recent.clear();
+    _recent.fill({});
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) const {
@@ -19,12 +20,20 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) c
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& type) const {
-    for (const auto& [info, entry] : _recent)
-        if (info == &type) return entry;
+    // Open addressing from the place the address hashes to (its top six bits pick one of the 64); a
+    // full neighbourhood gives up its first place.
+    static_assert(RecentCount == 64);
+    const std::size_t home =
+        static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 58);
+    Recent* free = nullptr;
+    for (std::size_t probe = 0; probe < RecentProbes; ++probe) {
+        Recent& r = _recent[(home + probe) % RecentCount];
+        if (r.type == &type) return r.entry;
+        if (!r.type && !free) free = &r;
+    }
     auto it = _byType.find(std::type_index(type));
     const Entry* found = it == _byType.end() ? nullptr : it->second;
-    if (_recent.size() == RecentCount) _recent.erase(_recent.begin());
-    _recent.emplace_back(&type, found);
+    *(free ? free : &_recent[home]) = {&type, found};
     return found;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
         std::function<std::unique_ptr<Component>()> create;
         // Copy-constructs from an original, or nullptr when the type cannot be copied that way.
         std::function<std::unique_ptr<Component>(const Component&)> copy;
+        // Whether one of the type's fields may refer to an object: -1 until the first copy finds out.
+        mutable int holdsReferences = -1;
     };
 
     template <class T>
@@ -44,10 +47,16 @@ private:
     std::vector<std::unique_ptr<Entry>> _entries;
     std::unordered_map<std::string, Entry*> _byName;
     std::unordered_map<std::type_index, Entry*> _byType;
-    // The types looked up last, by the address of their type_info: a template copy asks for the same
-    // few types hundreds of times, and hashing a type's name each time costs more than the copy.
-    static constexpr std::size_t RecentCount = 16;
-    mutable std::vector<std::pair<const std::type_info*, const Entry*>> _recent;
+    // The types looked up last, by the address of their type_info, each in the place its address
+    // picks: a template copy asks for the same few types hundreds of times, and hashing a type's name
+    // each time costs more than the copy.
+    static constexpr std::size_t RecentCount = 64;  // a power of two: see Find
+    static constexpr std::size_t RecentProbes = 4;
+    struct Recent {
+        const std::type_info* type = nullptr;
+        const Entry* entry = nullptr;
+    };
+    mutable std::array<Recent, RecentCount> _recent{};
 };
 
 }  // namespace Engine

@@ -55,6 +55,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     }
     static void Write(const T& field, nlohmann::json& out) { out = field; }
     static void Remap(T&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 template <>
@@ -65,6 +66,7 @@ struct FieldTraits<std::string> {
     }
     static void Write(const std::string& field, nlohmann::json& out) { out = field; }
     static void Remap(std::string&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 namespace Detail {
@@ -90,6 +92,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         for (glm::length_t i = 0; i < N; ++i) out.push_back(field[i]);
     }
     static void Remap(V&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 // Rotations are written as Euler angles in degrees, [x, y, z].
@@ -98,6 +101,7 @@ struct FieldTraits<glm::quat> {
     static void Read(glm::quat& field, const nlohmann::json& v, ReferenceResolver&);
     static void Write(const glm::quat& field, nlohmann::json& out);
     static void Remap(glm::quat&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 template <class E>
@@ -127,6 +131,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     // Written as the integer code: that is what stored files keep, whatever names data files use.
     static void Write(const E& field, nlohmann::json& out) { out = static_cast<U>(field); }
     static void Remap(E&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 // References: null, "path/from/top", or {"template": "name"} for a template asset. Component
@@ -211,6 +216,34 @@ void ReadRecord(const std::function<void(FieldVisitor&)>& describe, const nlohma
                 ReferenceResolver& refs);
 void WriteRecord(const std::function<void(FieldVisitor&)>& describe, nlohmann::json& out);
 void RemapRecord(const std::function<void(FieldVisitor&)>& describe, const CopyMap& map);
+}  // namespace Detail
+
+namespace Detail {
+bool RecordHoldsReferences(const std::function<void(FieldVisitor&)>& describe);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// Whether a field of type T may refer to an object, so that a copy has to re-point it. Types whose
+// traits say NoReferences never do; a record does when one of its fields may; anything else may.
+template <class T>
+bool HoldsReferences() {
+    if constexpr (requires { FieldTraits<T>::NoReferences; }) {
+        return !FieldTraits<T>::NoReferences;
+    } else if constexpr (IsVector<T>::value) {
+        return HoldsReferences<typename T::value_type>();
+    } else if constexpr (DescribedRecord<T> && std::is_default_constructible_v<T>) {
+        static const bool holds = RecordHoldsReferences([](FieldVisitor& f) {
+            T probe{};
+            probe.DescribeFields(f);
+        });
+        return holds;
+    } else {
+        return true;
+    }
+}
 }  // namespace Detail
 
 template <DescribedRecord T>

@@ -89,6 +89,12 @@ public:
 private:
     const CopyMap& _map;
 };
+
+class ReferenceProbe final : public FieldVisitor {
+public:
+    void Visit(const char*, FieldSlot& slot) override { found = found || slot.HoldsReferences(); }
+    bool found = false;
+};
 }  // namespace
 
 void ReadRecord(const std::function<void(FieldVisitor&)>& describe, const nlohmann::json& v,
@@ -110,6 +116,12 @@ void WriteRecord(const std::function<void(FieldVisitor&)>& describe, nlohmann::j
 void RemapRecord(const std::function<void(FieldVisitor&)>& describe, const CopyMap& map) {
     RecordRemapper remapper(map);
     describe(remapper);
+}
+
+bool RecordHoldsReferences(const std::function<void(FieldVisitor&)>& describe) {
+    ReferenceProbe probe;
+    describe(probe);
+    return probe.found;
 }
 
 }  // namespace Detail

@@ -63,6 +63,9 @@ public:
     virtual void Read(const nlohmann::json& value, ReferenceResolver& refs) = 0;
     virtual void Write(nlohmann::json& out) const = 0;
     virtual void Remap(const CopyMap& map) = 0;
+    // False when Remap can never change the field (numbers, texts, assets, ...): a copied component
+    // with no field that may refer to an object is not walked after a copy.
+    virtual bool HoldsReferences() const { return true; }
     // Assigns the value of a slot of the same type (template copies of non-copyable components).
     virtual void CopyFrom(const FieldSlot& other) = 0;
     virtual std::unique_ptr<FieldSlot> Clone() const = 0;
@@ -107,6 +110,7 @@ public:
     }
     void Write(nlohmann::json& out) const override { FieldTraits<T>::Write(_field, out); }
     void Remap(const CopyMap& map) override { FieldTraits<T>::Remap(_field, map); }
+    bool HoldsReferences() const override { return Detail::HoldsReferences<T>(); }
     void CopyFrom(const FieldSlot& other) override {
         if (auto* o = dynamic_cast<const TypedSlot*>(&other)) _field = o->_field;
     }

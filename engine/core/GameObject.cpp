@@ -8,6 +8,11 @@ GameObject::GameObject(Runtime& runtime, std::string name) : _runtime(runtime), 
     _transform._gameObject = this;
 }
 
+GameObject::GameObject(Runtime& runtime, const std::string& name, const std::string& tag)
+    : _runtime(runtime), _name(name), _tag(tag) {
+    _transform._gameObject = this;
+}
+
 GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class Runtime;
 class GameObject final : public Object {
 public:
     GameObject(Runtime& runtime, std::string name);
+    // A copy's object: the original's name and tag, each copied once.
+    GameObject(Runtime& runtime, const std::string& name, const std::string& tag);
     ~GameObject() override;
 
     const std::string& GetName() const { return _name; }
@@ -74,6 +77,7 @@ private:
     friend class Transform;
     friend class Scene;
 
+    std::uint32_t _slot = 0;  // its place in the runtime's list of objects
     Runtime& _runtime;
     std::string _name;
     std::string _tag = "Untagged";

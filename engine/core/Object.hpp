@@ -47,10 +47,12 @@ protected:
     }
 
 public:
-    // Objects, components and their life tokens come from the engine's pool: a level build makes and
-    // frees them by the hundred.
-    static void* operator new(std::size_t size) { return ObjectPool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { ObjectPool::Free(block, size); }
+    // Objects and components are cut in the order they are made from the engine's chunks, their life
+    // tokens come from its pool: a level build makes and frees them by the hundred.
+    static void* operator new(std::size_t size) { return ObjectPool::AllocateObject(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ObjectPool::FreeObject(block, size);
+    }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
     static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
         ::operator delete(block, align);

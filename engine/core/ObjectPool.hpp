@@ -18,6 +18,14 @@ public:
 
     static void* Allocate(std::size_t size);
     static void Free(void* block, std::size_t size) noexcept;
+
+    // Objects and components: cut in the order they are made from chunks of ChunkBytes (see
+    // ObjectPool.cpp). Blocks over MaxBlock bytes come from the heap directly.
+    static constexpr std::size_t ChunkBytes = 64 * 1024;
+    // Empty chunks kept per thread; the rest go back to the heap.
+    static constexpr std::size_t MaxSpareChunks = 32;
+    static void* AllocateObject(std::size_t size);
+    static void FreeObject(void* block, std::size_t size) noexcept;
     // Blocks of this size on the calling thread's free list.
     static std::size_t KeptForTesting(std::size_t size);
 };

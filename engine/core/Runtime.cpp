@@ -18,6 +18,9 @@ thread_local Runtime* g_current = nullptr;
 // Templates holding copies of templates nest at most this deep.
 constexpr std::size_t kTemplateNesting = 8;
 
+// Objects destroyed outside a frame are freed this many at a time (see FreeRecentDead).
+constexpr std::size_t kFreeBatch = 64;
+
 // Collects the field slots of a component, for copying components that cannot be copy-constructed.
 class SlotCollector final : public FieldVisitor {
 public:
@@ -66,6 +69,7 @@ Runtime::~Runtime() {
     // Objects are torn down without lifecycle calls: the game has already had its quit notification.
     _live.clear();
     for (auto& list : _phases) list.clear();
+    _pendingStart.clear();
     _objects.clear();
     // After the objects: their destructors may still speak to a module (a collider leaving its world).
     _modules.Clear();
@@ -113,7 +117,11 @@ void Runtime::AddLive(Component& c) {
         c._phaseIndex[p] = static_cast<std::uint32_t>(_phases[p].size());
         _phases[p].push_back(&c);
     }
-    if (!c._started) _pendingStart.emplace_back(&c);
+    if (!c._started) {
+        ++c._pendingStarts;
+        c._pendingIndex = static_cast<std::uint32_t>(_pendingStart.size());
+        _pendingStart.push_back(&c);
+    }
 }
 
 void Runtime::RemoveLive(Component& c) {
@@ -237,16 +245,57 @@ void Runtime::OnComponentEnabledChanged(Component& c) {
 }
 
 void Runtime::RunPendingStarts() {
-    while (!_pendingStart.empty()) {
-        auto batch = std::move(_pendingStart);
-        _pendingStart.clear();
-        for (auto& ref : batch) {
-            Component* c = ref.Get();
-            if (!c || c->_started || !c->_live) continue;
-            c->_started = true;
-            Guard(*c, "Start", [&] { c->Start(); });
-        }
+    // By index: components enabled by a Start join the end of the list and start in this same pass,
+    // after everyone who was waiting before them.
+    for (std::size_t i = 0; i < _pendingStart.size(); ++i) {
+        Component* c = _pendingStart[i];
+        if (!c) continue;
+        --c->_pendingStarts;
+        if (!c->IsAlive() || c->_started || !c->_live) continue;
+        c->_started = true;
+        Guard(*c, "Start", [&] { c->Start(); });
     }
+    _pendingStart.clear();
+    _pendingHoles = 0;
+}
+
+// The list of components waiting for Start holds plain pointers: a destroyed component's places are
+// cleared before it can be freed. Its place is known when it has one (the common case); a component
+// that was enabled again before its Start may have several, and those are found by ForgetDeadStarts.
+void Runtime::ForgetPendingStart(Component& c) {
+    if (c._pendingStarts == 0) return;
+    if (c._pendingStarts == 1) {
+        _pendingStart[c._pendingIndex] = nullptr;
+        c._pendingStarts = 0;
+        ++_pendingHoles;
+    } else {
+        _pendingDead = true;
+    }
+}
+
+void Runtime::ForgetDeadStarts() {
+    if (!_pendingDead) return;
+    for (Component*& c : _pendingStart)
+        if (c && !c->IsAlive()) {
+            --c->_pendingStarts;
+            c = nullptr;
+            ++_pendingHoles;
+        }
+    _pendingDead = false;
+}
+
+// Outside frames the list is only emptied by the next frame: a level rebuilt outside one would grow
+// it by its whole size each time. Closed up once it is more holes than entries.
+void Runtime::CompactPendingStarts() {
+    if (_pendingHoles * 2 <= _pendingStart.size()) return;
+    std::size_t w = 0;
+    for (Component* c : _pendingStart) {
+        if (!c) continue;
+        c->_pendingIndex = static_cast<std::uint32_t>(w);
+        _pendingStart[w++] = c;
+    }
+    _pendingStart.resize(w);
+    _pendingHoles = 0;
 }
 
 template <class F>
@@ -299,9 +348,10 @@ Scene& Runtime::NewScene(std::string name, int buildIndex, bool running) {
     return *_scenes.back();
 }
 
-GameObject& Runtime::MakeObject(std::string name, Scene& scene) {
-    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+GameObject& Runtime::MakeObject(std::unique_ptr<GameObject> object, Scene& scene) {
+    _objects.push_back(std::move(object));
     GameObject& o = *_objects.back();
+    o._slot = static_cast<std::uint32_t>(_objects.size() - 1);
     o._scene = &scene;
     return o;
 }
@@ -323,7 +373,7 @@ void Runtime::SetSceneRecursive(GameObject& object, Scene* scene) {
 
 GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     Scene& scene = parent ? *parent->GetGameObject()._scene : *_active;
-    GameObject& o = MakeObject(std::move(name), scene);
+    GameObject& o = MakeObject(std::make_unique<GameObject>(*this, std::move(name)), scene);
     if (parent) {
         o._transform._parent = parent;
         parent->_children.push_back(&o._transform);
@@ -335,7 +385,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject& Runtime::CreateTemplate(std::string name) {
-    GameObject& o = MakeObject(std::move(name), *_templateScene);
+    GameObject& o = MakeObject(std::make_unique<GameObject>(*this, std::move(name)), *_templateScene);
     AddRoot(o);
     return o;
 }
@@ -361,8 +411,8 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
     RefreshActive(object);
 }
 
-std::unique_ptr<Component> Runtime::CopyComponent(const Component& original) {
-    const ComponentRegistry::Entry* entry = _registry.Find(typeid(original));
+std::unique_ptr<Component> Runtime::CopyComponent(const Component& original,
+                                                  const ComponentRegistry::Entry* entry) {
     if (!entry) {
         Log::Error("ENGINE: cannot copy component \"{}\" of \"{}\": its type is not registered", original.GetName(),
                    original.GetGameObject().GetName());
@@ -385,9 +435,8 @@ std::unique_ptr<Component> Runtime::CopyComponent(const Component& original) {
 }
 
 GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Scene& scene, CopyMap& map,
-                               std::vector<Component*>& copied) {
-    GameObject& o = MakeObject(original._name, scene);
-    o._tag = original._tag;
+                               std::vector<CopiedComponent>& copied) {
+    GameObject& o = MakeObject(std::make_unique<GameObject>(*this, original._name, original._tag), scene);
     o._activeSelf = original._activeSelf;
     o._transform._localPosition = original._transform._localPosition;
     o._transform._localRotation = original._transform._localRotation;
@@ -412,11 +461,12 @@ GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Sc
     o._transform._children.reserve(original._transform._children.size());
     for (const auto& c : original._components) {
         if (!c->IsAlive()) continue;
-        auto copy = CopyComponent(*c);
+        const ComponentRegistry::Entry* entry = _registry.Find(typeid(*c));
+        auto copy = CopyComponent(*c, entry);
         if (!copy) continue;
         copy->_gameObject = &o;
         map.Add(c.get(), copy.get());
-        copied.push_back(copy.get());
+        copied.push_back({copy.get(), entry});
         o._components.push_back(std::move(copy));
     }
     for (Transform* child : original._transform._children)
@@ -434,7 +484,17 @@ GameObject& Runtime::CopyTemplate(const GameObject& original, Transform* parent,
     GameObject& root = CloneTree(original, parent, scene, _copyMap, _copied);
     root._name += "(Clone)";
     RemapVisitor remap(_copyMap);
-    for (Component* c : _copied) c->DescribeFields(remap);
+    for (const auto& [c, entry] : _copied) {
+        // A type's fields are the same on every component of it: whether any may refer to an object
+        // is found once.
+        if (entry->holdsReferences < 0) {
+            Component* probed = c;
+            const bool holds =
+                Detail::RecordHoldsReferences([probed](FieldVisitor& f) { probed->DescribeFields(f); });
+            entry->holdsReferences = holds ? 1 : 0;
+        }
+        if (entry->holdsReferences > 0) c->DescribeFields(remap);
+    }
     // Placed before it wakes, so that Awake sees the final placement.
     if (position) root._transform.SetPosition(*position);
     if (rotation) root._transform.SetRotation(*rotation);
@@ -456,14 +516,18 @@ void Runtime::Destroy(GameObject& object) {
     if (object._destroyQueued || !object.IsAlive()) return;
     if (!_inFrame) {
         DestroyNow(object);
-        // Freed in batches: collecting after every single destruction would make clearing a level
-        // cost the square of its object count.
-        if (_deadCount > 64 && _deadCount * 2 > _objects.size()) {
+        // Freed a few dozen at a time while their memory is still warm, with no hook running that
+        // could still hold them.
+        if (_recentDead.size() >= kFreeBatch && _iterating == 0 && _lifecycleDepth == 0) FreeRecentDead();
+        // The list of objects is tidied in batches: doing it after every single destruction would make
+        // clearing a level cost the square of its object count.
+        const std::size_t gone = _deadCount + _freedSlots;
+        if (gone > 64 && gone * 2 > _objects.size()) {
             CollectDead();
             // The lists of live components and of those waiting for Start are only tidied in frames;
             // a level rebuilt outside one would otherwise grow them by its whole size each time.
             CompactLive();
-            std::erase_if(_pendingStart, [](const Ref<Component>& c) { return !c; });
+            CompactPendingStarts();
         }
         return;
     }
@@ -496,6 +560,7 @@ void Runtime::DestroyNow(Component& c) {
     }
     if (c._awoken) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.MarkDestroyed();
+    ForgetPendingStart(c);
     auto& list = o._components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it == list.end()) return;
@@ -504,12 +569,33 @@ void Runtime::DestroyNow(Component& c) {
         o._deadComponents = true;
         return;
     }
+    ForgetDeadStarts();
     list.erase(it);
+}
+
+// Asks for the memory of a subtree about to be destroyed all at once: a level's objects are cold by
+// the time it is cleared, and reading them one after the other waits for each in turn. Only reads.
+void Runtime::PrefetchSubtree(const GameObject& object) {
+    std::vector<Transform*> subtree = TakeScratch();
+    subtree.push_back(const_cast<Transform*>(&object._transform));
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        const GameObject& o = subtree[i]->GetGameObject();
+        __builtin_prefetch(&o);
+        __builtin_prefetch(o._components.data());
+        for (Transform* child : subtree[i]->_children) {
+            __builtin_prefetch(child);
+            subtree.push_back(child);
+        }
+    }
+    for (const Transform* t : subtree)
+        for (const auto& c : t->GetGameObject()._components) __builtin_prefetch(c.get());
+    GiveScratch(std::move(subtree));
 }
 
 void Runtime::DestroyNow(GameObject& object) {
     if (!object.IsAlive()) return;
     LifecycleScope scope(*this);
+    PrefetchSubtree(object);
     if (object._activeInHierarchy) {
         object._destroyQueued = true;  // keeps RefreshActive from waking it again
         Deactivate(object);
@@ -526,8 +612,10 @@ void Runtime::DestroyNow(GameObject& object) {
             if (c->_live) RemoveLive(*c);
             if (c->_awoken && c->IsAlive()) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
             c->MarkDestroyed();
+            ForgetPendingStart(*c);
         }
         o->_transform.MarkDestroyed();
+        if (o->IsAlive()) _recentDead.push_back(o);
         o->MarkDestroyed();
     }
     _deadCount += subtree.size();
@@ -548,6 +636,7 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::CollectDead() {
     if (!_hasDead || _iterating > 0) return;
+    ForgetDeadStarts();
     // The survivors keep their order. Objects a few places ahead are asked for early: a level's worth of
     // them is cold by the time it is cleared.
     constexpr std::size_t kAhead = 8;
@@ -556,6 +645,7 @@ void Runtime::CollectDead() {
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(_objects[i + kAhead].get());
         std::unique_ptr<GameObject>& o = _objects[i];
+        if (!o) continue;  // freed by FreeRecentDead
         if (!o->IsAlive()) {
             KeepLists(*o);
             o.reset();
@@ -565,12 +655,31 @@ void Runtime::CollectDead() {
             std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
             o->_deadComponents = false;
         }
-        if (kept != i) _objects[kept] = std::move(o);
+        if (kept != i) {
+            _objects[kept] = std::move(o);
+            _objects[kept]->_slot = static_cast<std::uint32_t>(kept);
+        }
         ++kept;
     }
     _objects.resize(kept);
     _deadCount = 0;
+    _freedSlots = 0;
+    _recentDead.clear();
     _hasDead = false;
+}
+
+// Frees the objects destroyed since the last time, leaving their places in the list of objects empty
+// for CollectDead. Only outside frames, hooks and walks, where nothing can still be holding them.
+void Runtime::FreeRecentDead() {
+    ForgetDeadStarts();
+    for (GameObject* o : _recentDead) {
+        const std::uint32_t slot = o->_slot;
+        KeepLists(*o);
+        _objects[slot].reset();
+    }
+    _deadCount -= _recentDead.size();
+    _freedSlots += _recentDead.size();
+    _recentDead.clear();
 }
 
 void Runtime::ApplyDestroyQueue() {

@@ -115,7 +115,7 @@ public:
     // Depth first over the running scenes, in build order, then the scene of kept objects.
     void ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
     // Live objects, templates included.
-    std::size_t ObjectCount() const { return _objects.size() - _deadCount; }
+    std::size_t ObjectCount() const { return _objects.size() - _deadCount - _freedSlots; }
 
     // --- templates ---
     // A template object: not running, never found by searches, copied with Instantiate.
@@ -177,6 +177,9 @@ private:
     void Guard(Component& c, const char* hook, F&& f);
     void RunHooks(FrameHook hook);
     void RunPendingStarts();
+    void ForgetPendingStart(Component& c);
+    void ForgetDeadStarts();
+    void CompactPendingStarts();
     template <class F>
     void ForPhase(int phase, F&& call);
     void AddLive(Component& c);
@@ -185,9 +188,11 @@ private:
     void Activate(GameObject& object);
     void Deactivate(GameObject& object);
     void DestroyNow(GameObject& object);
+    void PrefetchSubtree(const GameObject& object);
     void DestroyNow(Component& component);
     void ApplyDestroyQueue();
     void CollectDead();
+    void FreeRecentDead();
     void PerformSceneLoad(int buildIndex);
     void RunGatheredWork();
     void RunPendingSceneLoads();
@@ -197,12 +202,17 @@ private:
     void RemoveRoot(GameObject& object);
     void AddRoot(GameObject& object);
     void SetSceneRecursive(GameObject& object, Scene* scene);
+    struct CopiedComponent {
+        Component* copy;
+        const ComponentRegistry::Entry* entry;
+    };
     GameObject& CloneTree(const GameObject& original, Transform* parent, Scene& scene, CopyMap& map,
-                          std::vector<Component*>& copied);
-    std::unique_ptr<Component> CopyComponent(const Component& original);
+                          std::vector<CopiedComponent>& copied);
+    std::unique_ptr<Component> CopyComponent(const Component& original,
+                                             const ComponentRegistry::Entry* entry);
     GameObject& CopyTemplate(const GameObject& original, Transform* parent, const glm::vec3* position,
                              const glm::quat* rotation);
-    GameObject& MakeObject(std::string name, Scene& scene);
+    GameObject& MakeObject(std::unique_ptr<GameObject> object, Scene& scene);
     std::vector<Transform*> TakeScratch();
     void GiveScratch(std::vector<Transform*>&& list);
     void KeepLists(GameObject& dead);
@@ -235,7 +245,7 @@ private:
     bool _sceneBuildFailed = false;
     std::unordered_map<std::string, std::shared_ptr<const void>> _assets;  // keyed by type and name
     CopyMap _copyMap;                 // working space of CopyTemplate
-    std::vector<Component*> _copied;  // working space of CopyTemplate
+    std::vector<CopiedComponent> _copied;           // working space of CopyTemplate
     std::vector<std::vector<Transform*>> _scratch;  // see TakeScratch
     // The component and child lists of freed objects, for the next copies (see KeepLists).
     std::vector<std::vector<std::unique_ptr<Component>>> _spareComponentLists;
@@ -248,11 +258,15 @@ private:
     std::vector<Component*> _phases[3];
     bool _liveHoles = false;
     int _iterating = 0;
-    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Component*> _pendingStart;  // see ForgetPendingStart
+    std::size_t _pendingHoles = 0;          // cleared places in _pendingStart
+    bool _pendingDead = false;              // a destroyed component may still have places there
     std::vector<Ref<GameObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     bool _hasDead = false;
     std::size_t _deadCount = 0;  // destroyed, not yet freed
+    std::size_t _freedSlots = 0;           // empty places in _objects, left by FreeRecentDead
+    std::vector<GameObject*> _recentDead;  // destroyed since the last FreeRecentDead or CollectDead
     int _activationSuspended = 0;
     int _pendingSceneLoad = -1;  // the last load asked for while one could not run at once
     int _lifecycleDepth = 0;     // nested scene loads and lifecycle calls under way

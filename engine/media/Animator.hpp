@@ -74,6 +74,7 @@ struct FieldTraits<AnimatorTrack> {
     static void Read(AnimatorTrack& field, const nlohmann::json& v, ReferenceResolver& refs);
     static void Write(const AnimatorTrack& field, nlohmann::json& out);
     static void Remap(AnimatorTrack&, const CopyMap&) {}
+    static constexpr bool NoReferences = true;
 };
 
 // What the animator shows while in the state `name`: a clip of tracks that starts when the state is

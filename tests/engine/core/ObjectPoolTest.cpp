@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "engine/core/ObjectPool.hpp"
 
@@ -42,6 +43,39 @@ TEST(ObjectPool, BlocksMayBeFreedOnAnotherThread) {
     void* again = ObjectPool::Allocate(48);
     EXPECT_EQ(again, fromThread);
     ObjectPool::Free(again, 48);
+}
+
+// Objects are cut one after the other in the order they are made; a chunk whose blocks have all been
+// freed is cut again from its start, also when some were freed on another thread, and a chunk that
+// lives on after its thread has ended still takes its blocks back on this one.
+TEST(ObjectPool, ObjectsAreCutInOrderAndChunksAreCutAgainOnceEmpty) {
+    constexpr std::size_t sizes[] = {424, 72, 168, 1024, 24};
+    std::vector<char*> blocks;
+    for (std::size_t size : sizes) blocks.push_back(static_cast<char*>(ObjectPool::AllocateObject(size)));
+    const bool oneChunk = blocks.back() - blocks.front() < static_cast<std::ptrdiff_t>(ObjectPool::ChunkBytes);
+    if (oneChunk) {
+        EXPECT_EQ(blocks[1] - blocks[0], 432);  // sizes in whole granules
+        EXPECT_EQ(blocks[2] - blocks[1], 80);
+        EXPECT_EQ(blocks[3] - blocks[2], 176);
+        EXPECT_EQ(blocks[4] - blocks[3], 1024);
+    }
+    std::thread([&] { ObjectPool::FreeObject(blocks[1], sizes[1]); }).join();
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (i != 1) ObjectPool::FreeObject(blocks[i], sizes[i]);
+    // Larger blocks come from the heap, and go back to it.
+    void* big = ObjectPool::AllocateObject(ObjectPool::MaxBlock + 1);
+    ObjectPool::FreeObject(big, ObjectPool::MaxBlock + 1);
+
+    std::vector<void*> fromThread;
+    std::thread([&] {
+        for (std::size_t size : sizes) fromThread.push_back(ObjectPool::AllocateObject(size));
+    }).join();
+    for (std::size_t i = 0; i < fromThread.size(); ++i) ObjectPool::FreeObject(fromThread[i], sizes[i]);
+    if (oneChunk) {
+        void* again = ObjectPool::AllocateObject(sizes[0]);
+        EXPECT_EQ(again, blocks[0]);
+        ObjectPool::FreeObject(again, sizes[0]);
+    }
 }
 
 }  // namespace

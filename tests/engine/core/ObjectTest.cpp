@@ -289,6 +289,108 @@ TEST(Objects, LargeTemplatesKeepInnerReferencesInEachCopy) {
     }
 }
 
+// A level cleared outside a frame frees its objects a few dozen at a time, long before the next frame
+// runs the Starts still waiting: none of the freed components may be started (or even looked at), not
+// even once new components have taken their memory; the survivors start in the order they were
+// enabled, and the count of objects stays right throughout.
+TEST(Objects, ComponentsFreedBeforeTheirStartAreNeverStarted) {
+    World w;
+    std::vector<std::string> j;
+    constexpr int count = 300;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < count; ++i) {
+        auto& o = w.runtime.CreateObject("o" + std::to_string(i));
+        o.AddComponent<Recorder>(&j, std::to_string(i));
+        objects.push_back(&o);
+    }
+    // Switched off and on before their Start, so that they wait in two places: 10 is kept, 12 is not.
+    for (int i : {10, 12}) {
+        objects[i]->SetActive(false);
+        objects[i]->SetActive(true);
+    }
+    const std::size_t before = w.runtime.ObjectCount();
+    std::vector<std::string> expected;
+    int destroyed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 7 == 3) {
+            expected.push_back(std::to_string(i) + ".Start");
+            continue;
+        }
+        w.runtime.Destroy(*objects[i]);
+        ++destroyed;
+        EXPECT_EQ(w.runtime.ObjectCount(), before - destroyed) << i;
+    }
+    // New objects take the freed memory: they start after the survivors, each once.
+    for (int i = 0; i < 50; ++i) {
+        w.runtime.CreateObject("n").AddComponent<Recorder>(&j, "n" + std::to_string(i));
+        expected.push_back("n" + std::to_string(i) + ".Start");
+    }
+    j.clear();
+    w.Step(0.0);
+    std::vector<std::string> starts;
+    for (const std::string& entry : j)
+        if (entry.ends_with(".Start")) starts.push_back(entry);
+    EXPECT_EQ(starts, expected);
+    EXPECT_EQ(w.runtime.ObjectCount(), before - destroyed + 50);
+}
+
+struct Link {
+    Ref<GameObject> to;
+    int weight = 0;
+    void DescribeFields(FieldVisitor& f) {
+        f("to", to);
+        f("weight", weight);
+    }
+};
+struct Weights {
+    std::vector<float> values;
+    std::string label;
+    void DescribeFields(FieldVisitor& f) {
+        f("values", values);
+        f("label", label);
+    }
+};
+struct Links : Component {
+    std::vector<Link> links;
+    Weights weights;
+    void DescribeFields(FieldVisitor& f) override {
+        f("links", links);
+        f("weights", weights);
+    }
+};
+
+// After a copy only fields that may refer to objects are re-pointed; one inside a record inside a list
+// is such a field, and a component whose type is found to hold none the first time is not walked again.
+TEST(Objects, CopiesRepointReferencesInsideListsOfRecords) {
+    EXPECT_FALSE(Detail::HoldsReferences<int>());
+    EXPECT_FALSE(Detail::HoldsReferences<std::string>());
+    EXPECT_FALSE(Detail::HoldsReferences<std::vector<glm::vec3>>());
+    EXPECT_FALSE(Detail::HoldsReferences<Weights>());
+    EXPECT_TRUE(Detail::HoldsReferences<Ref<GameObject>>());
+    EXPECT_TRUE(Detail::HoldsReferences<std::vector<Link>>());
+
+    World w;
+    w.runtime.GetRegistry().Register<Links>();
+    auto& outside = w.runtime.CreateObject("outside");
+    auto& t = w.runtime.CreateTemplate("Chain");
+    auto& a = w.runtime.CreateObject("A", &t.GetTransform());
+    auto& links = t.AddComponent<Links>();
+    links.links = {{&a, 1}, {&outside, 2}, {nullptr, 3}};
+    links.weights = {{0.5f, 2.0f}, "w"};
+    for (int copyNumber = 0; copyNumber < 2; ++copyNumber) {
+        GameObject& copy = w.runtime.Instantiate(t);
+        auto* c = copy.GetComponent<Links>();
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->links.size(), 3u);
+        EXPECT_EQ(c->links[0].to.Get(), &copy.GetTransform().GetChild(0)->GetGameObject());
+        EXPECT_EQ(c->links[1].to.Get(), &outside);
+        EXPECT_EQ(c->links[2].to.Get(), nullptr);
+        EXPECT_EQ(c->links[2].weight, 3);
+        EXPECT_EQ(c->weights.values, (std::vector<float>{0.5f, 2.0f}));
+        EXPECT_EQ(c->weights.label, "w");
+    }
+}
+
 TEST(Objects, FindFirstActiveOfTypeAndByName) {
     World w;
     auto& a = w.runtime.CreateObject("a");
