@@ -391,11 +391,13 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
         // run that ends with this frame has nothing left to play and does not open it only to close it.
         // Likewise the check of the font chain's scripts, which opens every fallback font, and the
         // scene renderer when the first frame did not need it: it is made while the loading screen is
-        // still up, not on the frame that first shows the world.
+        // still up, not on the frame that first shows the world; and the UI's programs by kind, which
+        // draw quicker than the one program the first frame is drawn with.
         if (_framesDrawn == 1 && !last) {
             _audio->Open();
             ReportMissingScripts(*_fonts);
             SceneReady();
+            _ui->DrawByKind();
         }
         if (last)
             break;

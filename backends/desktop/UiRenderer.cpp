@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 #include "backends/desktop/FontSet.hpp"
 #include "backends/desktop/GlyphAtlas.hpp"
@@ -115,9 +116,8 @@ void main() {
 }
 )";
 
-constexpr const char* kRichFragment = TRIMLINE_UI_SHAPE_HEAD R"(
-void main() {
-    vec3 rgb;
+// The body of the coin and sector program, which the one program for every kind shares.
+constexpr const char* kRichBody = R"(    vec3 rgb;
     float d = Edge(rgb);
     float a = clamp(0.5 - d / max(vDress.x, 1.0), 0.0, 1.0);
     if (vShape.w > 1.5) {
@@ -137,8 +137,28 @@ void main() {
     }
     if (a <= 0.0) discard;
     fragColor = vec4(rgb, vColor.a * a);
-}
 )";
+
+const std::string& RichFragment() {
+    static const std::string text =
+        std::string(TRIMLINE_UI_SHAPE_HEAD) + "void main() {\n" + kRichBody + "}\n";
+    return text;
+}
+
+// Every kind in one program, for the first frame: glyphs read the atlas, the rest is drawn as a coin's.
+const std::string& AnyFragment() {
+    static const std::string text = std::string(TRIMLINE_UI_SHAPE_HEAD) + R"(in vec2 vUv;
+uniform sampler2D uAtlas;
+void main() {
+    if (vShape.w > 0.5 && vShape.w < 1.5) {
+        float g = texture(uAtlas, vUv).r;
+        if (g <= 0.0) discard;
+        fragColor = vec4(vColor.rgb, vColor.a * g);
+        return;
+    }
+)" + kRichBody + "}\n";
+    return text;
+}
 
 }  // namespace
 
@@ -162,16 +182,12 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!_programs[static_cast<std::size_t>(Pass::Glyph)].Build("UI glyph", kGlyphVertex, kGlyphFragment,
-                                                                error) ||
-        !_programs[static_cast<std::size_t>(Pass::Shape)].Build("UI shape", kVertex, kShapeFragment, error))
+    GlProgram& any = _programs[static_cast<std::size_t>(Pass::Any)];
+    if (!any.Build("UI", kVertex, AnyFragment(), error))
         return false;
-    for (const Pass pass : {Pass::Glyph, Pass::Shape})
-        _screenUniforms[static_cast<std::size_t>(pass)] =
-            _programs[static_cast<std::size_t>(pass)].Uniform("uScreen");
-    GlProgram& glyph = _programs[static_cast<std::size_t>(Pass::Glyph)];
-    glyph.Use();
-    glUniform1i(glyph.Uniform("uAtlas"), 0);
+    _screenUniforms[static_cast<std::size_t>(Pass::Any)] = any.Uniform("uScreen");
+    any.Use();
+    glUniform1i(any.Uniform("uAtlas"), 0);
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glBindVertexArray(_vao);
@@ -261,20 +277,43 @@ void UiRenderer::AddIcon(const Engine::UiStyle::Look& look, glm::vec2 centre, in
             {picture->uvMax.x, picture->uvMin.y}, color, 0.0f, kModeGlyph, kWholeShape);
 }
 
+void UiRenderer::DrawByKind() {
+    if (_byKind)
+        return;
+    _byKind = true;
+    for (const auto& [pass, name, vertex, fragment] :
+         {std::tuple{Pass::Glyph, "UI glyph", kGlyphVertex, kGlyphFragment},
+          std::tuple{Pass::Shape, "UI shape", kVertex, kShapeFragment}}) {
+        GlProgram& program = _programs[static_cast<std::size_t>(pass)];
+        std::string error;
+        if (!program.Build(name, vertex, fragment, error)) {
+            Engine::Log::Error("UI: {}; its quads are drawn by the program for every kind", error);
+            continue;
+        }
+        _screenUniforms[static_cast<std::size_t>(pass)] = program.Uniform("uScreen");
+        if (pass == Pass::Glyph) {
+            program.Use();
+            glUniform1i(program.Uniform("uAtlas"), 0);
+        }
+    }
+}
+
 UiRenderer::Pass UiRenderer::Ready(Pass pass) {
+    if (!_byKind)
+        return Pass::Any;
     if (pass != Pass::Rich)
-        return pass;
+        return _programs[static_cast<std::size_t>(pass)].Id() != 0 ? pass : Pass::Any;
     GlProgram& rich = _programs[static_cast<std::size_t>(Pass::Rich)];
     if (rich.Id() == 0 && !_richFailed) {
         std::string error;
-        if (rich.Build("UI coin and sector", kVertex, kRichFragment, error)) {
+        if (rich.Build("UI coin and sector", kVertex, RichFragment(), error)) {
             _screenUniforms[static_cast<std::size_t>(Pass::Rich)] = rich.Uniform("uScreen");
         } else {
             _richFailed = true;
             Engine::Log::Error("UI: {}; coins and cut sectors are drawn as plain shapes", error);
         }
     }
-    return _richFailed ? Pass::Shape : Pass::Rich;
+    return _richFailed ? Pass::Any : Pass::Rich;
 }
 
 void UiRenderer::AddImage(const Engine::UiDrawItem& item, GlyphAtlas& atlas) {

@@ -50,7 +50,12 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
+    // Builds the one program that draws every kind of quad, which the first frame draws with: software
+    // GL builds each program again at its first draw, and the first frame should pay for one.
     bool Init(std::string& error);
+    // From the next draw on, each kind of quad gets the program of its own that draws it quicker
+    // (built now; a kind whose program does not build stays with the one program).
+    void DrawByKind();
     // The look of what is drawn from now on (UiStyle::Default() until one is set).
     void SetStyle(Engine::UiStyle style);
     const Engine::UiStyle& GetStyle() const { return _style; }
@@ -79,19 +84,20 @@ private:
 
     // The programs by the kind of quad; coins and cut sectors are rare, so theirs is built when the
     // first one is drawn.
-    enum class Pass { Glyph, Shape, Rich };
+    enum class Pass { Glyph, Shape, Rich, Any };
     struct Run {
         Pass pass;
         std::size_t first, count;
     };
-    static constexpr std::size_t kPasses = 3;
+    static constexpr std::size_t kPasses = 4;
     // The pass whose program draws `pass`'s quads, building it now if it is not yet; when it does not
     // build, that is reported once and its quads are drawn as plain shapes.
     Pass Ready(Pass pass);
 
     std::array<GlProgram, kPasses> _programs;
-    std::array<int, kPasses> _screenUniforms{-1, -1, -1};
+    std::array<int, kPasses> _screenUniforms{-1, -1, -1, -1};
     bool _richFailed = false;
+    bool _byKind = false;
     unsigned _vao = 0, _vbo = 0;
     glm::ivec2 _drawable{1};
     std::vector<Vertex> _vertices;

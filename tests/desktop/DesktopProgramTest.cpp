@@ -353,6 +353,32 @@ TEST_F(DesktopProgram, TheFirstFrameIsTheWholeLoadingScreenAndTheExitKeepsTheSav
               ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json"));
 }
 
+// The first frame is drawn by one program for every kind of UI quad, the frames after it by a program
+// per kind: the loading screen's still parts (the title with its shadow, the hairs of the bar) look the
+// same either way.
+TEST_F(DesktopProgram, TheLoadingScreenLooksTheSameDrawnByOneProgramOrByOnePerKind) {
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    const Outcome run = Start({"--fixed-step", "0.0166667", "--quit-after", "0.05", "--ads", "fill=0",
+                               "--screenshot-at", "0.01=" + (work / "one.bmp").string(), "--screenshot-at",
+                               "0.03=" + (work / "by-kind.bmp").string(), "--width", "540", "--height", "960"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    const auto one = LoadBmp(work / "one.bmp"), byKind = LoadBmp(work / "by-kind.bmp");
+    ASSERT_TRUE(one && byKind) << run.out;
+    std::size_t differing = 0, inked = 0;
+    for (const auto& [from, to] : {std::pair{glm::ivec2(40, 320), glm::ivec2(500, 410)},
+                                   std::pair{glm::ivec2(160, 540), glm::ivec2(460, 620)}})
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x) {
+                const glm::ivec3 a = one->At(x, y), b = byKind->At(x, y);
+                differing += Near(a, b, 2) ? 0 : 1;
+                inked += Near(a, {250, 219, 199}, 4) ? 0 : 1;
+            }
+    EXPECT_GT(inked, 10000u) << "the title and the hairs are drawn";
+    EXPECT_EQ(differing, 0u);
+}
+
 // The game scene in its window, at the start of the first level: the road under the tool is skin, and
 // the sky above the horizon is a gradient of the scene's looks, not the plain clear colour.
 TEST_F(DesktopProgram, TheRoadIsSkinUnderAGradedSky) {
