@@ -5,7 +5,6 @@
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/Runtime.hpp"
-#include "game/flow/GameManager.hpp"
 
 namespace Ostrel::Game::Player {
 
@@ -26,18 +25,6 @@ void SmoothFollow::DescribeFields(Engine::FieldVisitor& f) {
     f("heightDamping", heightDamping);
     f("rotationDamping", rotationDamping);
     f("lookAtSpeed", lookAtSpeed);
-    f("finishHorizontal", finishHorizontal);
-}
-
-void SmoothFollow::Start() {
-    if (Managers::GameManager* game = Managers::GameManager::Instance()) {
-        _subscriptions.Add(game->LevelLoadedEvent.Listen([this] { _atFinish = false; }));
-        _subscriptions.Add(game->RaceRoadEndEvent.Listen([this](float) { _atFinish = true; }));
-    }
-}
-
-void SmoothFollow::OnDestroy() {
-    _subscriptions.Clear();
 }
 
 void SmoothFollow::LateUpdate() {
@@ -48,8 +35,7 @@ void SmoothFollow::LateUpdate() {
     const glm::vec3 targetPosition = t.GetPosition();
     const glm::vec3 cameraPosition = self.GetPosition();
 
-    const float side = _atFinish ? finishHorizontal : horizontal;
-    const float x = Lerp(cameraPosition.x, targetPosition.x + side, heightDamping * dt);
+    const float x = Lerp(cameraPosition.x, targetPosition.x + horizontal, heightDamping * dt);
     const float yaw = LerpAngle(self.GetEulerAngles().y, t.GetEulerAngles().y, rotationDamping * dt);
     const float h = Lerp(cameraPosition.y, targetPosition.y + height, heightDamping * dt);
 

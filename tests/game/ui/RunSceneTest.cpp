@@ -25,7 +25,6 @@
 #include "game/player/FireworksController.hpp"
 #include "game/player/PlayerMoveController.hpp"
 #include "game/player/RaceWindow.hpp"
-#include "game/player/SmoothFollow.hpp"
 #include "game/ui/InGameWindow.hpp"
 #include "game/ui/StartWindowController.hpp"
 #include "game/ui/TutorialWindow.hpp"
@@ -165,21 +164,11 @@ TEST(RunScene, TheRaceCountsTapsOnItsButtonAndElsewhereAndTheHeadFadesInAfter) {
     EXPECT_FALSE(race->IsActiveWindow());
     s.platform.RunFor(*s.runtime, 1.0, 0.02);
     EXPECT_FLOAT_EQ(head->GetAlpha(), 1.0f);
-    // The camera swings in behind the tool for the final path, and back beside it at the next load.
-    auto* follow = s.Find<Ostrel::Game::Player::SmoothFollow>();
-    ASSERT_NE(follow, nullptr);
-    EXPECT_TRUE(follow->IsAtFinish());
-    EXPECT_LT(follow->finishHorizontal, follow->horizontal * 0.5f);
-    s.platform.RunFor(*s.runtime, 3.0, 0.02);
-    const float side =
-        follow->GetTransform().GetPosition().x - follow->target->GetTransform().GetPosition().x;
-    EXPECT_NEAR(side, follow->finishHorizontal, 0.1f);
 
     s.game->GameWin();
     s.runtime->FindObjectOfType<Ostrel::Game::Race::FireworksController>(true)->ShowFireworks(0.0f);
     s.runtime->FindObjectOfType<Ostrel::Managers::LoadingManager>()->LoadLevel();
     EXPECT_FLOAT_EQ(head->GetAlpha(), 0.0f);
-    EXPECT_FALSE(follow->IsAtFinish());
     auto* start = s.Find<Ostrel::UI::StartWindow::StartWindowController>();
     EXPECT_TRUE(start->IsActiveWindow());
     EXPECT_EQ(start->levelText->GetText(), "2");
