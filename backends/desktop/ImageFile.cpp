@@ -152,8 +152,11 @@ bool ImageFile::Save(const std::filesystem::path& file, const RgbImage& image, s
     }
     // A new file, renamed into place: never written through whatever had the name a moment before.
     std::string why;
+    Engine::AtomicWriteOptions options;
+    options.flush = false;  // a frame's picture: the game does not wait for the disk
     if (!Engine::WriteFileAtomically(
-            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why)) {
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why,
+            options)) {
         error = "cannot write " + file.string() + ": " + why;
         return false;
     }

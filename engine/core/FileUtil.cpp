@@ -201,7 +201,7 @@ int CreateFresh(const fs::path& temp, int& fd) {
 }
 
 // Writes `contents` to a new `temp` and flushes it to the disk; on failure the file is removed again.
-bool WriteAndFlush(const fs::path& temp, std::string_view contents, std::string* error) {
+bool WriteAndFlush(const fs::path& temp, std::string_view contents, std::string* error, bool flush = true) {
     auto fail = [&](FileOp op, int err, int fd) {
         if (fd >= 0) ::close(fd);
         if (op != FileOp::Open)
@@ -223,8 +223,12 @@ bool WriteAndFlush(const fs::path& temp, std::string_view contents, std::string*
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (const int e = InjectedFault(FileOp::Flush, temp)) return fail(FileOp::Flush, e, fd);
-    if (::fsync(fd) != 0) return fail(FileOp::Flush, errno, fd);
+    if (flush) {
+        if (const int e = InjectedFault(FileOp::Flush, temp))
+            return fail(FileOp::Flush, e, fd);
+        if (::fsync(fd) != 0)
+            return fail(FileOp::Flush, errno, fd);
+    }
     const int e = InjectedFault(FileOp::Close, temp);
     if (e != 0) {
         ::close(fd);
@@ -404,7 +408,8 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     const fs::path temp = file.string() + ".tmp";
-    if (!WriteAndFlush(temp, contents, error)) return false;
+    if (!WriteAndFlush(temp, contents, error, options.flush))
+        return false;
     struct stat current {};
     if (!options.backup.empty() && ::lstat(file.c_str(), &current) == 0) {
         std::string why;
@@ -419,7 +424,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
     }
     // The rename itself reaches the disk with the folder's entry.
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (InjectedFault(FileOp::SyncFolder, dir) == 0) {
+    if (options.flush && InjectedFault(FileOp::SyncFolder, dir) == 0) {
         const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
             ::fsync(dfd);

@@ -66,6 +66,9 @@ struct AtomicWriteOptions {
     // place. A backup that cannot be kept does not stop the write; `backupError` then says why.
     std::filesystem::path backup;
     std::string* backupError = nullptr;
+    // False: the new file is renamed into place without waiting for the disk (a screenshot, which a
+    // crash of the system may lose; the player's data is always flushed).
+    bool flush = true;
 };
 
 // Writes `contents` to a new file beside `file`, flushes it to the disk and renames it over `file`,
