@@ -8,6 +8,8 @@ namespace Engine {
 // One running game per private data folder: the lock file "trimline.lock" in the folder, locked
 // (flock) for as long as this object lives. The system lets go of the lock when the process ends,
 // however it ends, so a killed game never leaves a folder locked.
+// In a browser (the web build) flock does nothing and the folder is always held: the page keeps a
+// second tab of the game from saving with the browser's Web Locks.
 class FolderLock {
 public:
     static constexpr const char* FileName = "trimline.lock";

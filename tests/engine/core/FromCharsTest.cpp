@@ -29,17 +29,17 @@ const Case kDoubleCases[] = {
     {"12abc", 2, std::errc(), 12.0},
     {".5", 2, std::errc(), 0.5},
     {"5.", 2, std::errc(), 5.0},
-    {"1e", 1, std::errc(), 1.0},          // an exponent without digits is not part of the number
+    {"1e", 1, std::errc(), 1.0},  // an exponent without digits is not part of the number
     {"1e+", 1, std::errc(), 1.0},
     {"2E-2x", 4, std::errc(), 0.02},
-    {"0x1p3", 1, std::errc(), 0.0},       // no hexadecimal in the general format
+    {"0x1p3", 1, std::errc(), 0.0},  // no hexadecimal in the general format
     {"inf", 3, std::errc(), kInf},
     {"-Infinity", 9, std::errc(), -kInf},
     {"infinit", 3, std::errc(), kInf},
     {"nan", 3, std::errc(), NAN},
     {"nan(1_a)", 8, std::errc(), NAN},
-    {"nan(12", 3, std::errc(), NAN},      // a bracket left open is not taken
-    {"1e-310", 6, std::errc(), 1e-310},   // subnormal, still a value
+    {"nan(12", 3, std::errc(), NAN},     // a bracket left open is not taken
+    {"1e-310", 6, std::errc(), 1e-310},  // subnormal, still a value
     {"", 0, std::errc::invalid_argument, kLeft},
     {"  1", 0, std::errc::invalid_argument, kLeft},  // no leading space
     {"+1", 0, std::errc::invalid_argument, kLeft},   // no plus sign
@@ -78,17 +78,21 @@ void Check(const Case& c, Read read, const char* which) {
 // what the standard one takes; natively both run, so the two are held to one table.
 TEST(FromChars, DoublesReadAsTheStandardFormat) {
     for (const Case& c : kDoubleCases) {
-        Check<double>(c, [](const char* f, const char* l, double& v) { return FromChars(f, l, v); }, "FromChars");
-        Check<double>(c, [](const char* f, const char* l, double& v) { return FromCharsByStrtod(f, l, v); },
-                      "FromCharsByStrtod");
+        Check<double>(
+            c, [](const char* f, const char* l, double& v) { return FromChars(f, l, v); }, "FromChars");
+        Check<double>(
+            c, [](const char* f, const char* l, double& v) { return FromCharsByStrtod(f, l, v); },
+            "FromCharsByStrtod");
     }
 }
 
 TEST(FromChars, FloatsReadAsTheStandardFormat) {
     for (const Case& c : kFloatCases) {
-        Check<float>(c, [](const char* f, const char* l, float& v) { return FromChars(f, l, v); }, "FromChars");
-        Check<float>(c, [](const char* f, const char* l, float& v) { return FromCharsByStrtod(f, l, v); },
-                     "FromCharsByStrtod");
+        Check<float>(
+            c, [](const char* f, const char* l, float& v) { return FromChars(f, l, v); }, "FromChars");
+        Check<float>(
+            c, [](const char* f, const char* l, float& v) { return FromCharsByStrtod(f, l, v); },
+            "FromCharsByStrtod");
     }
 }
 
