@@ -58,6 +58,10 @@ if(_pugixml_dirs)
   list(GET _pugixml_dirs 0 _pugixml_default)
 endif()
 set(TRIMLINE_PUGIXML_SOURCE_DIR "${_pugixml_default}" CACHE PATH "pugixml's src folder for the web build")
+# A configure run before the source was unpacked must not keep its empty answer.
+if(NOT EXISTS "${TRIMLINE_PUGIXML_SOURCE_DIR}/pugixml.cpp" AND _pugixml_default)
+  set(TRIMLINE_PUGIXML_SOURCE_DIR "${_pugixml_default}" CACHE PATH "pugixml's src folder for the web build" FORCE)
+endif()
 if(NOT EXISTS "${TRIMLINE_PUGIXML_SOURCE_DIR}/pugixml.cpp")
   message(FATAL_ERROR "web build: pugixml's source is not in build/deps/; run scripts/install-deps.sh "
                       "(it unpacks Debian's pugixml source package there) or set TRIMLINE_PUGIXML_SOURCE_DIR")
