@@ -91,24 +91,24 @@ TEST(WriteReport, MalformedResultsAreRefusedNamingFileAndLine) {
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 0, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new\"}]}",
-                  "meta.json: field \"skinPrice\" is 0; expected 1 or more"},
+                  "meta.json:1: field \"skinPrice\" is 0; expected 1 or more"},
              Case{
                  "meta.json", 0,
                  "{\"careersPerProfile\": 2, \"skinPrice\": \"100\", \"skinsTotal\": 3, \"levelsInData\": 3, "
                  "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new\"}]}",
-                 "meta.json: field \"skinPrice\" is \"100\"; expected an integer"},
+                 "meta.json:1: field \"skinPrice\" is \"100\"; expected an integer"},
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": []}",
-                  "meta.json: field \"profiles\" is []; expected a list of one profile or more"},
+                  "meta.json:1: field \"profiles\" is []; expected a list of 1 to 100 profiles"},
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new\"}, {\"name\": \"new\"}]}",
-                  "meta.json: profiles[1].name \"new\" comes twice"},
+                  "meta.json:1: profiles[1].name \"new\" comes twice"},
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new player\"}]}",
-                  "meta.json: profiles[0].name is \"new player\"; expected letters, digits, _ and - only"},
+                  "meta.json:1: profiles[0].name is \"new player\"; expected 1 to 40 letters, digits, _ and - only"},
          }) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line) + ": " + c.text);
         ResultsFolder folder;
