@@ -74,8 +74,8 @@ TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
         const char* says;
     };
     const Case cases[] = {
-        {"{\"profiles\": [", "not JSON"},
-        {"{\"profiles\": []}", "\"profiles\" must be a list of at least one profile"},
+        {"{\"profiles\": [", "not valid JSON"},
+        {"{\"profiles\": []}", "\"profiles\" must be a list of 1 to 100 profiles"},
         {"{\"players\": [{\"name\": \"a\", \"skill\": 1}]}", "\"profiles\" must be a list"},
         {"{\"profiles\": [{\"skill\": 1}]}", "profile 1: \"name\" is missing"},
         {"{\"profiles\": [{\"name\": \"a b\", \"skill\": 1}]}", "\"name\" is \"a b\""},
@@ -98,7 +98,9 @@ TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
         SCOPED_TRACE(c.text);
         std::string error;
         EXPECT_FALSE(Sim::ParseProfiles(c.text, "players.json", error));
-        EXPECT_NE(error.find("players.json: "), std::string::npos) << error;
+        // The line where the text has the place; a field that is not there has none.
+        const bool placed = std::string(c.text).find("profiles") != std::string::npos;
+        EXPECT_EQ(error.rfind(placed ? "players.json:1: " : "players.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
@@ -116,7 +118,7 @@ TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
     };
     const Case cases[] = {
         {{"--profiles", (t.path / "bad.json").string(), "--out", out},
-         "bad.json: profile \"a\": \"skill\" is 7"},
+         "bad.json:1: profile \"a\": \"skill\" is 7"},
         {{"--profiles", (t.path / "none.json").string(), "--out", out}, "none.json: cannot be read"},
         {{"--profiles", good, "--out", out, "--data", (t.path / "empty-data").string()}, "cannot be played"},
         {{"--profiles", good, "--out", out, "--shard", "3/2"}, "--shard \"3/2\" must be K/N"},
@@ -215,7 +217,7 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
         {{"a1", "a1"}, "shard 1/2 is given twice"},
         {{"a1"}, "the parts lack shard 2/2"},
         {{"a1", "b2"}, "of another run"},
-        {{"a1", "torn"}, "attempts.csv:2: 3 cells where the header has 17"},
+        {{"a1", "torn"}, "attempts.csv:2: 3 fields; expected 17"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -25,7 +25,6 @@ constexpr std::size_t kMaxMetaBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxLineBytes = 4096;
 // The longest text fields of meta.json.
 constexpr std::size_t kMaxNameBytes = 40;
-constexpr std::size_t kMaxLabelBytes = 200;
 constexpr std::size_t kMaxPathBytes = 4096;
 
 [[noreturn]] void Fail(const std::string& file, long line, const std::string& what) {

@@ -34,6 +34,8 @@ inline constexpr std::int64_t kMaxSectors = 10'000;
 // Seconds of play, and the race bonus: a career of every attempt it may have, each as long as the
 // game lets a level stall, stays well below this.
 inline constexpr double kMaxReal = 1e9;
+// A profile's label, for people.
+inline constexpr std::size_t kMaxLabelBytes = 200;
 // Parts of one run (--shard K/N): far more than there are machines to share it.
 inline constexpr int kMaxShards = 10'000;
 
