@@ -151,7 +151,13 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         return 2;
     }
     RunSummary result;
-    if (!Run(run, writer, result, error) || !writer.Commit(meta, error)) {
+    const auto take = [&](const CareerResult& career) {
+        for (const AttemptRecord& a : career.attempts)
+            if (!writer.AddAttempt(a, error))
+                return false;
+        return writer.AddCareer(career.career, error);
+    };
+    if (!Run(run, take, result) || !writer.Commit(meta, error)) {
         std::fprintf(stderr, "trimline-sim: %s; the folder keeps what it held before\n", error.c_str());
         return 2;
     }

@@ -45,7 +45,7 @@ void DrawProgress(std::size_t done, std::size_t total, long plays, double elapse
 
 }  // namespace
 
-bool Run(const RunSettings& s, ResultsWriter& writer, RunSummary& summary, std::string& error) {
+bool Run(const RunSettings& s, const CareerSink& take, RunSummary& summary) {
     const auto started = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -106,12 +106,11 @@ bool Run(const RunSettings& s, ResultsWriter& writer, RunSummary& summary, std::
                     DrawProgress(done, total, plays.load(), elapsed());
                 changed.wait_for(lock, std::chrono::milliseconds(250));
             }
+            summary.mostWaiting = std::max(summary.mostWaiting, ready.size());
             auto node = ready.extract(written);
             result = std::move(node.mapped());
         }
-        for (const AttemptRecord& a : result.attempts)
-            ok = ok && writer.AddAttempt(a, error);
-        ok = ok && writer.AddCareer(result.career, error);
+        ok = take(result);
         summary.plays += static_cast<long>(result.attempts.size());
         ++summary.careers;
         {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,17 @@ struct RunSummary {
     std::size_t careers = 0;
     long plays = 0;
     double wallSeconds = 0.0;
+    // The most careers that were played and held in memory at once, waiting for one before them.
+    std::size_t mostWaiting = 0;
 };
 
-// Plays every career of this shard, spread over the threads, and hands each career's rows to `writer`
-// as soon as it and every career before it have ended: in the order of the profiles, then career,
-// then attempt, whatever the threads. Only a few careers per thread wait in memory, however many are
-// played. False (with `error` set) when the writer fails; the run stops there.
-bool Run(const RunSettings& settings, ResultsWriter& writer, RunSummary& summary, std::string& error);
+// Plays every career of this shard, spread over the threads, and hands each to `take` (on the calling
+// thread) as soon as it and every career before it have ended: in the order of the profiles, then
+// career, whatever the threads. No more than a few careers per thread are played ahead of the next to
+// be taken, so memory stays flat however many careers there are. When `take` returns false the run
+// stops there and so does Run.
+using CareerSink = std::function<bool(const CareerResult&)>;
+bool Run(const RunSettings& settings, const CareerSink& take, RunSummary& summary);
 
 // Joins shard folders into `out` (rows ordered by profile, career, attempt), reading every part one row
 // at a time. The parts must come from the same run (seed, careers, data, profiles) and be distinct

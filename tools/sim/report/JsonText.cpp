@@ -112,7 +112,12 @@ bool Scan(std::string_view text, JsonFault& fault, JsonLines* lines) {
         } else if (c == '[' || c == '{') {
             valueStarts();
             if (stack.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
-                fault = {line, place(), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+                // Named by the last key on the way in: the lists below it make the place as long as it is
+                // deep.
+                std::string where = place();
+                const std::size_t key = where.rfind('.');
+                where = where.substr(0, where.find('[', key == std::string::npos ? 0 : key));
+                fault = {line, Cut(where, 100), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
                 return false;
             }
             Frame frame;
