@@ -51,7 +51,7 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     int careers = 200;
     std::string out;
     std::string data = defaultData;
-    std::uint64_t seed = 1;
+    std::string seedText = "1";
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int threads = cores;
     int maxLevels = 60;
@@ -61,7 +61,7 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     app.add_option("--careers", careers, "Careers per profile (default 200)")->check(CLI::Range(1, static_cast<int>(kMaxCareers)));
     app.add_option("--out", out, "Folder for the results and the report")->required();
     app.add_option("--data", data, "Designer data folder")->check(CLI::ExistingDirectory);
-    app.add_option("--seed", seed, "Seed of the whole run");
+    app.add_option("--seed", seedText, "Seed of the whole run (a whole number from 0 to 2^64-1)");
     app.add_option("--threads", threads, "Threads (default: every core)")->check(CLI::Range(1, 1024));
     app.add_option("--max-levels", maxLevels, "A career ends at this many levels won (default 60)")
         ->check(CLI::Range(1, static_cast<int>(kMaxLevels)));
@@ -99,6 +99,19 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         return Report(mergeOut, open);
     }
 
+    // Digits only: a sign or a number past 64 bits is refused, never wrapped round to another seed.
+    std::uint64_t seed = 0;
+    {
+        const char* begin = seedText.data();
+        const char* end = begin + seedText.size();
+        const auto [ptr, ec] = std::from_chars(begin, end, seed);
+        if (seedText.empty() || seedText.front() < '0' || seedText.front() > '9' || ec != std::errc() ||
+            ptr != end) {
+            std::fprintf(stderr, "trimline-sim: --seed \"%s\" must be a whole number from 0 to %llu\n",
+                         seedText.c_str(), static_cast<unsigned long long>(UINT64_MAX));
+            return 1;
+        }
+    }
     const auto shard = ParseShard(shardText);
     if (!shard) {
         std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N <= %d\n",

@@ -17,7 +17,7 @@ namespace Sim {
 namespace {
 
 // A table's buffer goes to the disk once it holds this much.
-constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+constexpr std::size_t kFlushBytes = std::size_t{64} << 10;
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> out;

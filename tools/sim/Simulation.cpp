@@ -65,7 +65,7 @@ bool Run(const RunSettings& s, const CareerSink& take, RunSummary& summary) {
     std::condition_variable changed;
     std::map<std::size_t, CareerResult> ready;  // played, waiting for the careers before them
     std::size_t next = 0;                       // the next job to be played
-    std::size_t written = 0;                    // jobs written
+    std::size_t written = 0;                    // jobs handed to `take`
     std::size_t done = 0;                       // jobs played
     bool stop = false;
     std::atomic<long> plays{0};
@@ -97,13 +97,17 @@ bool Run(const RunSettings& s, const CareerSink& take, RunSummary& summary) {
 
     bool ok = true;
     summary = RunSummary{};
+    double drawn = -1.0;
     while (written < total) {
         CareerResult result;
         {
             std::unique_lock lock(mutex);
             while (!ready.contains(written)) {
-                if (s.progress)
-                    DrawProgress(done, total, plays.load(), elapsed());
+                // Four times a second, however often the careers end.
+                if (s.progress && elapsed() - drawn >= 0.25) {
+                    drawn = elapsed();
+                    DrawProgress(done, total, plays.load(), drawn);
+                }
                 changed.wait_for(lock, std::chrono::milliseconds(250));
             }
             summary.mostWaiting = std::max(summary.mostWaiting, ready.size());

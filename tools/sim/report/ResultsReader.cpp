@@ -316,6 +316,8 @@ private:
     std::pair<int, std::int64_t> _last{0, 0};
 };
 
+RunMeta ReadMetaFields(std::string_view text, const std::string& name);
+
 }  // namespace
 
 std::optional<Shard> ParseShard(std::string_view text) {
@@ -345,6 +347,18 @@ RunMeta ReadRunMeta(const std::filesystem::path& path) {
 }
 
 RunMeta ParseRunMeta(std::string_view text, const std::string& name) {
+    try {
+        return ReadMetaFields(text, name);
+    } catch (const nlohmann::json::exception& e) {
+        // The field checks leave nlohmann nothing to throw on; should something slip by, it is a refusal all
+        // the same.
+        Fail(name, 0, std::string("cannot be read: ") + e.what());
+    }
+}
+
+namespace {
+
+RunMeta ReadMetaFields(std::string_view text, const std::string& name) {
     JsonFault fault;
     JsonLines lines;
     const std::optional<nlohmann::json> parsed = ParseJsonText(text, fault, &lines);
@@ -443,6 +457,8 @@ RunMeta ParseRunMeta(std::string_view text, const std::string& name) {
     }
     return meta;
 }
+
+}  // namespace
 
 struct AttemptReader::State {
     State(const std::filesystem::path& path, const RunMeta& run)
