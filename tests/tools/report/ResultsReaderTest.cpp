@@ -157,7 +157,7 @@ TEST(WriteReport, MissingFilesAreNamed) {
 }
 
 // The data segment of this process now, from /proc (VmData, in bytes).
-long DataBytes() {
+[[maybe_unused]] long DataBytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmData:", 0) == 0) {
