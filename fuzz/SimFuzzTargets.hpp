@@ -137,7 +137,8 @@ inline Outcome Merge(std::string_view bytes, const FuzzSupport::Scratch& scratch
         if (!Sim::Merge(again, {merged}, why)) {
             out.fault = "what merge wrote is refused by merge: " + why;
         } else {
-            for (const char* file : {"meta.json", "attempts.csv", "careers.csv", "attempts.jsonl", "careers.jsonl"}) {
+            for (const char* file :
+                 {"meta.json", "attempts.csv", "careers.csv", "attempts.jsonl", "careers.jsonl"}) {
                 std::ifstream x(merged / file, std::ios::binary), y(again / file, std::ios::binary);
                 const std::string left((std::istreambuf_iterator<char>(x)), {});
                 const std::string right((std::istreambuf_iterator<char>(y)), {});
@@ -149,7 +150,8 @@ inline Outcome Merge(std::string_view bytes, const FuzzSupport::Scratch& scratch
                 std::ifstream in(merged / file, std::ios::binary);
                 for (std::string line; std::getline(in, line);) {
                     if (!nlohmann::json::accept(line))
-                        out.fault = std::string(file) + " has a line that is not JSON: " + line.substr(0, 200);
+                        out.fault =
+                            std::string(file) + " has a line that is not JSON: " + line.substr(0, 200);
                 }
             }
         }

@@ -58,7 +58,8 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     std::string shardText = "1/1";
     bool open = false;
     app.add_option("--profiles", profilesFile, "Player profiles (data/sim/profiles.json)")->required();
-    app.add_option("--careers", careers, "Careers per profile (default 200)")->check(CLI::Range(1, static_cast<int>(kMaxCareers)));
+    app.add_option("--careers", careers, "Careers per profile (default 200)")
+        ->check(CLI::Range(1, static_cast<int>(kMaxCareers)));
     app.add_option("--out", out, "Folder for the results and the report")->required();
     app.add_option("--data", data, "Designer data folder")->check(CLI::ExistingDirectory);
     app.add_option("--seed", seedText, "Seed of the whole run (a whole number from 0 to 2^64-1)");
@@ -171,7 +172,7 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         return writer.AddCareer(career.career, error);
     };
     if (!Run(run, take, result) || !writer.Commit(meta, error)) {
-        std::fprintf(stderr, "trimline-sim: %s; the folder keeps what it held before\n", error.c_str());
+        std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
         return 2;
     }
     std::printf(

@@ -20,7 +20,8 @@ using Shop = Ostrel::Autoplay::BotSettings::Shop;
 
 // A fault of one profile, and the field it is in (empty for the profile as a whole).
 struct Fault : std::runtime_error {
-    Fault(std::string what, std::string key = {}) : std::runtime_error(std::move(what)), field(std::move(key)) {}
+    Fault(std::string what, std::string key = {})
+        : std::runtime_error(std::move(what)), field(std::move(key)) {}
     std::string field;
 };
 
@@ -61,9 +62,9 @@ Profile ReadOne(const Json& p) {
         throw Fault("\"name\" is missing or not a text", "name");
     out.name = p.at("name").get<std::string>();
     if (!IsName(out.name))
-        throw Fault(fmt::format("\"name\" is {}; it takes 1 to 40 letters, digits, '_' or '-'",
-                                ShortText(out.name)),
-                    "name");
+        throw Fault(
+            fmt::format("\"name\" is {}; it takes 1 to 40 letters, digits, '_' or '-'", ShortText(out.name)),
+            "name");
     if (p.contains("label")) {
         if (!p.at("label").is_string())
             throw Fault("\"label\" must be a text", "label");
@@ -132,11 +133,11 @@ std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const
             const long line = f && !f->field.empty() && lines.Of(place + "." + f->field) > 0
                                   ? lines.Of(place + "." + f->field)
                                   : lines.Of(place);
-            const std::string who =
-                list[i].is_object() && list[i].contains("name") && list[i].at("name").is_string() &&
-                        IsName(list[i].at("name").get<std::string>())
-                    ? fmt::format("profile \"{}\"", list[i].at("name").get<std::string>())
-                    : fmt::format("profile {}", i + 1);
+            const std::string who = list[i].is_object() && list[i].contains("name") &&
+                                            list[i].at("name").is_string() &&
+                                            IsName(list[i].at("name").get<std::string>())
+                                        ? fmt::format("profile \"{}\"", list[i].at("name").get<std::string>())
+                                        : fmt::format("profile {}", i + 1);
             error = fmt::format("{}: {}: {}", at(line), who, e.what());
             return std::nullopt;
         }

@@ -10,11 +10,12 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/FileUtil.hpp"
-
 namespace Sim {
 
 namespace {
+
+// Said of every fault before the new files take the old ones' places.
+constexpr const char* kKept = "; the folder keeps what it held before";
 
 // A table's buffer goes to the disk once it holds this much.
 constexpr std::size_t kFlushBytes = std::size_t{64} << 10;
@@ -210,6 +211,27 @@ void ResultsWriter::Discard() {
     _open = false;
 }
 
+// A name of its own beside the file, made here and never through a link someone left there.
+bool ResultsWriter::OpenNew(NewFile& f, const std::string& name, std::string& error) {
+    static std::atomic<unsigned> counter{0};
+    f.target = _folder / name;
+    f.pending.clear();
+    for (int tries = 0; f.fd < 0 && tries < 100; ++tries) {
+        const std::filesystem::path temp =
+            _folder / fmt::format(".{}.new-{}-{}", name, static_cast<long>(::getpid()), counter++);
+        f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (f.fd >= 0)
+            f.temp = temp;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (f.fd < 0) {
+        error = fmt::format("{}: cannot be written: {}{}", f.target.string(), Errno(errno), kKept);
+        return false;
+    }
+    return true;
+}
+
 bool ResultsWriter::Open(const std::filesystem::path& folder, std::string& error) {
     Discard();
     _error.clear();
@@ -221,25 +243,10 @@ bool ResultsWriter::Open(const std::filesystem::path& folder, std::string& error
                             ec ? ec.message() : std::string("not a folder"));
         return false;
     }
-    static std::atomic<unsigned> counter{0};
     const Table* tables[] = {&AttemptsTable(), &AttemptsTable(), &CareersTable(), &CareersTable()};
     for (int i = 0; i < 4; ++i) {
         NewFile& f = _files[i];
-        const std::string name = std::string(tables[i]->stem) + (i % 2 == 0 ? ".csv" : ".jsonl");
-        f.target = folder / name;
-        f.pending.clear();
-        // A name of its own beside the file, made here and never through a link someone left there.
-        for (int tries = 0; f.fd < 0 && tries < 100; ++tries) {
-            const std::filesystem::path temp =
-                folder / fmt::format(".{}.new-{}-{}", name, static_cast<long>(::getpid()), counter++);
-            f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (f.fd >= 0)
-                f.temp = temp;
-            else if (errno != EEXIST)
-                break;
-        }
-        if (f.fd < 0) {
-            error = fmt::format("{}: cannot be written: {}", f.target.string(), Errno(errno));
+        if (!OpenNew(f, std::string(tables[i]->stem) + (i % 2 == 0 ? ".csv" : ".jsonl"), error)) {
             Discard();
             return false;
         }
@@ -250,7 +257,7 @@ bool ResultsWriter::Open(const std::filesystem::path& folder, std::string& error
             return false;
         }
         if (::fsync(f.fd) != 0) {
-            error = fmt::format("{}: cannot be written: {}", f.target.string(), Errno(errno));
+            error = fmt::format("{}: cannot be written: {}{}", f.target.string(), Errno(errno), kKept);
             Discard();
             return false;
         }
@@ -271,8 +278,8 @@ bool ResultsWriter::Flush(NewFile& file) {
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            _error = fmt::format("{}: cannot be written: {}", file.target.string(),
-                                 Errno(wrote < 0 ? errno : ENOSPC));
+            _error = fmt::format("{}: cannot be written: {}{}", file.target.string(),
+                                 Errno(wrote < 0 ? errno : ENOSPC), kKept);
             return false;
         }
         at += static_cast<std::size_t>(wrote);
@@ -314,6 +321,12 @@ bool ResultsWriter::Commit(const Meta& meta, std::string& error) {
         error = _error.empty() ? std::string("the results folder is not open") : _error;
         return false;
     }
+    if (!OpenNew(_files[4], "meta.json", error) || !Append(_files[4], MetaJson(meta))) {
+        if (error.empty())
+            error = _error;
+        Discard();
+        return false;
+    }
     for (NewFile& f : _files) {
         if (!Flush(f)) {
             error = _error;
@@ -323,24 +336,26 @@ bool ResultsWriter::Commit(const Meta& meta, std::string& error) {
         const int fd = f.fd;
         f.fd = -1;
         if (::fsync(fd) != 0 || ::close(fd) != 0) {
-            error = fmt::format("{}: cannot be written: {}", f.target.string(), Errno(errno));
+            error = fmt::format("{}: cannot be written: {}{}", f.target.string(), Errno(errno), kKept);
             Discard();
             return false;
         }
     }
+    // Everything is on the disk; each rename puts one whole file in place of the old one.
+    bool first = true;
     for (NewFile& f : _files) {
         if (::rename(f.temp.c_str(), f.target.c_str()) != 0) {
-            error = fmt::format("{}: cannot be written: {}", f.target.string(), Errno(errno));
+            error = fmt::format("{}: cannot be put in place: {}{}", f.target.string(), Errno(errno),
+                                first ? kKept : "; the folder holds new and old files, run again");
             Discard();
             return false;
         }
         f.temp.clear();
+        first = false;
     }
     _open = false;
-    SyncFolder(_folder);
-    std::string why;
-    if (!Engine::WriteFileAtomically(_folder / "meta.json", MetaJson(meta), &why)) {
-        error = fmt::format("{}: cannot be written: {}", (_folder / "meta.json").string(), why);
+    if (!SyncFolder(_folder)) {
+        error = fmt::format("{}: cannot be synced to the disk: {}", _folder.string(), Errno(errno));
         return false;
     }
     return true;

@@ -99,7 +99,8 @@ public:
     // Appends rows; false (and `error` set) once a write has failed, which every later call repeats.
     bool AddAttempt(const AttemptRecord& row, std::string& error);
     bool AddCareer(const CareerRecord& row, std::string& error);
-    // Flushes and syncs the tables, renames them over the old ones and writes meta.json.
+    // Writes meta.json beside the tables as a new file too, flushes and syncs them all, and only then
+    // renames each over the old one.
     bool Commit(const Meta& meta, std::string& error);
 
 private:
@@ -109,13 +110,14 @@ private:
         int fd = -1;
         std::string pending;
     };
+    bool OpenNew(NewFile& file, const std::string& name, std::string& error);
     bool Append(NewFile& file, std::string_view text);
     bool Flush(NewFile& file);
     void Discard();
 
     std::filesystem::path _folder;
-    // attempts.csv, attempts.jsonl, careers.csv, careers.jsonl
-    NewFile _files[4];
+    // attempts.csv, attempts.jsonl, careers.csv, careers.jsonl, and meta.json once the rows are in
+    NewFile _files[5];
     bool _open = false;
     std::string _error;
 };

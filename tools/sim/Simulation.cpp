@@ -57,8 +57,8 @@ bool Run(const RunSettings& s, const CareerSink& take, RunSummary& summary) {
     const auto shards = static_cast<std::size_t>(s.shards);
     const std::size_t perProfile = careers > first ? (careers - first + shards - 1) / shards : 0;
     const std::size_t total = perProfile * s.profiles.size();
-    const std::size_t threads =
-        std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(std::max(s.threads, 1)), total));
+    const std::size_t threads = std::max<std::size_t>(
+        1, std::min<std::size_t>(static_cast<std::size_t>(std::max(s.threads, 1)), total));
     const std::size_t ahead = kAheadPerThread * threads;
 
     std::mutex mutex;
@@ -230,7 +230,8 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
                 return false;
             }
             part.shard = *shard;
-            if (!parts.empty() && (!SameRun(parts.front().meta, part.meta) || part.shard.n != parts.front().shard.n)) {
+            if (!parts.empty() &&
+                (!SameRun(parts.front().meta, part.meta) || part.shard.n != parts.front().shard.n)) {
                 error = fmt::format(
                     "{}: this part is of another run than {} (seed, careers, data, profiles, "
                     "levels or shard count differ)",
@@ -238,7 +239,8 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
                 return false;
             }
             if (!shardsSeen.insert(part.shard.k).second) {
-                error = fmt::format("{}: shard {}/{} is given twice", folder.string(), part.shard.k, part.shard.n);
+                error = fmt::format("{}: shard {}/{} is given twice", folder.string(), part.shard.k,
+                                    part.shard.n);
                 return false;
             }
             parts.push_back(std::move(part));
@@ -260,8 +262,8 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
                 ++count;
             }
         }
-        error = missing > count ? fmt::format("merge: the parts lack {} shards: {} and {} more", missing, named,
-                                              missing - count)
+        error = missing > count ? fmt::format("merge: the parts lack {} shards: {} and {} more", missing,
+                                              named, missing - count)
                                 : fmt::format("merge: the parts lack shard {}", named);
         return false;
     }
@@ -276,9 +278,10 @@ bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::
                                                    [&](const AttemptRow& row, const RunMeta& meta) {
                                                        return writer.AddAttempt(ToRecord(row, meta), error);
                                                    }) ||
-            !MergeTable<CareerReader, CareerRow>(parts, "careers.csv", [&](const CareerRow& row, const RunMeta& meta) {
-                return writer.AddCareer(ToRecord(row, meta), error);
-            }))
+            !MergeTable<CareerReader, CareerRow>(parts, "careers.csv",
+                                                 [&](const CareerRow& row, const RunMeta& meta) {
+                                                     return writer.AddCareer(ToRecord(row, meta), error);
+                                                 }))
             return false;
     } catch (const ResultsFault& e) {
         error = e.what();

@@ -48,7 +48,8 @@ TEST(SpreadOf, MedianAndQuartilesInterpolateBetweenSortedValues) {
 // The tally keeps how often each value comes, and gives the very figures SpreadOf gives for the
 // values themselves: the report of a run is the same whether its rows were held or tallied.
 TEST(Tally, GivesTheSpreadOfTheValuesItCounted) {
-    std::vector<std::vector<double>> sets = {{}, {7}, {3, 1, 2}, {4, 1, 3, 2}, {10, 10, 10, 70}, {0.1, 0.2, 0.1}};
+    std::vector<std::vector<double>> sets = {
+        {}, {7}, {3, 1, 2}, {4, 1, 3, 2}, {10, 10, 10, 70}, {0.1, 0.2, 0.1}};
     std::uint64_t x = 12345;
     for (const std::size_t size : {5u, 64u, 1001u}) {
         std::vector<double> values;

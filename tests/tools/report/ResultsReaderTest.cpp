@@ -112,7 +112,8 @@ TEST(WriteReport, MalformedResultsAreRefusedNamingFileAndLine) {
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new player\"}]}",
-                  "meta.json:1: profiles[0].name is \"new player\"; expected 1 to 40 letters, digits, _ and - only"},
+                  "meta.json:1: profiles[0].name is \"new player\"; expected 1 to 40 letters, digits, _ and "
+                  "- only"},
          }) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line) + ": " + c.text);
         ResultsFolder folder;

@@ -41,9 +41,9 @@ struct Case {
     const char* what;
     const char* file;
     Kind kind;
-    int line;          // Line: the line of `file` that `text` takes
-    std::string text;  // Line, Whole
-    std::string says;  // after "<folder>/"
+    int line;                    // Line: the line of `file` that `text` takes
+    std::string text;            // Line, Whole
+    std::string says;            // after "<folder>/"
     std::string mergeSays = {};  // when merge stops at another fault first; else `says`
 };
 
@@ -70,7 +70,8 @@ std::vector<Case> Cases() {
         {"a label that is not UTF-8", "meta.json", Kind::Line, 13, "      \"label\": \"New \xff\xfe player\"",
          "meta.json:13: not valid JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 "
          "byte"},
-        {"a megabyte of data path", "meta.json", Kind::Line, 6, "  \"data\": \"" + std::string(1000000, 'a') + "\",",
+        {"a megabyte of data path", "meta.json", Kind::Line, 6,
+         "  \"data\": \"" + std::string(1000000, 'a') + "\",",
          "meta.json:6: field \"data\" is \"" + std::string(39, 'a') + "...; expected at most 4096 bytes"},
         {"more than a mebibyte", "meta.json", Kind::Whole, 0,
          std::string(1100000, ' ') + ReadText(ReportTests::kSmallResults / "meta.json"),
@@ -86,7 +87,8 @@ std::vector<Case> Cases() {
         {"coins past int64", "attempts.csv", Kind::Line, 2,
          "new,0,1,1,win,-1,5,45,3,3,10,40,99999999999999999999,1,1,32.5,69.5",
          "attempts.csv:2: coins_total is \"99999999999999999999\"; expected at most 2147483647"},
-        {"coins at the end near 2^63", "careers.csv", Kind::Line, 2, "new,0,1000,4,7,9223372036854775807,3,4,348.75,4,348.75",
+        {"coins at the end near 2^63", "careers.csv", Kind::Line, 2,
+         "new,0,1000,4,7,9223372036854775807,3,4,348.75,4,348.75",
          "careers.csv:2: coins_end is \"9223372036854775807\"; expected at most 2147483647"},
         {"an attempt at level 2^63-1", "attempts.csv", Kind::Line, 2,
          "new,0,9223372036854775807,1,win,-1,5,45,3,3,10,40,40,1,1,32.5,69.5",
@@ -112,16 +114,20 @@ std::vector<Case> Cases() {
         {"a quote in a word cell", "attempts.csv", Kind::Line, 2,
          "new,0,1,1,win\",-1,5,45,3,3,10,40,40,1,1,32.5,69.5",
          "attempts.csv:2: result is \"win\"\"; expected win or defeat"},
-        {"a number in hex", "attempts.csv", Kind::Line, 2, "new,0,1,1,win,-1,5,0x2d,3,3,10,40,40,1,1,32.5,69.5",
+        {"a number in hex", "attempts.csv", Kind::Line, 2,
+         "new,0,1,1,win,-1,5,0x2d,3,3,10,40,40,1,1,32.5,69.5",
          "attempts.csv:2: hairs_shaved is \"0x2d\"; expected an integer"},
-        {"a number with a sign", "attempts.csv", Kind::Line, 2, "new,0,1,1,win,-1,5,+45,3,3,10,40,40,1,1,32.5,69.5",
+        {"a number with a sign", "attempts.csv", Kind::Line, 2,
+         "new,0,1,1,win,-1,5,+45,3,3,10,40,40,1,1,32.5,69.5",
          "attempts.csv:2: hairs_shaved is \"+45\"; expected an integer"},
-        {"a seed past 64 bits", "careers.csv", Kind::Line, 2, "new,0,18446744073709551616,4,7,20,3,4,348.75,4,348.75",
+        {"a seed past 64 bits", "careers.csv", Kind::Line, 2,
+         "new,0,18446744073709551616,4,7,20,3,4,348.75,4,348.75",
          "careers.csv:2: seed is \"18446744073709551616\"; expected a whole number from 0 to "
          "18446744073709551615"},
         {"a career out of order", "attempts.csv", Kind::Line, 2,
          "new,1,1,1,win,-1,5,45,3,3,10,30,30,1,0,32.5,38.5",
-         "attempts.csv:3: career 0 of \"new\" comes after career 1 of \"new\"; the rows go by the profiles of "
+         "attempts.csv:3: career 0 of \"new\" comes after career 1 of \"new\"; the rows go by the profiles "
+         "of "
          "meta.json in order, then by career"},
         {"a profile out of order", "careers.csv", Kind::Line, 2, "casual,0,1100,4,6,30,3,4,291.5,3,291.5",
          "careers.csv:3: career 1 of \"new\" comes after career 0 of \"casual\""},
@@ -168,8 +174,7 @@ TEST(CraftedResultsFolders, AreRefusedByTheReportAndMergeWithFileLineAndField) {
         const fs::path out = folder.Path().string() + "-merged";
         std::string mergeError;
         EXPECT_FALSE(Sim::Merge(out, {folder.Path()}, mergeError));
-        const std::string mergeSays =
-            c.mergeSays.empty() ? (folder.Path() / c.says).string() : c.mergeSays;
+        const std::string mergeSays = c.mergeSays.empty() ? (folder.Path() / c.says).string() : c.mergeSays;
         EXPECT_NE(mergeError.find(mergeSays), std::string::npos) << mergeError;
         EXPECT_LT(mergeError.size(), folder.Path().string().size() + 300) << mergeError.substr(0, 300);
         // Nothing of the folder was written again: no table, and no new file left beside one.

@@ -30,11 +30,10 @@ TEST(SimFuzzSeeds, PassTheHarnessChecksAndTheValidOnesAreTaken) {
             const std::string name = entry.path().filename().string();
             SCOPED_TRACE(std::string(harness) + "/" + name);
             const std::string bytes = Bytes(entry.path());
-            const SimFuzzTargets::Outcome out = std::string(harness) == "sim_profiles"
-                                                    ? SimFuzzTargets::Profiles(bytes)
-                                                : std::string(harness) == "sim_results"
-                                                    ? SimFuzzTargets::Results(bytes, scratch)
-                                                    : SimFuzzTargets::Merge(bytes, scratch);
+            const SimFuzzTargets::Outcome out =
+                std::string(harness) == "sim_profiles"  ? SimFuzzTargets::Profiles(bytes)
+                : std::string(harness) == "sim_results" ? SimFuzzTargets::Results(bytes, scratch)
+                                                        : SimFuzzTargets::Merge(bytes, scratch);
             EXPECT_EQ(out.fault, "");
             EXPECT_EQ(out.refusal.empty(), valid.contains(name)) << out.refusal;
             ++seen;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,9 +119,10 @@ TEST(SimProfiles, TheShippedFileHasTheFourPlayersInOrder) {
 
 TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* says;
     };
+    const std::string longKey(600, 'k');
     const Case cases[] = {
         {"{\"profiles\": [", "not valid JSON"},
         {"{\"profiles\": []}", "\"profiles\" must be a list of 1 to 100 profiles"},
@@ -146,20 +146,33 @@ TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
         // Numbers nlohmann cannot hold, nesting without end, text that is not UTF-8: refused, never thrown.
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1e400}]}",
          "at profiles[0].skill: the number \"1e400\" is out of the range of a number"},
-        {"{\"profiles\": [{\"name\": \"a\", \"skill\": -1e-400}]}", "the number \"-1e-400\" is out of the range"},
-        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"saveUp\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}",
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": -1e-400}]}",
+         "the number \"-1e-400\" is out of the range"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"saveUp\": "
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}",
          "at profiles[0].saveUp: nested deeper than 32 levels"},
         {"{\"profiles\": [{\"name\": \"a\", \"label\": \"\xff\", \"skill\": 1}]}", "ill-formed UTF-8 byte"},
-        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"tapsPerSecond\": 1e308}]}", "\"tapsPerSecond\" is 1e+308"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"tapsPerSecond\": 1e308}]}",
+         "\"tapsPerSecond\" is 1e+308"},
+        // A key or a text of any length is quoted by its start only (a finding of fuzz_sim_profiles).
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"" + longKey + "\": 1e400}]}",
+         "at profiles[0].kkkkkkkkkk"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"" + longKey + "\": 1}]}",
+         "profile \"a\": \"kkkkkkkkkk"},
+        {"{\"profiles\": [{\"name\": \"" + longKey + "\", \"skill\": 1}]}",
+         "profile 1: \"name\" is \"kkkkkkkkkk"},
+        {"{\"profiles\": [{\"name\": \"a\", \"label\": \"" + std::string(300, 'l') + "\", \"skill\": 1}]}",
+         "\"label\" is \"llllllllll"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 200));
         std::string error;
         EXPECT_FALSE(Sim::ParseProfiles(c.text, "players.json", error));
         // The line where the text has the place; a field that is not there has none.
-        const bool placed = std::string(c.text).find("profiles") != std::string::npos;
+        const bool placed = c.text.find("profiles") != std::string::npos;
         EXPECT_EQ(error.rfind(placed ? "players.json:1: " : "players.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_LT(error.size(), 300u) << "a message quotes the start of a value, never all of it";
     }
 }
 
@@ -172,7 +185,8 @@ TEST(SimProfiles, AFaultNamesTheLineOfItsField) {
     EXPECT_EQ(error, "players.json:6: profile \"b\": \"skill\" is 2; it must be from 0 to 1");
     EXPECT_FALSE(Sim::ParseProfiles("{\"profiles\": [\n  {\"name\": \"a\", \"skill\": 1, \"x\": \n 1e999}]}",
                                     "players.json", error));
-    EXPECT_EQ(error, "players.json:3: at profiles[0].x: the number \"1e999\" is out of the range of a number");
+    EXPECT_EQ(error,
+              "players.json:3: at profiles[0].x: the number \"1e999\" is out of the range of a number");
 }
 
 TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
@@ -194,10 +208,13 @@ TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
         {{"--profiles", good, "--out", out, "--shard", "3/2"}, "--shard \"3/2\" must be K/N"},
         {{"--profiles", good, "--out", out, "--shard", "0/2"}, "must be K/N"},
         {{"--profiles", good, "--out", out, "--shard", "one"}, "must be K/N"},
-        {{"--profiles", good, "--out", out, "--shard", "1/2000000000"}, "must be K/N with 1 <= K <= N <= 10000"},
+        {{"--profiles", good, "--out", out, "--shard", "1/2000000000"},
+         "must be K/N with 1 <= K <= N <= 10000"},
         {{"--profiles", good, "--out", out, "--shard", "+1/2"}, "must be K/N"},
-        {{"--profiles", good, "--out", out, "--seed", "-1"}, "--seed \"-1\" must be a whole number from 0 to 18446744073709551615"},
-        {{"--profiles", good, "--out", out, "--seed", "18446744073709551616"}, "--seed \"18446744073709551616\" must be"},
+        {{"--profiles", good, "--out", out, "--seed", "-1"},
+         "--seed \"-1\" must be a whole number from 0 to 18446744073709551615"},
+        {{"--profiles", good, "--out", out, "--seed", "18446744073709551616"},
+         "--seed \"18446744073709551616\" must be"},
         {{"--profiles", good, "--out", out, "--seed", "0x10"}, "--seed \"0x10\" must be"},
         {{"--profiles", good, "--out", out, "--seed", " 5"}, "must be a whole number"},
         {{"--profiles", good, "--out", out, "--careers", "0"}, "--careers"},
@@ -415,10 +432,13 @@ TEST(SimRun, AnOutFolderThatCannotTakeTheResultsIsRefusedBeforeAnyPlay) {
         SCOPED_TRACE(c.what);
         if (root && std::string(c.what) == "a read-only folder")
             continue;
-        const std::vector<std::string> args{"--profiles",   (t.path / "p.json").string(), "--careers", "1000000",
-                                            "--max-levels", "100000",                     "--out",     c.out.string()};
+        const std::vector<std::string> args{"--profiles",   (t.path / "p.json").string(),
+                                            "--careers",    "1000000",
+                                            "--max-levels", "100000",
+                                            "--out",        c.out.string()};
         std::string errors;
-        EXPECT_EQ(c.maxFileBytes == RLIM_INFINITY ? Sim(args, &errors) : SimOnAFullDisk(args, c.maxFileBytes, &errors),
+        EXPECT_EQ(c.maxFileBytes == RLIM_INFINITY ? Sim(args, &errors)
+                                                  : SimOnAFullDisk(args, c.maxFileBytes, &errors),
                   2);
         EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
         EXPECT_EQ(Read(t.path / "a-file"), "not a folder\n");
@@ -435,8 +455,11 @@ TEST(SimRun, ADiskThatFillsDuringTheRunLeavesTheResultsFromBefore) {
     TempFolder t("fills");
     Write(t.path / "p.json", kTwoProfiles);
     const std::string out = (t.path / "out").string();
-    const std::vector<std::string> args{"--profiles", (t.path / "p.json").string(), "--careers", "2",
-                                        "--max-levels", "2", "--threads", "2", "--out", out};
+    const std::vector<std::string> args{"--profiles",   (t.path / "p.json").string(),
+                                        "--careers",    "2",
+                                        "--max-levels", "2",
+                                        "--threads",    "2",
+                                        "--out",        out};
     std::string errors;
     ASSERT_EQ(Sim(args, &errors), 0) << errors;
     const auto before = Contents(out);
@@ -459,8 +482,8 @@ TEST(SimRun, ADataPathThatIsNotUtf8IsRecordedWithReplacementCharacters) {
     fs::create_directory_symlink(TRIMLINE_DATA_DIR, data);
     const std::string out = (t.path / "out").string();
     std::string errors;
-    ASSERT_EQ(Sim({"--profiles", (t.path / "p.json").string(), "--careers", "1", "--max-levels", "1", "--data",
-                   data.string(), "--out", out},
+    ASSERT_EQ(Sim({"--profiles", (t.path / "p.json").string(), "--careers", "1", "--max-levels", "1",
+                   "--data", data.string(), "--out", out},
                   &errors),
               0)
         << errors;

@@ -8,6 +8,9 @@ namespace Sim {
 
 namespace {
 
+// The most of a place a message shows: its keys come from the text and may be of any length.
+constexpr std::size_t kShownPlace = 100;
+
 // One list or object the scan is inside, with the place it has in the whole value.
 struct Frame {
     bool list = false;
@@ -44,7 +47,8 @@ std::string Cut(std::string_view text, std::size_t max) {
 // line is given separately, and what nlohmann last read is cut short.
 std::string Reason(const std::string& message) {
     std::string what = message;
-    if (const auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos) {
+    if (const auto close = what.find("] ");
+        what.starts_with("[json.exception.") && close != std::string::npos) {
         what = what.substr(close + 2);
     }
     if (const auto colon = what.find(": "); what.starts_with("parse error") && colon != std::string::npos) {
@@ -117,7 +121,8 @@ bool Scan(std::string_view text, JsonFault& fault, JsonLines* lines) {
                 std::string where = place();
                 const std::size_t key = where.rfind('.');
                 where = where.substr(0, where.find('[', key == std::string::npos ? 0 : key));
-                fault = {line, Cut(where, 100), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+                fault = {line, Cut(where, kShownPlace),
+                         "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
                 return false;
             }
             Frame frame;
@@ -135,15 +140,17 @@ bool Scan(std::string_view text, JsonFault& fault, JsonLines* lines) {
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             valueStarts();
             std::size_t end = i;
-            while (end < text.size() && (text[end] == '-' || text[end] == '+' || text[end] == '.' ||
-                                         text[end] == 'e' || text[end] == 'E' || (text[end] >= '0' && text[end] <= '9'))) {
+            while (end < text.size() &&
+                   (text[end] == '-' || text[end] == '+' || text[end] == '.' || text[end] == 'e' ||
+                    text[end] == 'E' || (text[end] >= '0' && text[end] <= '9'))) {
                 ++end;
             }
             const std::string_view number = text.substr(i, end - i);
             double value = 0;
             const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
             if (ec == std::errc::result_out_of_range) {
-                fault = {line, place(), "the number " + ShortText(number) + " is out of the range of a number"};
+                fault = {line, Cut(place(), kShownPlace),
+                         "the number " + ShortText(number) + " is out of the range of a number"};
                 return false;
             }
             (void)ptr;

@@ -183,8 +183,8 @@ void LevelSeries(SvgChart& chart, const RunMeta& run, const Figures& figures, st
             previous = level.level;
         }
         if (!path.empty()) {
-            chart.Add("<path class=\"series\"" + Attr("data-profile", run.profiles[p].name) +
-                      " stroke=\"" + Colour(p) + "\" d=\"" + path + "\"/>");
+            chart.Add("<path class=\"series\"" + Attr("data-profile", run.profiles[p].name) + " stroke=\"" +
+                      Colour(p) + "\" d=\"" + path + "\"/>");
         }
     }
     for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
@@ -193,8 +193,8 @@ void LevelSeries(SvgChart& chart, const RunMeta& run, const Figures& figures, st
                       Attr("data-profile", run.profiles[p].name) + " data-level=\"" +
                       std::to_string(level.level) + "\" data-value=\"" + Num(value(level)) + "\" cx=\"" +
                       Px(chart.X(static_cast<double>(level.level))) + "\" cy=\"" + Px(chart.Y(value(level))) +
-                      "\" r=\"3.5\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(run, p)) +
-                      ", " + title(level) + "</title></circle>");
+                      "\" r=\"3.5\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(run, p)) + ", " +
+                      title(level) + "</title></circle>");
         }
     }
 }
@@ -311,13 +311,13 @@ std::string SectorChart(const RunMeta& run, const Figures& figures) {
             const double x = chart.X(static_cast<double>(s)) + group * 0.11 + bar * static_cast<double>(p);
             const double y = chart.Y(share);
             chart.Add("<rect class=\"bar\" data-plot=\"defeat-sectors\"" +
-                      Attr("data-profile", run.profiles[p].name) + " data-sector=\"" +
-                      std::to_string(s) + "\" data-value=\"" + std::to_string(count) + "\" data-share=\"" +
-                      Num(share) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" width=\"" +
-                      Px(std::max(bar - 1.5, 1.0)) + "\" height=\"" + Px(std::max(chart.Bottom() - y, 0.5)) +
-                      "\" rx=\"2\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(run, p)) +
-                      ", sector " + std::to_string(s) + ": " + Integer(count) + " defeats (" +
-                      Percent(share) + ")</title></rect>");
+                      Attr("data-profile", run.profiles[p].name) + " data-sector=\"" + std::to_string(s) +
+                      "\" data-value=\"" + std::to_string(count) + "\" data-share=\"" + Num(share) +
+                      "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" width=\"" + Px(std::max(bar - 1.5, 1.0)) +
+                      "\" height=\"" + Px(std::max(chart.Bottom() - y, 0.5)) + "\" rx=\"2\" fill=\"" +
+                      Colour(p) + "\"><title>" + EscapeHtml(LabelOf(run, p)) + ", sector " +
+                      std::to_string(s) + ": " + Integer(count) + " defeats (" + Percent(share) +
+                      ")</title></rect>");
         }
     }
     return chart.Markup("Where defeats happen: share of each profile's defeats by road sector");
@@ -356,21 +356,19 @@ std::string SpreadChart(const RunMeta& run, const Figures& figures, std::string_
                   "</text>");
         if (s.count == 0) {
             chart.Add("<text class=\"value-label\"" + Attr("data-plot", id) +
-                      Attr("data-profile", run.profiles[p].name) +
-                      " data-count=\"0\" data-never=\"" + std::to_string(profile.neverAllSkins) + "\" x=\"" +
-                      Px(chart.Left() + 4) + "\" y=\"" + Px(y) +
-                      "\" dominant-baseline=\"middle\">never, in " + std::to_string(profile.careers) +
+                      Attr("data-profile", run.profiles[p].name) + " data-count=\"0\" data-never=\"" +
+                      std::to_string(profile.neverAllSkins) + "\" x=\"" + Px(chart.Left() + 4) + "\" y=\"" +
+                      Px(y) + "\" dominant-baseline=\"middle\">never, in " + std::to_string(profile.careers) +
                       " careers</text>");
             continue;
         }
         const std::string unit = minutes ? " min" : "";
         const int decimals = minutes || std::floor(s.median) != s.median ? 1 : 0;
-        std::string g = "<g class=\"range\"" + Attr("data-plot", id) +
-                        Attr("data-profile", run.profiles[p].name) + " data-value=\"" +
-                        Num(s.median) + "\" data-p25=\"" + Num(s.p25) + "\" data-p75=\"" + Num(s.p75) +
-                        "\" data-min=\"" + Num(s.min) + "\" data-max=\"" + Num(s.max) + "\" data-count=\"" +
-                        std::to_string(s.count) + "\" data-never=\"" + std::to_string(profile.neverAllSkins) +
-                        "\">";
+        std::string g =
+            "<g class=\"range\"" + Attr("data-plot", id) + Attr("data-profile", run.profiles[p].name) +
+            " data-value=\"" + Num(s.median) + "\" data-p25=\"" + Num(s.p25) + "\" data-p75=\"" + Num(s.p75) +
+            "\" data-min=\"" + Num(s.min) + "\" data-max=\"" + Num(s.max) + "\" data-count=\"" +
+            std::to_string(s.count) + "\" data-never=\"" + std::to_string(profile.neverAllSkins) + "\">";
         g += "<title>" + EscapeHtml(LabelOf(run, p)) + ": median " + Fixed(s.median, decimals) + unit +
              ", middle half " + Fixed(s.p25, decimals) + " to " + Fixed(s.p75, decimals) + unit + ", range " +
              Fixed(s.min, decimals) + " to " + Fixed(s.max, decimals) + unit + "; " +
@@ -413,10 +411,9 @@ std::string Headlines(const RunMeta& run, const Figures& figures, const ReportOp
         careers += profile.careers;
     }
     std::string html = "<div class=\"cards\">";
-    html +=
-        Card("Tries played", Integer(attempts),
-             Integer(careers) + " careers of " + std::to_string(run.profiles.size()) + " profiles",
-             "attempts");
+    html += Card("Tries played", Integer(attempts),
+                 Integer(careers) + " careers of " + std::to_string(run.profiles.size()) + " profiles",
+                 "attempts");
     // The casual player is the one the economy is tuned for; without one, the first profile stands in.
     const std::size_t focus = static_cast<std::size_t>(figures.hardProfile >= 0 ? figures.hardProfile : 0);
     const ProfileFigures& profile = figures.profiles[focus];
@@ -589,8 +586,9 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
     html += "</style></head><body><main>";
 
     std::string line = Integer(meta.careersPerProfile) + " careers per profile, up to " +
-                       std::to_string(meta.maxLevels) + " levels each · " + std::to_string(meta.levelsInData) +
-                       " levels in the data · seed " + std::to_string(meta.seed);
+                       std::to_string(meta.maxLevels) + " levels each · " +
+                       std::to_string(meta.levelsInData) + " levels in the data · seed " +
+                       std::to_string(meta.seed);
     if (!meta.shard.empty() && meta.shard != "1/1") {
         line += " · shard " + meta.shard;
     }
@@ -609,17 +607,16 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
         Legend(run) + Scroll(WinRateChart(run, figures, options)) + "</section>";
 
     html += "<section><h2>Levels that stand out</h2><p class=\"note\">Too hard: ";
-    html += (figures.hardProfile >= 0
-                 ? EscapeHtml(LabelOf(run, static_cast<std::size_t>(figures.hardProfile)))
-                 : EscapeHtml(options.hardProfile)) +
-            " wins it on the first try less than <strong data-threshold=\"hard\">" +
-            Percent(options.hardBelow) + "</strong> of the time. Too easy: " +
-            (figures.easyProfile >= 0
-                 ? EscapeHtml(LabelOf(run, static_cast<std::size_t>(figures.easyProfile)))
-                 : EscapeHtml(options.easyProfile)) +
-            " wins it on the first try more than <strong data-threshold=\"easy\">" +
-            Percent(options.easyAbove) + "</strong> of the time.</p>" +
-            StandoutTable(run, figures, options) + LevelTable(run, figures) + "</section>";
+    html +=
+        (figures.hardProfile >= 0 ? EscapeHtml(LabelOf(run, static_cast<std::size_t>(figures.hardProfile)))
+                                  : EscapeHtml(options.hardProfile)) +
+        " wins it on the first try less than <strong data-threshold=\"hard\">" + Percent(options.hardBelow) +
+        "</strong> of the time. Too easy: " +
+        (figures.easyProfile >= 0 ? EscapeHtml(LabelOf(run, static_cast<std::size_t>(figures.easyProfile)))
+                                  : EscapeHtml(options.easyProfile)) +
+        " wins it on the first try more than <strong data-threshold=\"easy\">" + Percent(options.easyAbove) +
+        "</strong> of the time.</p>" + StandoutTable(run, figures, options) + LevelTable(run, figures) +
+        "</section>";
 
     html +=
         "<section><h2>Coins against the skin price</h2><p class=\"note\">Median coins in hand after each "

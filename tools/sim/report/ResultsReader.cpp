@@ -212,7 +212,8 @@ public:
             FailHere(_headerNames[column] + " is " + Quoted(text) + "; expected an integer");
         }
         if (ec == std::errc::result_out_of_range || value > max) {
-            FailHere(_headerNames[column] + " is " + Quoted(text) + "; expected at most " + std::to_string(max));
+            FailHere(_headerNames[column] + " is " + Quoted(text) + "; expected at most " +
+                     std::to_string(max));
         }
         if (value < min) {
             FailHere(_headerNames[column] + " is " + std::string(text) + "; expected " + std::to_string(min) +
@@ -293,14 +294,15 @@ public:
                           std::to_string(_meta.careersPerProfile) + " careers per profile of meta.json");
         }
         if (career % _shard.n != _shard.k - 1) {
-            file.FailHere("career " + std::to_string(career) + " is not of shard " + std::to_string(_shard.k) +
-                          "/" + std::to_string(_shard.n) + " (meta.json)");
+            file.FailHere("career " + std::to_string(career) + " is not of shard " +
+                          std::to_string(_shard.k) + "/" + std::to_string(_shard.n) + " (meta.json)");
         }
         const std::pair key{profile, career};
         if (_seen && (key < _last || (key == _last && !again))) {
-            const std::string what = key == _last ? " comes again" : " comes after career " +
-                                                                         std::to_string(_last.second) + " of " +
-                                                                         Quoted(_meta.profiles[static_cast<std::size_t>(_last.first)].name);
+            const std::string what =
+                key == _last ? " comes again"
+                             : " comes after career " + std::to_string(_last.second) + " of " +
+                                   Quoted(_meta.profiles[static_cast<std::size_t>(_last.first)].name);
             file.FailHere("career " + std::to_string(career) + " of " +
                           Quoted(_meta.profiles[static_cast<std::size_t>(profile)].name) + what +
                           "; the rows go by the profiles of meta.json in order, then by career");
@@ -421,8 +423,8 @@ RunMeta ReadMetaFields(std::string_view text, const std::string& name) {
     }
     meta.shard = json.contains("shard") ? string(json["shard"], "shard", kMaxLabelBytes) : "";
     if (!meta.shard.empty() && !ParseShard(meta.shard)) {
-        fail("shard", "field \"shard\" is " + Quoted(meta.shard) + "; expected K/N with 1 <= K <= N <= " +
-                          std::to_string(kMaxShards));
+        fail("shard", "field \"shard\" is " + Quoted(meta.shard) +
+                          "; expected K/N with 1 <= K <= N <= " + std::to_string(kMaxShards));
     }
     meta.data = json.contains("data") ? string(json["data"], "data", kMaxPathBytes) : "";
     meta.careersPerProfile = integer("careersPerProfile", 1, kMaxCareers);
@@ -497,9 +499,9 @@ bool AttemptReader::Next(AttemptRow& row) {
         file.FailHere("defeat_sector is " + std::to_string(row.defeatSector) + " on a win; expected -1");
     }
     if (!row.won && (row.defeatSector < 0 || row.defeatSector >= row.sectorCount)) {
-        file.FailHere("defeat_sector is " + std::to_string(row.defeatSector) + " on a defeat; expected 0 to " +
-                      std::to_string(row.sectorCount - 1) + " (sector_count " + std::to_string(row.sectorCount) +
-                      ")");
+        file.FailHere("defeat_sector is " + std::to_string(row.defeatSector) +
+                      " on a defeat; expected 0 to " + std::to_string(row.sectorCount - 1) +
+                      " (sector_count " + std::to_string(row.sectorCount) + ")");
     }
     row.hairsShaved = file.Integer(f, 7, 0, kMaxCount);
     row.hairsMissed = file.Integer(f, 8, 0, kMaxCount);
