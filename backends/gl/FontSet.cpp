@@ -3,9 +3,11 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
+#include "backends/gl/GlyphHinter.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
 
@@ -15,6 +17,8 @@ namespace {
 
 // The largest font file read: the CJK fallbacks are a few megabytes.
 constexpr std::size_t kFontFileLimit = std::size_t{64} << 20;
+// The largest glyph drawn, in pixels to the em (the atlas keeps none larger).
+constexpr int kMaxRaster = 256;
 
 // FreeType's fixed-point arithmetic, so that the metrics come out as it gives them: a 16.16 scale from
 // font units to 26.6 pixels, products rounded, pixel values rounded up.
@@ -38,7 +42,27 @@ struct FontSet::Font {
     int unitsPerEm = 0;
     std::int64_t measureScale = 0;  // 16.16, font units to 26.6 pixels at kMeasureSize
 
+    // The heights its Latin letters line up at, in font units (see GlyphZones), read on first use.
+    mutable std::optional<GlyphZones> zones;
+
     int Glyph(char32_t codePoint) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(codePoint)); }
+    const GlyphZones& Zones() const {
+        if (zones)
+            return *zones;
+        zones.emplace();
+        const auto box = [&](char32_t c, int& bottom, int& top) {
+            int x0 = 0, x1 = 0, glyph = Glyph(c);
+            return glyph != 0 && stbtt_GetGlyphBox(&info, glyph, &x0, &bottom, &x1, &top) != 0;
+        };
+        int bottom = 0, top = 0, roundBottom = 0, roundTop = 0;
+        if (box(U'x', bottom, top) && box(U'o', roundBottom, roundTop)) {
+            zones->baseline = {0.0f, static_cast<float>(roundBottom)};
+            zones->xHeight = {static_cast<float>(top), static_cast<float>(roundTop)};
+        }
+        if (box(U'H', bottom, top) && box(U'O', roundBottom, roundTop))
+            zones->capHeight = {static_cast<float>(top), static_cast<float>(roundTop)};
+        return *zones;
+    }
     // `units` font units at kMeasureSize, in whole pixels rounded up, per unit of font size.
     float Measured(int units) const {
         return static_cast<float>(CeilPixels(MulFix(units, measureScale))) / static_cast<float>(kMeasureSize);
@@ -255,13 +279,72 @@ bool FontSet::Rasterize(int font, char32_t codePoint, int pixels, Bitmap& bitmap
     // Glyph 0 is the font's box for a missing character, drawn as such.
     const int glyph = f->Glyph(codePoint);
     const float scale = static_cast<float>(pixels) / static_cast<float>(f->unitsPerEm);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(&f->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0)
+    stbtt_vertex* shape = nullptr;
+    const int count = stbtt_GetGlyphShape(&f->info, glyph, &shape);
+    if (count <= 0 || !shape)
         return true;
+    // The outline in pixels, hinted, then back in the font's form in 64ths of a pixel (its coordinates
+    // are 16-bit), which stb_truetype fills.
+    GlyphOutline outline;
+    outline.vertices.reserve(static_cast<std::size_t>(count));
+    const auto px = [&](int x, int y) {
+        return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+    };
+    for (int i = 0; i < count; ++i) {
+        const stbtt_vertex& v = shape[i];
+        const auto step = v.type == STBTT_vmove    ? GlyphOutline::Step::Move
+                          : v.type == STBTT_vline  ? GlyphOutline::Step::Line
+                          : v.type == STBTT_vcurve ? GlyphOutline::Step::Quad
+                                                   : GlyphOutline::Step::Cubic;
+        outline.vertices.push_back({step, px(v.x, v.y), px(v.cx, v.cy), px(v.cx1, v.cy1)});
+    }
+    // PostScript outlines (cubic curves) are drawn as they are, as FreeType's light hinting leaves them
+    // but for a trace; TrueType ones are hinted.
+    bool cubic = false;
+    for (const GlyphOutline::Vertex& v : outline.vertices)
+        cubic = cubic || v.step == GlyphOutline::Step::Cubic;
+    const GlyphZones& units = f->Zones();
+    const auto zone = [&](const GlyphZones::Zone& z) {
+        return GlyphZones::Zone{z.flat * scale, z.overshoot * scale};
+    };
+    if (!cubic)
+        GlyphHinter::Hint(outline, {zone(units.baseline), zone(units.xHeight), zone(units.capHeight)},
+                          static_cast<float>(pixels));
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    const auto fixed = [](float value) {
+        return static_cast<short>(std::clamp(std::lround(value * 64.0f), -32767L, 32767L));
+    };
+    for (int i = 0; i < count; ++i) {
+        const GlyphOutline::Vertex& v = outline.vertices[static_cast<std::size_t>(i)];
+        stbtt_vertex& out = shape[i];
+        out.x = fixed(v.to.x);
+        out.y = fixed(v.to.y);
+        out.cx = fixed(v.c1.x);
+        out.cy = fixed(v.c1.y);
+        out.cx1 = fixed(v.c2.x);
+        out.cy1 = fixed(v.c2.y);
+        // The curves stay inside their control points.
+        const int points = v.step == GlyphOutline::Step::Cubic  ? 3
+                           : v.step == GlyphOutline::Step::Quad ? 2
+                                                                : 1;
+        const glm::vec2 reach[] = {v.to, v.c1, v.c2};
+        for (int k = 0; k < points; ++k) {
+            lo = glm::min(lo, reach[k]);
+            hi = glm::max(hi, reach[k]);
+        }
+    }
+    // The pixels the outline may reach, y down from the baseline.
+    const int x0 = static_cast<int>(std::floor(lo.x)), x1 = static_cast<int>(std::ceil(hi.x));
+    const int y0 = static_cast<int>(std::floor(-hi.y)), y1 = static_cast<int>(std::ceil(-lo.y));
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || w > 4 * kMaxRaster || h > 4 * kMaxRaster) {
+        stbtt_FreeShape(&f->info, shape);
+        return true;
+    }
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, glyph);
+    stbtt__bitmap target{w, h, w, coverage.data()};
+    stbtt_Rasterize(&target, 0.35f, shape, count, 1.0f / 64.0f, 1.0f / 64.0f, 0.0f, 0.0f, x0, y0, 1, nullptr);
+    stbtt_FreeShape(&f->info, shape);
     // The box is that of the outline's points; the ink may stop short of it.
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y)
