@@ -34,6 +34,34 @@ int CeilPixels(std::int64_t value26dot6) {
     return static_cast<int>((value26dot6 + 63) >> 6);
 }
 
+std::uint32_t BigEndian(const unsigned char* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// Why the font at `offset` of `data` cannot be used, or empty: stb_truetype follows the offsets of the
+// table directory without checking them, so a file cut short (or not a font at all) is refused here,
+// before it reads past its end.
+std::string TableDirectoryFault(const std::string& data, int offset) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t size = data.size();
+    if (offset < 0 || static_cast<std::size_t>(offset) + 12 > size)
+        return "not a TrueType or OpenType font";
+    const std::size_t tables = BigEndian(bytes + offset + 4, 2);
+    if (static_cast<std::size_t>(offset) + 12 + 16 * tables > size)
+        return "its table directory runs past the end of the file (cut short?)";
+    for (std::size_t i = 0; i < tables; ++i) {
+        const unsigned char* record = bytes + offset + 12 + 16 * i;
+        const std::uint64_t start = BigEndian(record + 8, 4), length = BigEndian(record + 12, 4);
+        if (start + length > size)
+            return "its table '" + std::string(reinterpret_cast<const char*>(record), 4) +
+                   "' runs past the end of the file (cut short?)";
+    }
+    return {};
+}
+
 }  // namespace
 
 struct FontSet::Font {
@@ -77,8 +105,11 @@ std::shared_ptr<FontSet::Font> FontSet::Load(const std::string& path, std::strin
     font->data = std::move(*data);
     const auto* bytes = reinterpret_cast<const unsigned char*>(font->data.data());
     // The header's tables are looked up by offsets inside the file: a file too short for one is no font.
-    const int offset = font->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&font->info, bytes, offset) || font->info.head <= 0 ||
+    const int offset = font->data.size() >= 16 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;
+    error = TableDirectoryFault(font->data, offset);
+    if (!error.empty())
+        return nullptr;
+    if (!stbtt_InitFont(&font->info, bytes, offset) || font->info.head <= 0 ||
         static_cast<std::size_t>(font->info.head) + 20 > font->data.size()) {
         error = "not a TrueType or OpenType font";
         return nullptr;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 
 using Backends::FontSet;
 using Backends::FontTextMeasurer;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -144,6 +149,44 @@ TEST(FontSet, NoUsableFontNamesEveryPathTried) {
     EXPECT_NE(error.find("--fonts"), std::string::npos) << error;
 }
 
+// A font file cut short, or one that is no font, is refused with the reason before anything reads
+// past its end, and the chain goes on to the next font.
+TEST(FontSet, ACutShortOrFalseFontIsRefusedWithTheReason) {
+    const fs::path folder = fs::temp_directory_path() / ("trimline-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string dejavu = FontSet::DefaultPaths().front();
+    std::string whole;
+    {
+        std::ifstream in(dejavu, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 100000u);
+    struct Case {
+        const char* name;
+        std::string contents;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut.ttf", whole.substr(0, whole.size() / 2), "cut short"},
+        {"directory.ttf", whole.substr(0, 40), "cut short"},
+        {"text.ttf", "these are not the glyphs you are looking for", "not a TrueType or OpenType font"},
+        {"tiny.ttf", "ttcf", "not a TrueType or OpenType font"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.contents;
+        Engine::LogCapture log;
+        std::string error;
+        EXPECT_EQ(FontSet::Open({path}, error), nullptr) << c.name;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, c.reason)) << c.name;
+        const auto fonts = FontSet::Open({path, dejavu}, error);
+        ASSERT_TRUE(fonts) << error;
+        EXPECT_EQ(fonts->PathOf(0), dejavu);
+    }
+    fs::remove_all(folder);
+}
+
 TEST(FontSet, MissingFontsInTheChainAreSkipped) {
     std::vector<std::string> paths{"/nowhere/a.ttf"};
     const auto defaults = FontSet::DefaultPaths();
@@ -173,7 +216,8 @@ TEST(FontSet, FallbackFontsOpenWhenACharacterNeedsThem) {
     EXPECT_TRUE(fonts->IsOpen(0));
     fonts->TextWidth("Shave the hairs, Haare rasieren \xC3\x9F");
     EXPECT_EQ(fonts->FontFor(U'A'), 0);
-    for (int i = 1; i < fonts->Count(); ++i) EXPECT_FALSE(fonts->IsOpen(i)) << fonts->PathOf(i);
+    for (int i = 1; i < fonts->Count(); ++i)
+        EXPECT_FALSE(fonts->IsOpen(i)) << fonts->PathOf(i);
     EXPECT_EQ(notUsed(), 0u);
 
     const int cjk = fonts->FontFor(U'\u4E2D');
