@@ -34,7 +34,7 @@ class UiRenderer;
 //   4. Draw from the platform's Platform::Draw, each frame, with the context current; ReadPixels after
 //      it to keep the frame (before it is shown); Prepare once the first frame is on the screen.
 //   5. Destroy it while the context is still current (it deletes its GL objects).
-// The default framebuffer needs a depth buffer (WebGL's `depth: true`, its default).
+// The framebuffer needs a depth buffer (for WebGL, the context's `depth: true`, its default).
 class FrameRenderer {
 public:
     // The body fonts `fontPaths` in order of preference (each character is drawn with the first that
@@ -52,8 +52,9 @@ public:
     bool InitGl(std::string& error);
     // Gives `runtime`'s UI the fonts' text measures and adds the advert layer to it.
     void Attach(Engine::Runtime& runtime);
-    // Draws `runtime`'s frame into the default framebuffer, `drawable` pixels: clears it, draws the
-    // world (unless an opaque picture covers the whole screen, as the loading screen does) and the UI.
+    // Draws `runtime`'s frame into the bound framebuffer (the window's or the canvas's), `drawable`
+    // pixels: clears it, draws the world (unless an opaque picture covers the whole screen, as the
+    // loading screen does) and the UI.
     void Draw(Engine::Runtime& runtime, glm::ivec2 drawable);
     // Makes what the first frame could leave out, so that no later frame waits for it: the scene
     // renderer, and the UI programs by kind of quad, which draw quicker than the first frame's one.
