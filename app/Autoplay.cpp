@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/OutOfMemory.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
@@ -38,7 +39,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     Services::InstallPlatformServices(runtime, {false, o.ads});
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
-    runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
+    App::StopOnOutOfMemory([&] { runtime.LoadScene(Ostrel::GameSceneIndex(runtime)); });
     if (runtime.SceneBuildFailed()) {
         Engine::Log::Error("AUTOPLAY: the designer data cannot be used (the error is above); stopping");
         return 1;
@@ -63,8 +64,10 @@ int RunAutoplay(const AutoplayOptions& o) {
     double lastEnd = 0.0;
     int lastReported = 0;
     while (!bot.Finished() && !runtime.IsQuitting()) {
-        bot.BeforeFrame();
-        platform.Step(runtime, o.frameSeconds);
+        App::StopOnOutOfMemory([&] {
+            bot.BeforeFrame();
+            platform.Step(runtime, o.frameSeconds);
+        });
         if (bot.LevelsReported() != lastReported) {
             lastReported = bot.LevelsReported();
             lastEnd = runtime.GetTime().RealTime();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Autoplay.hpp"
+#include "app/OutOfMemory.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FolderLock.hpp"
 #include "engine/core/Log.hpp"
@@ -122,11 +123,13 @@ int RunHeadless(const Options& o) {
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
-    runtime.LoadScene(0);
+    App::StopOnOutOfMemory([&] { runtime.LoadScene(0); });
     if (runtime.SceneBuildFailed())
         return StopOnDesignerData();
-    for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
-        platform.Step(runtime, o.frameSeconds);
+    App::StopOnOutOfMemory([&] {
+        for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
+            platform.Step(runtime, o.frameSeconds);
+    });
     runtime.Quit();
     std::printf("headless: ran %d frames (%.2f s of game time), %zu objects in the scene\n",
                 static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -182,7 +185,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         if (!AddScenes(runtime, o))
             return 1;
         platform->MarkStartStep("runtime");
-        runtime.LoadScene(0);
+        App::StopOnOutOfMemory([&] { runtime.LoadScene(0); });
         platform->MarkStartStep("scene load");
         if (runtime.SceneBuildFailed())
             return StopOnDesignerData();
@@ -199,7 +202,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
                     bot->BeforeFrame();
             });
         }
-        status = platform->Run(runtime);
+        status = App::StopOnOutOfMemory([&] { return platform->Run(runtime); });
         runtime.Quit();
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
                     static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -248,6 +251,7 @@ void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    App::StopOutOfMemoryOnTerminate();
     CLI::App app{"Trimline: shave the hairs, jump the bumps."};
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();

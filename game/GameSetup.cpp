@@ -1,5 +1,7 @@
 #include "game/GameSetup.hpp"
 
+#include <new>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
@@ -206,6 +208,8 @@ bool AddBuildScenes(Engine::Runtime& runtime) {
         for (const std::string& name : ReadBuildList(*text))
             runtime.AddSceneFileToBuild(SceneNameOf(name), name);
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         Engine::Log::Error("BUILD: {} cannot be used: {}", file, e.what());
         return false;
@@ -219,6 +223,8 @@ int GameSceneIndex(Engine::Runtime& runtime) {
         const std::vector<std::string> names = ReadBuildList(*text);
         for (std::size_t i = 0; i < names.size(); ++i)
             if (SceneNameOf(names[i]) == kGameSceneName) return static_cast<int>(i);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         // AddBuildScenes has said what is wrong with the file.
     }
