@@ -9,7 +9,7 @@
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/flow/GameManager.hpp"
-#include "game/foundation/LocalSaveProvider.hpp"
+#include "game/foundation/StateProvider.hpp"
 #include "services/PlatformServices.hpp"
 
 namespace {
@@ -82,7 +82,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     const int level = Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0;
     std::printf("autoplay: %d levels played, %d won, %lld coins earned, next level %d\n", bot.LevelsReported(), victories,
                 coins, level);
-    if (Ostrel::SaveServices::LocalSaveProvider::LastSaveFailed()) {
+    if (Ostrel::SaveServices::StateProvider::LastSaveFailed()) {
         Engine::Log::Error("AUTOPLAY: the last save failed; next level {} is not saved", level);
         return 3;
     }
