@@ -22,6 +22,10 @@ struct AdUnitIds {
 // How the local ad network behaves: what a real mediated network does to the game, set from data
 // and overridable per run (ApplyAdsOverrides). Probabilities are 0 to 1, times are seconds.
 struct LocalAdSettings {
+    // The longest latency, countdown and auto-close, from data or --ads: an advert that takes longer
+    // to load or to close is one the player never sees end.
+    static constexpr float MaxSeconds = 60.0f;
+
     float fill = 1.0f;            // chance that a load that did not fail gets an advert
     float latency = 1.0f;         // from LoadAd to its loaded or failed event
     float loadFail = 0.0f;        // chance that a load fails with an error (before fill is drawn)
