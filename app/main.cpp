@@ -305,6 +305,10 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     App::StopOutOfMemoryOnTerminate();
     CLI::App app{"Trimline: shave the hairs, jump the bumps."};
+    // A refused option's message quotes the player's text: one line, escaped as the logger writes.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return Engine::Log::Escaped(e.what()) + "\nRun with --help for more information.\n";
+    });
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();

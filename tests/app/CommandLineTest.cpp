@@ -110,6 +110,26 @@ TEST(CommandLine, EveryNumberIsReadOnceAndHeldAsItsCheckAccepted) {
     EXPECT_NE(ten.output.find("headless: ran 10 frames"), std::string::npos) << ten.output;
 }
 
+// Outside text in a log line cannot forge a line of its own: a private folder or an option whose name
+// holds a line break is written with the break escaped.
+TEST(CommandLine, ALineBreakInAPathOrAnOptionForgesNoLogLine) {
+    const std::string folder = "/tmp/trimline-forge-" + std::to_string(::getpid());
+    const char* const cases[] = {
+        "--frames 2 --data-dir \"$(printf '%s\\n[error] SAVE: forged' FOLDER)\"",
+        "--frames 2 --seed \"$(printf '1\\n[error] SAVE: forged')\"",
+        "--frames 2 --ads \"$(printf 'fill=1\\n[error] SAVE: forged')\"",
+    };
+    for (std::string args : cases) {
+        if (const auto at = args.find("FOLDER"); at != std::string::npos)
+            args.replace(at, 6, folder);
+        const RunResult run = Trimline(args);
+        EXPECT_EQ(run.output.find("\n[error] SAVE: forged"), std::string::npos) << args << "\n" << run.output;
+        EXPECT_NE(run.output.find("\\n[error] SAVE: forged"), std::string::npos) << args << "\n"
+                                                                                 << run.output;
+    }
+    fs::remove_all(folder + "\n[error] SAVE: forged");
+}
+
 // A private folder that cannot be made (here a name longer than the file system allows; a folder
 // without permission does not stop root): the game runs without saving and says so once.
 TEST(CommandLine, APrivateFolderThatCannotBeReachedRunsWithoutSaving) {
