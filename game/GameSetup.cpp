@@ -181,6 +181,9 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
 namespace {
 
 // The scene files of data/build.json, in order; throws with what is wrong.
+// The game has two scenes; a build of more than this is not one a designer meant.
+constexpr std::size_t kMaxBuildScenes = 16;
+
 std::vector<std::string> ReadBuildList(const std::string& text) {
     const auto j = nlohmann::json::parse(text);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
@@ -191,6 +194,9 @@ std::vector<std::string> ReadBuildList(const std::string& text) {
         names.push_back(s.get<std::string>());
     }
     if (names.empty()) throw std::runtime_error("the build lists no scene");
+    if (names.size() > kMaxBuildScenes)
+        throw std::runtime_error("\"scenes\" lists " + std::to_string(names.size()) + " scenes, more than " +
+                                 std::to_string(kMaxBuildScenes));
     return names;
 }
 

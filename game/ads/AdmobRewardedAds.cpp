@@ -27,7 +27,7 @@ AdmobRewardedAds::AdmobRewardedAds(const AdmobRewardedAds& other)
 void AdmobRewardedAds::DescribeFields(Engine::FieldVisitor& f) {
     f("_msgSkipped", _msgSkipped);
     f("_msgError", _msgError);
-    f("showOpenTimeout", showOpenTimeout);
+    f("showOpenTimeout", showOpenTimeout, Engine::Range(0.0f, 120.0f));
 }
 
 AdmobRewardedAds* AdmobRewardedAds::Instance() {

@@ -66,6 +66,27 @@ void AdsConfig::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void AdsConfig::Validate() const {
+    const auto text = [](const std::string& where, const std::string& value, std::size_t most) {
+        if (value.size() > most)
+            throw Engine::FieldError(
+                fmt::format("{} is {} bytes long, more than {}", where, value.size(), most));
+    };
+    for (const auto& [platform, ids] : {std::pair{"android", &android}, std::pair{"ios", &ios}}) {
+        text(fmt::format("{}.bannerId", platform), ids->bannerId, MaxText);
+        text(fmt::format("{}.interId", platform), ids->interId, MaxText);
+        text(fmt::format("{}.startId", platform), ids->startId, MaxText);
+        text(fmt::format("{}.rewardId", platform), ids->rewardId, MaxText);
+    }
+    if (testDeviceIds.size() > MaxListEntries)
+        throw Engine::FieldError(
+            fmt::format("testDeviceIds holds {} ids, more than {}", testDeviceIds.size(), MaxListEntries));
+    if (houseAdverts.size() > MaxListEntries)
+        throw Engine::FieldError(
+            fmt::format("houseAdverts holds {} adverts, more than {}", houseAdverts.size(), MaxListEntries));
+    for (std::size_t i = 0; i < houseAdverts.size(); ++i) {
+        text(fmt::format("houseAdverts element {}: title", i), houseAdverts[i].title, MaxTitle);
+        text(fmt::format("houseAdverts element {}: url", i), houseAdverts[i].url, MaxText);
+    }
     for (std::size_t i = 0; i < testDeviceIds.size(); ++i) {
         const std::string& id = testDeviceIds[i];
         const bool hex =

@@ -51,6 +51,11 @@ struct HouseAdvert {
 
 // data/config/Ads.json: everything the advertising service is configured with.
 struct AdsConfig {
+    // The bounds Validate keeps the lists and texts in.
+    static constexpr std::size_t MaxListEntries = 64;  // test devices, house adverts
+    static constexpr std::size_t MaxTitle = 200;       // bytes of a house advert's title
+    static constexpr std::size_t MaxText = 2048;       // bytes of an address or a unit id
+
     AdUnitIds android;
     AdUnitIds ios;
     // Devices served test adverts: 32 hexadecimal digits each.
