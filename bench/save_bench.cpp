@@ -83,7 +83,8 @@ std::string ManyRecordsText() {
     StateTypes::Register<OwnerB, TinyState>("OwnerB", "TinyState");
     std::string text = "{\"States\":{";
     for (int i = 0; i < kManyRecords; ++i) {
-        if (i > 0) text += ',';
+        if (i > 0)
+            text += ',';
         text += "\"R" + std::to_string(100000 + i) + "\":";
         text += i % 20 == 0 ? "{\"$type\":\"TinyState, Trimline\",\"L\":3}" : "null";
     }
@@ -95,7 +96,8 @@ void BM_SaveManyRecords(benchmark::State& state) {
     LocalSaveProvider files(folder.path);
     const SaveData data = SaveData::FromJson(ManyRecordsText());
     for (auto _ : state)
-        if (!files.SaveObjectToJson(data)) state.SkipWithError("save failed");
+        if (!files.SaveObjectToJson(data))
+            state.SkipWithError("save failed");
     state.SetLabel(std::to_string(kManyRecords) + " records");
 }
 BENCHMARK(BM_SaveManyRecords)->Unit(benchmark::kMillisecond);
@@ -110,7 +112,8 @@ void BM_LoadManyRecords(benchmark::State& state) {
     LocalSaveProvider files(folder.path);
     for (auto _ : state) {
         auto loaded = files.LoadSave();
-        if (!loaded || loaded->States().size() != kManyRecords) state.SkipWithError("load failed");
+        if (!loaded || loaded->States().size() != kManyRecords)
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(loaded);
     }
     state.SetLabel(std::to_string(kManyRecords) + " records, " + std::to_string(text.size()) + " bytes");

@@ -42,9 +42,10 @@ std::string RangeText(double low, double high) {
 
 void OutsideRange(double low, double high, const nlohmann::json& got) {
     std::string shown = got.dump();
-    if (shown.size() > 60) shown = shown.substr(0, 60) + "...";
-    throw FieldRangeError((got.is_array() ? "expected numbers " : "expected a number ") + RangeText(low, high) +
-                          ", got " + shown);
+    if (shown.size() > 60)
+        shown = shown.substr(0, 60) + "...";
+    throw FieldRangeError((got.is_array() ? "expected numbers " : "expected a number ") +
+                          RangeText(low, high) + ", got " + shown);
 }
 
 void OverSize(std::size_t most, std::size_t size, bool text) {

@@ -167,9 +167,12 @@ public:
     void Remap(const CopyMap& map) override { FieldTraits<T>::Remap(_field, map); }
     bool HoldsReferences() const override { return Detail::HoldsReferences<T>(); }
     void CopyFrom(const FieldSlot& other) override {
-        if (auto* o = dynamic_cast<const CheckedSlot*>(&other)) _field = o->_field;
+        if (auto* o = dynamic_cast<const CheckedSlot*>(&other))
+            _field = o->_field;
     }
-    std::unique_ptr<FieldSlot> Clone() const override { return std::make_unique<CheckedSlot>(_field, _check); }
+    std::unique_ptr<FieldSlot> Clone() const override {
+        return std::make_unique<CheckedSlot>(_field, _check);
+    }
 
 private:
     T& _field;
@@ -195,7 +198,9 @@ void CheckRange(const T& field, Range<B> range, const nlohmann::json& got) {
 
 template <class T, class B>
 void FieldVisitor::operator()(const char* name, T& field, Range<B> range) {
-    auto check = [range](const T& value, const nlohmann::json& got) { Detail::CheckRange(value, range, got); };
+    auto check = [range](const T& value, const nlohmann::json& got) {
+        Detail::CheckRange(value, range, got);
+    };
     Detail::CheckedSlot<T, decltype(check)> slot(field, check);
     Visit(name, slot);
 }
@@ -203,7 +208,8 @@ void FieldVisitor::operator()(const char* name, T& field, Range<B> range) {
 template <class T>
 void FieldVisitor::operator()(const char* name, T& field, MaxSize size) {
     auto check = [size](const T& value, const nlohmann::json&) {
-        if (value.size() > size.most) Detail::OverSize(size.most, value.size(), std::is_same_v<T, std::string>);
+        if (value.size() > size.most)
+            Detail::OverSize(size.most, value.size(), std::is_same_v<T, std::string>);
     };
     Detail::CheckedSlot<T, decltype(check)> slot(field, check);
     Visit(name, slot);

@@ -41,10 +41,18 @@ std::string Log::Escaped(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c)); break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+                break;
         }
     }
     return out;

@@ -297,7 +297,9 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
     FreeSlow(block, size);
 }
 
-void ObjectPool::FailChunkAllocationForTesting(long n) { t_chunksBeforeFailure = n; }
+void ObjectPool::FailChunkAllocationForTesting(long n) {
+    t_chunksBeforeFailure = n;
+}
 
 std::size_t ObjectPool::KeptForTesting(std::size_t size) {
     return size == 0 || size > MaxBlock || t_closed ? 0 : t_free[ClassOf(size)].count;

@@ -142,9 +142,10 @@ public:
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         const std::string where = _source + ": object \"" + (path.empty() ? "(template copy)" : path) + "\"";
         if (++_objectCount > kMaxObjects)
-            throw SceneLoadError(where + ": more than " + std::to_string(kMaxObjects) +
-                                 " objects (a scene or template file makes at most that many, its includes and "
-                                 "children counted)");
+            throw SceneLoadError(
+                where + ": more than " + std::to_string(kMaxObjects) +
+                " objects (a scene or template file makes at most that many, its includes and "
+                "children counted)");
 
         static const std::vector<std::string> keys{"name", "tag", "active", "position", "rotation", "scale",
                                                    "components", "children", "template", "overrides"};

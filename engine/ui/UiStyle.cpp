@@ -33,7 +33,8 @@ struct Fault : std::runtime_error {
 // Throws a Fault when `list` has more than `most` entries.
 void AtMost(const json& list, std::size_t most, const std::string& field) {
     if (list.size() > most)
-        throw Fault(field, "expected at most " + std::to_string(most) + " entries, got " + std::to_string(list.size()));
+        throw Fault(field, "expected at most " + std::to_string(most) + " entries, got " +
+                               std::to_string(list.size()));
 }
 
 std::string Quoted(const json& value) {

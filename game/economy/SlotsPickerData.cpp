@@ -34,10 +34,11 @@ void SlotsPickerData::Validate() const {
     seconds("stepAccelerationSpeed", stepAccelerationSpeed);
     seconds("pingDelay", pingDelay);
     if (DrawSeconds() > MaxDrawSeconds)
-        throw Engine::FieldError(fmt::format(
-            "stepCount, stepDelay, stepAccelerationSpeed, pingCount and pingDelay make a draw of {:.1f} seconds, "
-            "more than {}: the shop is locked while it runs",
-            DrawSeconds(), MaxDrawSeconds));
+        throw Engine::FieldError(
+            fmt::format("stepCount, stepDelay, stepAccelerationSpeed, pingCount and pingDelay make a draw of "
+                        "{:.1f} seconds, "
+                        "more than {}: the shop is locked while it runs",
+                        DrawSeconds(), MaxDrawSeconds));
 }
 
 double SlotsPickerData::DrawSeconds() const {
@@ -45,7 +46,8 @@ double SlotsPickerData::DrawSeconds() const {
     // frame, counted here as nothing.
     double total = 0.0;
     for (int k = 0; k < stepCount; ++k)
-        total += std::max(0.0, static_cast<double>(stepDelay) - k * static_cast<double>(stepAccelerationSpeed));
+        total +=
+            std::max(0.0, static_cast<double>(stepDelay) - k * static_cast<double>(stepAccelerationSpeed));
     return total + static_cast<double>(pingCount) * pingDelay;
 }
 

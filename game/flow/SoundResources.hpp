@@ -28,8 +28,8 @@ struct SoundResources {
     void DescribeFields(Engine::FieldVisitor& f) { f("assets", assets); }
     void Validate() const {
         if (assets.size() > MaxEntries)
-            throw Engine::FieldError("\"assets\" holds " + std::to_string(assets.size()) + " entries, more than " +
-                                     std::to_string(MaxEntries));
+            throw Engine::FieldError("\"assets\" holds " + std::to_string(assets.size()) +
+                                     " entries, more than " + std::to_string(MaxEntries));
         for (std::size_t i = 0; i < assets.size(); ++i)
             if (assets[i].clip.size() > MaxClipName)
                 throw Engine::FieldError("\"assets\" element " + std::to_string(i) + ": \"clip\" is " +

@@ -27,10 +27,9 @@ public:
     // The bounds Validate keeps a levels file in. Every hair and obstacle of a level is an object of
     // the scene, built at once behind the loading window; the main path is rebuilt once per sector.
     static constexpr std::size_t MaxLevels = 1000;
-    static constexpr std::size_t MaxSectors = 50;     // per level
-    static constexpr long MaxObjects = 3000;          // hairs, acne and tori per level
-    static constexpr double MaxRoadLength = 5000.0;   // world units per level
-
+    static constexpr std::size_t MaxSectors = 50;    // per level
+    static constexpr long MaxObjects = 3000;         // hairs, acne and tori per level
+    static constexpr double MaxRoadLength = 5000.0;  // world units per level
 
     const std::vector<Data::LevelData>& LevelData() const { return levels; }
 

@@ -105,21 +105,26 @@ private:
             return &items.back();
         }
         // The members as the list they are: a look-up through the object's own operator[] walks it.
-        auto& members = static_cast<ordered_json::object_t::Container&>(top.value->get_ref<ordered_json::object_t&>());
+        auto& members =
+            static_cast<ordered_json::object_t::Container&>(top.value->get_ref<ordered_json::object_t&>());
         std::size_t at = members.size();
         if (members.size() <= kWalkedKeys) {
             for (std::size_t i = 0; i < members.size(); ++i)
-                if (members[i].first == _key) at = i;
+                if (members[i].first == _key)
+                    at = i;
         } else {
             if (top.keys.empty())
-                for (std::size_t i = 0; i < members.size(); ++i) top.keys.emplace(members[i].first, i);
-            if (auto it = top.keys.find(_key); it != top.keys.end()) at = it->second;
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    top.keys.emplace(members[i].first, i);
+            if (auto it = top.keys.find(_key); it != top.keys.end())
+                at = it->second;
         }
         if (at < members.size()) {
             members[at].second = std::move(v);
             return &members[at].second;
         }
-        if (!top.keys.empty()) top.keys.emplace(_key, members.size());
+        if (!top.keys.empty())
+            top.keys.emplace(_key, members.size());
         members.emplace_back(std::move(_key), std::move(v));
         return &members.back().second;
     }
@@ -226,22 +231,27 @@ std::string_view LastPart(std::string_view key) {
 
 // Whether a and b are at most `limit` single-letter edits apart, in time linear in their length.
 bool WithinEdits(std::string_view a, std::string_view b, std::size_t limit) {
-    if (a.size() > b.size()) std::swap(a, b);
-    if (b.size() - a.size() > limit) return false;
+    if (a.size() > b.size())
+        std::swap(a, b);
+    if (b.size() - a.size() > limit)
+        return false;
     const std::size_t n = a.size(), m = b.size(), far = limit + 1;
     std::vector<std::size_t> previous(m + 1, far), current(m + 1, far);
-    for (std::size_t j = 0; j <= std::min(m, limit); ++j) previous[j] = j;
+    for (std::size_t j = 0; j <= std::min(m, limit); ++j)
+        previous[j] = j;
     for (std::size_t i = 1; i <= n; ++i) {
         const std::size_t from = i > limit ? i - limit : 1, to = std::min(m, i + limit);
         std::fill(current.begin(), current.end(), far);
-        if (i <= limit) current[0] = i;
+        if (i <= limit)
+            current[0] = i;
         std::size_t best = current[0];
         for (std::size_t j = from; j <= to; ++j) {
             const std::size_t substitute = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
             current[j] = std::min({far, substitute, previous[j] + 1, current[j - 1] + 1});
             best = std::min(best, current[j]);
         }
-        if (best >= far) return false;
+        if (best >= far)
+            return false;
         std::swap(previous, current);
     }
     return previous[m] <= limit;
@@ -255,13 +265,16 @@ const StateTypes::Entry* ProbableOwner(const std::string& key, const ordered_jso
             type = &it->get_ref<const std::string&>();
     const auto& owners = StateTypes::All();
     for (const StateTypes::Entry& owner : owners)
-        if (folded == Folded(owner.ownerKey) || foldedLast == Folded(LastPart(owner.ownerKey))) return &owner;
+        if (folded == Folded(owner.ownerKey) || foldedLast == Folded(LastPart(owner.ownerKey)))
+            return &owner;
     for (const StateTypes::Entry& owner : owners) {
         const std::string ownerLast = Folded(LastPart(owner.ownerKey));
-        if (foldedLast.size() >= 6 && ownerLast.size() >= 6 && WithinEdits(foldedLast, ownerLast, 2)) return &owner;
+        if (foldedLast.size() >= 6 && ownerLast.size() >= 6 && WithinEdits(foldedLast, ownerLast, 2))
+            return &owner;
     }
     for (const StateTypes::Entry& owner : owners)
-        if (type && *type == owner.typeTag) return &owner;
+        if (type && *type == owner.typeTag)
+            return &owner;
     return nullptr;
 }
 
@@ -269,12 +282,14 @@ const StateTypes::Entry* ProbableOwner(const std::string& key, const ordered_jso
 
 void SaveData::NoteUnclaimed(const std::string& key, const ordered_json& record) {
     const StateTypes::Entry* owner = ProbableOwner(key, record);
-    if (!owner) return;  // a newer version's record, say: kept without a word
+    if (!owner)
+        return;  // a newer version's record, say: kept without a word
     if (_unclaimed.size() >= MaxUnclaimedNotes) {
         ++_unclaimedLeftOut;
         return;
     }
-    _unclaimed.push_back("record \"" + key + "\" belongs to no part of the game and is kept in the file as it is; " +
+    _unclaimed.push_back("record \"" + key +
+                         "\" belongs to no part of the game and is kept in the file as it is; " +
                          "it was probably meant to be \"" + owner->ownerKey + "\", which starts from " +
                          "what the file holds under that key, or from a new record");
 }
@@ -320,8 +335,8 @@ std::string SaveData::ToJson() const {
         e.state->DescribeFields(writer);
         if (e.unknownFields.is_object())
             for (const auto& [name, value] : e.unknownFields.items())
-                if (name != "$type" &&
-                    std::find(writer.described.begin(), writer.described.end(), name) == writer.described.end())
+                if (name != "$type" && std::find(writer.described.begin(), writer.described.end(), name) ==
+                                           writer.described.end())
                     AppendMember(record, name, value);
         AppendMember(states, e.key, std::move(record));
     }
@@ -331,10 +346,12 @@ std::string SaveData::ToJson() const {
     // text the file normally has, the same without blanks when that would be too long (a list grown to
     // thousands of entries takes a line each), or nothing.
     std::string text = root.dump(2);
-    if (text.size() <= MaxFileBytes) return text;
+    if (text.size() <= MaxFileBytes)
+        return text;
     const std::size_t indented = text.size();
     text = root.dump();
-    if (text.size() <= MaxFileBytes) return text;
+    if (text.size() <= MaxFileBytes)
+        return text;
     throw SaveTooLargeError("the records take " + std::to_string(text.size()) + " bytes (" +
                             std::to_string(indented) + " indented), more than the " +
                             std::to_string(MaxFileBytes) + " bytes a save file can be");
@@ -356,7 +373,8 @@ SaveData SaveData::FromJson(std::string_view text) {
 
     SaveData data;
     for (const auto& [key, value] : statesIt->items()) {
-        if (!StateTypes::ByOwner(key)) data.NoteUnclaimed(key, value);
+        if (!StateTypes::ByOwner(key))
+            data.NoteUnclaimed(key, value);
         if (value.is_null()) {
             data.AddEntry({key, nullptr, nullptr, nullptr});
             continue;

@@ -27,7 +27,8 @@ bool StateProvider::TryLoadSave(SaveData& saveData) {
     if (!loaded) return false;
     saveData = std::move(*loaded);
     const std::string file = Files().Path().string();
-    for (const std::string& line : saveData.Unclaimed()) Engine::Log::Warning("SAVE: {}, {}", file, line);
+    for (const std::string& line : saveData.Unclaimed())
+        Engine::Log::Warning("SAVE: {}, {}", file, line);
     if (saveData.UnclaimedLeftOut() > 0)
         Engine::Log::Warning("SAVE: {}, and {} more records like these are kept as they are", file,
                              saveData.UnclaimedLeftOut());
@@ -41,13 +42,15 @@ bool StateProvider::WriteSave() {
     } catch (const SaveTooLargeError& e) {
         // Nothing is written: the file on the disk stays the last one the game can read back.
         g_lastSaveRefused = true;
-        Engine::Log::Error("SAVE: could not save {} ({}); the file is left as it was", Files().Path().string(),
-                           e.what());
+        Engine::Log::Error("SAVE: could not save {} ({}); the file is left as it was",
+                           Files().Path().string(), e.what());
         return false;
     }
 }
 
-bool StateProvider::LastSaveFailed() { return g_lastSaveRefused || LocalSaveProvider::LastSaveFailed(); }
+bool StateProvider::LastSaveFailed() {
+    return g_lastSaveRefused || LocalSaveProvider::LastSaveFailed();
+}
 
 SaveData StateProvider::CreateEmptySaveData() { return SaveData(); }
 

@@ -10,10 +10,11 @@
 namespace {
 
 TEST(OutOfMemory, TheGameStopsWithItsOwnStatusAndSaysSo) {
-    EXPECT_EXIT(App::StopOnOutOfMemory([] { throw std::bad_alloc(); }),
-                testing::ExitedWithCode(App::kOutOfMemoryStatus),
-                "\\[error\\] APP: out of memory \\(std::bad_alloc\\); the game stops here and the last completed "
-                "save is kept");
+    EXPECT_EXIT(
+        App::StopOnOutOfMemory([] { throw std::bad_alloc(); }),
+        testing::ExitedWithCode(App::kOutOfMemoryStatus),
+        "\\[error\\] APP: out of memory \\(std::bad_alloc\\); the game stops here and the last completed "
+        "save is kept");
     EXPECT_EXIT(
         {
             App::StopOutOfMemoryOnTerminate();

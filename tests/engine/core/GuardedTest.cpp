@@ -142,7 +142,8 @@ TEST(Guarded, OutOfMemoryGoesOnToTheCallerOfTheFrame) {
          [](TestSupport::World& w, Hungry& h) {
              h.update = [&w] {
                  ObjectPool::FailChunkAllocationForTesting(1);
-                 for (int i = 0; i < 1000000; ++i) w.runtime.CreateObject("more");
+                 for (int i = 0; i < 1000000; ++i)
+                     w.runtime.CreateObject("more");
              };
          }},
         {"frame hook",
@@ -167,7 +168,8 @@ TEST(Guarded, OutOfMemoryGoesOnToTheCallerOfTheFrame) {
             std::bad_alloc);
         ObjectPool::FailChunkAllocationForTesting(0);
         h.update = nullptr;
-        EXPECT_FALSE(log.Contains(LogLevel::Error, "failed")) << "out of memory is not logged as a failed call";
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "failed"))
+            << "out of memory is not logged as a failed call";
     }
 }
 

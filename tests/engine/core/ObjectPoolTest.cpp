@@ -97,9 +97,12 @@ TEST(ObjectPool, AChunkTheHeapCannotGiveLeavesThePoolWhole) {
         }
         const std::size_t firstChunk = blocks.size();
         EXPECT_GT(firstChunk, 0u);
-        for (std::size_t i = 0; i < 3 * firstChunk; ++i) blocks.push_back(ObjectPool::AllocateObject(size));
-        for (std::size_t i = 0; i < firstChunk; ++i) ObjectPool::FreeObject(blocks[i], size);
-        for (std::size_t i = firstChunk; i < blocks.size(); ++i) ObjectPool::FreeObject(blocks[i], size);
+        for (std::size_t i = 0; i < 3 * firstChunk; ++i)
+            blocks.push_back(ObjectPool::AllocateObject(size));
+        for (std::size_t i = 0; i < firstChunk; ++i)
+            ObjectPool::FreeObject(blocks[i], size);
+        for (std::size_t i = firstChunk; i < blocks.size(); ++i)
+            ObjectPool::FreeObject(blocks[i], size);
     }).join();
 }
 

@@ -657,12 +657,16 @@ TEST(Save, ASaveTooLongIndentedIsWrittenWithoutBlanksAndReadBackWhole) {
         std::size_t records;
         std::size_t owned;
     };
-    std::string manyOwned = R"({"States":{"SaveProbes.CounterOwner":{"$type":"SaveProbes.CounterState, Trimline","Count":3},)"
-                            R"("SaveProbes.Settings.SwitchesOwner":{"$type":"SaveProbes.SwitchesState, Trimline","Owned":[4)";
-    for (int i = 1; i < 100000; ++i) manyOwned += ",4";
+    std::string manyOwned =
+        R"({"States":{"SaveProbes.CounterOwner":{"$type":"SaveProbes.CounterState, Trimline","Count":3},)"
+        R"("SaveProbes.Settings.SwitchesOwner":{"$type":"SaveProbes.SwitchesState, Trimline","Owned":[4)";
+    for (int i = 1; i < 100000; ++i)
+        manyOwned += ",4";
     manyOwned += "]}}}";
-    std::string manyRecords = R"({"States":{"SaveProbes.CounterOwner":{"$type":"SaveProbes.CounterState, Trimline","Count":3})";
-    for (int i = 0; i < 60000; ++i) manyRecords += ",\"R" + std::to_string(100000 + i) + "\":null";
+    std::string manyRecords =
+        R"({"States":{"SaveProbes.CounterOwner":{"$type":"SaveProbes.CounterState, Trimline","Count":3})";
+    for (int i = 0; i < 60000; ++i)
+        manyRecords += ",\"R" + std::to_string(100000 + i) + "\":null";
     manyRecords += "}}";
     const Case cases[] = {
         {"100,000 owned entries", manyOwned, 2, 100000},
@@ -742,10 +746,11 @@ TEST(Save, ARecordUnderAnotherSpellingIsNamedWithTheKeyItWasMeantFor) {
         Engine::LogCapture log;
         w.Start();
         EXPECT_EQ(w.counter->Value(), 1) << "the owner does not read another key";
-        const std::string warning = "SAVE: " + w.File().string() + ", record \"" + c.key +
-                                    "\" belongs to no part of the game and is kept in the file as it is; it was "
-                                    "probably meant to be \"" +
-                                    (c.meant ? c.meant : "") + "\"";
+        const std::string warning =
+            "SAVE: " + w.File().string() + ", record \"" + c.key +
+            "\" belongs to no part of the game and is kept in the file as it is; it was "
+            "probably meant to be \"" +
+            (c.meant ? c.meant : "") + "\"";
         if (c.meant)
             EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, warning)) << warning;
         else
@@ -768,7 +773,8 @@ TEST(Save, ManyRecordsUnderOtherSpellingsAreCounted) {
     for (const Engine::LogEntry& e : log.Entries())
         lines += e.message.find("belongs to no part of the game") != std::string::npos ? 1 : 0;
     EXPECT_EQ(lines, SaveData::MaxUnclaimedNotes);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "and 15 more records like these are kept as they are"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "and 15 more records like these are kept as they are"));
 }
 
 }  // namespace
