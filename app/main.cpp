@@ -3,19 +3,21 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.hpp"
+#include "app/OutOfMemory.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FolderLock.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/NumberText.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneLoader.hpp"
 #include "game/GameSetup.hpp"
@@ -30,34 +32,10 @@
 
 namespace {
 
-// A number option's check: NaN and infinities are never a count, a time or a chance, and the bounds
-// are named as a player would write them (CLI11's own ranges print the largest double in full).
-CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> high,
-                           const std::string& name) {
-    const auto shown = [](double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", v);
-        return std::string(text);
-    };
-    std::string description;
-    if (high)
-        description = "from " + shown(low) + " to " + shown(*high);
-    else
-        description = lowIncluded ? shown(low) + " or more" : "above " + shown(low);
-    return CLI::Validator(
-        [=](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            if (text.empty() || end != text.c_str() + text.size())
-                return "\"" + text + "\" is not a number";
-            if (!std::isfinite(value))
-                return "\"" + text + "\" is not a finite number";
-            const bool tooLow = lowIncluded ? value < low : value <= low;
-            if (tooLow || (high && value > *high))
-                return "\"" + text + "\" is out of range: it must be " + description;
-            return {};
-        },
-        "NUMBER " + description, name);
+std::string Shown(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
 }
 
 // The screenshots are PNG or BMP files, named so: another name would get a picture of another kind.
@@ -74,8 +52,81 @@ const CLI::Validator kPictureName(
     },
     "FILE.png|FILE.bmp");
 
-const CLI::Validator kPositive = NumberCheck(0.0, false, std::nullopt, "POSITIVE");
-const CLI::Validator kNonNegative = NumberCheck(0.0, true, std::nullopt, "NONNEGATIVE");
+// A real number `text` from `low` to `high` (`low` itself only when lowIncluded), read with the one
+// reader of numbers that people write (Engine::ReadReal, or ReadRealAsFloat for a float option): empty
+// when it is one, else the message. NaN and infinities are never a count, a time or a chance, and the
+// bounds are named as a player would write them (CLI11's own ranges print the largest double in full).
+std::string RealFault(const std::string& text, double low, bool lowIncluded, double high, bool asFloat,
+                      double* read = nullptr) {
+    double value = 0.0;
+    float single = 0.0f;
+    const Engine::NumberFault fault =
+        asFloat ? Engine::ReadRealAsFloat(text, single) : Engine::ReadReal(text, value);
+    if (asFloat)
+        value = single;
+    switch (fault) {
+        case Engine::NumberFault::None:
+        case Engine::NumberFault::TooLarge:  // beyond a float: out of the option's range too
+            break;
+        case Engine::NumberFault::NotANumber:
+            return "\"" + text + "\" is not a number";
+        case Engine::NumberFault::NotFinite:
+            return "\"" + text + "\" is not a finite number";
+        case Engine::NumberFault::TooSmall:
+            return "\"" + text + "\" is too close to 0 to be told from it: write 0 or a larger number";
+    }
+    const bool tooLow = lowIncluded ? value < low : value <= low;
+    if (fault == Engine::NumberFault::TooLarge || tooLow || value > high)
+        return "\"" + text + "\" is out of range: it must be " + (lowIncluded ? "from " : "above ") +
+               Shown(low) + (lowIncluded ? " to " : " and at most ") + Shown(high);
+    if (read)
+        *read = value;
+    return {};
+}
+
+// A number option's check (RealFault).
+CLI::Validator NumberCheck(double low, bool lowIncluded, double high, const std::string& name,
+                           bool asFloat = false) {
+    const std::string description = (lowIncluded ? "from " : "above ") + Shown(low) +
+                                    (lowIncluded ? " to " : " and at most ") + Shown(high);
+    return CLI::Validator([=](std::string& text) { return RealFault(text, low, lowIncluded, high, asFloat); },
+                          "NUMBER " + description, name);
+}
+
+// A whole-number option's check, used as a transform: the text is read in decimal digits only (CLI11
+// itself would read "010" as octal 8 and wrap "-1" round to the largest unsigned number), and is
+// handed on written plainly, so that the option holds the number the check accepted.
+CLI::Validator WholeCheck(std::int64_t low, std::uint64_t high, const std::string& name) {
+    const std::string description = "from " + std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            Engine::WholeNumber n;
+            switch (Engine::ReadWhole(text, low, high, n)) {
+                case Engine::WholeFault::None:
+                    break;
+                case Engine::WholeFault::NotAWholeNumber:
+                    return "\"" + text + "\" is not a whole number";
+                case Engine::WholeFault::OutOfRange:
+                    return "\"" + text + "\" is out of range: it must be " + description;
+            }
+            text = (n.negative && n.magnitude > 0 ? "-" : "") + std::to_string(n.magnitude);
+            return {};
+        },
+        "WHOLE NUMBER " + description, name);
+}
+
+// Seconds of a run: a day at most.
+constexpr double kMaxRunSeconds = 86400.0;
+const CLI::Validator kRunSeconds = NumberCheck(0.0, true, kMaxRunSeconds, "SECONDS");
+const CLI::Validator kCount = WholeCheck(1, std::numeric_limits<int>::max(), "COUNT");
+
+// "SECONDS=FILE" of --screenshot-at: empty when it is one, else the message; `seconds` gets the time.
+std::string ShotFault(const std::string& value, double* seconds = nullptr) {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string::npos || eq + 1 == value.size())
+        return "\"" + value + "\" is not SECONDS=FILE";
+    return RealFault(value.substr(0, eq), 0.0, true, kMaxRunSeconds, false, seconds);
+}
 
 struct Options {
     bool headless = false;
@@ -137,11 +188,13 @@ int RunHeadless(const Options& o) {
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
-    runtime.LoadScene(0);
+    App::StopOnOutOfMemory([&] { runtime.LoadScene(0); });
     if (runtime.SceneBuildFailed())
         return StopOnDesignerData();
-    for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
-        platform.Step(runtime, o.frameSeconds);
+    App::StopOnOutOfMemory([&] {
+        for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
+            platform.Step(runtime, o.frameSeconds);
+    });
     runtime.Quit();
     std::printf("headless: ran %d frames (%.2f s of game time), %zu objects in the scene\n",
                 static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -170,8 +223,9 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     desktop.quitAfterSeconds = o.quitAfter;
     desktop.fixedStepSeconds = o.fixedStep;
     for (const std::string& shot : o.shotsAt) {
-        const std::size_t eq = shot.find('=');
-        desktop.shots.push_back({std::stod(shot.substr(0, eq)), shot.substr(eq + 1)});
+        double seconds = 0.0;
+        ShotFault(shot, &seconds);  // the option's check has accepted it
+        desktop.shots.push_back({seconds, shot.substr(shot.find('=') + 1)});
     }
     if (o.framesGiven)
         desktop.quitAfterFrames = o.frames;
@@ -197,7 +251,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         if (!AddScenes(runtime, o))
             return 1;
         platform->MarkStartStep("runtime");
-        runtime.LoadScene(0);
+        App::StopOnOutOfMemory([&] { runtime.LoadScene(0); });
         platform->MarkStartStep("scene load");
         if (runtime.SceneBuildFailed())
             return StopOnDesignerData();
@@ -214,7 +268,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
                     bot->BeforeFrame();
             });
         }
-        status = platform->Run(runtime);
+        status = App::StopOnOutOfMemory([&] { return platform->Run(runtime); });
         runtime.Quit();
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
                     static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -266,7 +320,12 @@ void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    App::StopOutOfMemoryOnTerminate();
     CLI::App app{"Trimline: shave the hairs, jump the bumps."};
+    // A refused option's message quotes the player's text: one line, escaped as the logger writes.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return Engine::Log::Escaped(e.what()) + "\nRun with --help for more information.\n";
+    });
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();
@@ -274,17 +333,19 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
     auto* frames =
         app.add_option("--frames", o.frames, "Frames to run headless; in the window, quit after them")
-            ->check(kPositive);
-    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")->check(kPositive);
-    app.add_option("--seed", o.seed, "Seed of the random source");
+            ->transform(kCount);
+    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")
+        ->check(NumberCheck(0.0, false, 1.0, "SECONDS"));
+    app.add_option("--seed", o.seed, "Seed of the random source")
+        ->transform(WholeCheck(0, std::numeric_limits<std::uint64_t>::max(), "SEED"));
     app.add_option("--data", o.dataDir, "Designer data folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
     app.add_option("--scene", o.scene, "Run this scene file instead of the build's scenes")
         ->check(CLI::ExistingFile);
     auto* width = app.add_option("--width", o.width, "Window width (default 540)")
-                      ->check(NumberCheck(64, true, 16384, "SIZE"));
+                      ->transform(WholeCheck(64, 16384, "SIZE"));
     auto* height = app.add_option("--height", o.height, "Window height (default 960)")
-                       ->check(NumberCheck(64, true, 16384, "SIZE"));
+                       ->transform(WholeCheck(64, 16384, "SIZE"));
     // The window's own options mean nothing headless: asked for together, the command is refused.
     auto* fonts = app.add_option("--fonts", o.fonts,
                                  "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)")
@@ -298,14 +359,14 @@ int main(int argc, char** argv) {
             ->excludes(headless);
     auto* quitAfter =
         app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
-            ->check(kNonNegative);
+            ->check(kRunSeconds);
     auto* timing =
         app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     auto* noVsync = app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
     auto* timingFrom =
         app.add_option("--timing-from", o.timingFrom,
                        "Window: --timing counts the frame times from this many seconds of the run on")
-            ->check(kNonNegative)
+            ->check(kRunSeconds)
             ->needs(timing);
     for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync, timingFrom})
         windowOnly->excludes(headless);
@@ -313,17 +374,7 @@ int main(int argc, char** argv) {
         app.add_option("--screenshot-at", o.shotsAt,
                        "Window: save the frame at SECONDS of the run as FILE (.png or .bmp); may be repeated")
             ->type_name("SECONDS=FILE")
-            ->check([](const std::string& value) -> std::string {
-                const std::size_t eq = value.find('=');
-                if (eq == std::string::npos || eq + 1 == value.size())
-                    return "\"" + value + "\" is not SECONDS=FILE";
-                const std::string seconds = value.substr(0, eq);
-                char* end = nullptr;
-                const double at = std::strtod(seconds.c_str(), &end);
-                if (seconds.empty() || *end != '\0' || !std::isfinite(at) || at < 0.0)
-                    return "\"" + seconds + "\" is not a number of seconds, 0 or more";
-                return {};
-            })
+            ->check([](const std::string& value) { return ShotFault(value); })
             ->check(kPictureName)
             ->excludes(headless);
     auto* fixedStep =
@@ -362,13 +413,14 @@ int main(int argc, char** argv) {
                                     timingFrom, noVsync, fixedStep, botFlag})
         windowOnly->excludes(autoplayFlag);
     // The bot's options need the bot, headless or in the window.
-    auto* levels = app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive);
+    auto* levels = app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")
+                       ->transform(WholeCheck(1, 1000000, "COUNT"));
     auto* skill = app.add_option("--skill", autoplay.skill,
                                  "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
-                      ->check(NumberCheck(0.0, true, 1.0, "CHANCE"));
+                      ->check(NumberCheck(0.0, true, 1.0, "CHANCE", true));
     auto* tapRate =
         app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
-            ->check(kPositive);
+            ->check(NumberCheck(0.0, false, 100.0, "RATE", true));
     CLI11_PARSE(app, argc, argv);
     for (const CLI::Option* botOnly : {levels, skill, tapRate})
         if (botOnly->count() > 0 && !autoplayOn && !o.bot) {
