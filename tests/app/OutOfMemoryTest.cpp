@@ -6,10 +6,14 @@
 #include <thread>
 
 #include "app/OutOfMemory.hpp"
+#include "tests/WebSkip.hpp"
 
 namespace {
 
 TEST(OutOfMemory, TheGameStopsWithItsOwnStatusAndSaysSo) {
+#if !GTEST_HAS_DEATH_TEST
+    TRIMLINE_SKIP_ON_WEB("death tests (no fork)");
+#else
     EXPECT_EXIT(
         App::StopOnOutOfMemory([] { throw std::bad_alloc(); }),
         testing::ExitedWithCode(App::kOutOfMemoryStatus),
@@ -23,6 +27,7 @@ TEST(OutOfMemory, TheGameStopsWithItsOwnStatusAndSaysSo) {
         testing::ExitedWithCode(App::kOutOfMemoryStatus), "APP: out of memory");
     // What runs through is passed on.
     EXPECT_EQ(App::StopOnOutOfMemory([] { return 7; }), 7);
+#endif
 }
 
 }  // namespace
