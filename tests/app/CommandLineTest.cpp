@@ -63,6 +63,7 @@ TEST(CommandLine, RangeMessagesNameReadableBounds) {
 // 4.9e-324, is refused, not read as 0 or thrown on later), whole numbers are read in decimal digits
 // and never wrap round (-1 as a seed is not 2^64 - 1), and every number has an upper bound.
 TEST(CommandLine, EveryNumberIsReadOnceAndHeldAsItsCheckAccepted) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     struct Case {
         const char* args;
         const char* says;
@@ -116,6 +117,7 @@ TEST(CommandLine, EveryNumberIsReadOnceAndHeldAsItsCheckAccepted) {
 // Outside text in a log line cannot forge a line of its own: a private folder or an option whose name
 // holds a line break is written with the break escaped.
 TEST(CommandLine, ALineBreakInAPathOrAnOptionForgesNoLogLine) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     const std::string folder = "/tmp/trimline-forge-" + std::to_string(::getpid());
     const char* const cases[] = {
         "--frames 2 --data-dir \"$(printf '%s\\n[error] SAVE: forged' FOLDER)\"",

@@ -86,6 +86,7 @@ TEST(ObjectPool, ObjectsAreCutInOrderAndChunksAreCutAgainOnceEmpty) {
 // cut, the next chunk comes once there is memory again, and every chunk goes back once when the thread
 // ends (the sanitizer build sees a chunk handed back twice; the debug build asserts a chunk held twice).
 TEST(ObjectPool, AChunkTheHeapCannotGiveLeavesThePoolWhole) {
+    TRIMLINE_SKIP_ON_WEB("threads (a chunk cache ends with its thread)");
     std::thread([] {
         constexpr std::size_t size = ObjectPool::MaxBlock;
         std::vector<void*> blocks;
