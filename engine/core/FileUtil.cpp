@@ -26,6 +26,7 @@ FileFaultHook& TheHook() {
 }
 // Counted across threads: the balancing tool plays on several at once.
 std::atomic<long> g_opCount{0};
+std::atomic<long> g_changeCount{0};
 
 // Every file operation below asks here first: 0 lets it run, anything else is the errno it fails with.
 int InjectedFault(FileOp op, const fs::path& file) {
@@ -141,6 +142,8 @@ void SetFileFaultHookForTesting(FileFaultHook hook) {
 
 long FileOpCountForTesting() { return g_opCount; }
 
+long FileChangeCount() { return g_changeCount; }
+
 std::optional<std::string> ReadFile(const fs::path& file, std::string* error, std::size_t maxBytes) {
     auto fail = [&](std::string why, int fd) -> std::optional<std::string> {
         if (fd >= 0) ::close(fd);
@@ -204,6 +207,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
             ::close(dfd);
         }
     }
+    ++g_changeCount;
     return true;
 }
 
@@ -211,6 +215,7 @@ bool RemoveFile(const fs::path& file, std::string* error) {
     int e = InjectedFault(FileOp::Remove, file);
     if (e == 0 && ::unlink(file.c_str()) != 0 && errno != ENOENT) e = errno;
     if (e != 0 && error) *error = Failed(FileOp::Remove, e);
+    if (e == 0) ++g_changeCount;
     return e == 0;
 }
 
@@ -229,6 +234,7 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::string_view reason,
         if (error) *error = Failed(FileOp::Rename, e);
         return std::nullopt;
     }
+    ++g_changeCount;
     return target;
 }
 
