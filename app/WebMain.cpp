@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/OptionChecks.hpp"
+#include "backends/web/PageFonts.hpp"
 #include "backends/web/WebPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
@@ -32,7 +33,7 @@ EM_JS(int, trimline_page_saves_lock, (), {
 });
 EM_JS(int, trimline_page_saves_loaded, (), { return TrimlinePage.saves.loaded ? 1 : 0; });
 EM_JS(int, trimline_page_saves_load_error, (char* out, int size), {
-    stringToUTF8(TrimlinePage.saves.loadError || '', out, size);
+    stringToUTF8(TrimlinePage.saves.loadError || "", out, size);
     return 0;
 });
 EM_JS(void, trimline_page_saves_folder, (char* out, int size), { stringToUTF8(TrimlinePage.folder, out, size); });
@@ -82,18 +83,6 @@ WebGame* g_game = nullptr;
 void Fatal(const std::string& message) {
     Engine::Log::Error("{}", message);
     trimline_page_fatal(message.c_str());
-}
-
-std::vector<std::string> SplitFonts(const std::string& list) {
-    std::vector<std::string> fonts;
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        const std::size_t to = std::min(list.find(':', from), list.size());
-        if (to > from)
-            fonts.push_back(list.substr(from, to - from));
-        from = to + 1;
-    }
-    return fonts;
 }
 
 // The private folder this page may write: the browser's saves when this tab owns them and they were
@@ -203,7 +192,9 @@ int Start(int argc, char** argv) {
         Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, privateDir);
 
     Backends::WebOptions web;
-    web.fonts = SplitFonts(o.fonts);
+    const Backends::PageFonts fonts = Backends::PageFonts::FromList(o.fonts);
+    web.fonts = fonts.body;
+    web.displayFont = fonts.display;
     web.language = o.language;
     // The bot plays on the game clock of the headless autoplay, one step a frame, so that it plays the
     // same levels for the same seed.

@@ -31,12 +31,12 @@ EM_JS(void, trimline_page_canvas_origin, (const char* selector, double* left, do
     HEAPF64[top >> 3] = rect.top;
 });
 EM_JS(int, trimline_page_language, (char* out, int size), {
-    var tag = (typeof navigator !== 'undefined' && navigator.language) ? navigator.language : '';
+    var tag = (typeof navigator !== "undefined" && navigator.language) ? navigator.language : "";
     stringToUTF8(tag, out, size);
     return tag.length;
 });
 EM_JS(int, trimline_page_error_text, (char* out, int size), {
-    stringToUTF8(TrimlinePage.saves.lastErrorText || '', out, size);
+    stringToUTF8(TrimlinePage.saves.lastErrorText || "", out, size);
     return 0;
 });
 
@@ -61,7 +61,7 @@ namespace {
 
 WebPlatform* g_current = nullptr;
 
-constexpr const char* kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+const char* const kWindow = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 // Only https addresses with a host go to the browser, as the privacy window's link allows.
 bool IsHttpsAddress(std::string_view url) {
@@ -126,8 +126,8 @@ bool WebPlatform::Open(std::string& error) {
     }
     Engine::Log::Info("WEB: WebGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    _renderer = FrameRenderer::Create(_options.fonts, error);
-    if (!_renderer)
+    _renderer = FrameRenderer::Open(_options.fonts, _options.displayFont, error);
+    if (!_renderer || !_renderer->InitGl(error))
         return false;
 
     if (_options.language.empty()) {
@@ -200,7 +200,7 @@ std::vector<Engine::InputEvent> WebPlatform::PollInput() {
 }
 
 void WebPlatform::Draw(Engine::Runtime& runtime) {
-    _renderer->Draw(runtime, _drawable, _pixelRatio);
+    _renderer->Draw(runtime, _drawable);
     ++_framesDrawn;
 }
 
@@ -233,6 +233,12 @@ void WebPlatform::OneFrame() {
         _beforeFrame();
     runtime.Frame();
     _saves.AfterFrame(Engine::FileChangeCount());
+    // What the first frame could leave out is made once it is up, behind the loading screen, so that
+    // no later frame waits for it.
+    if (_framesDrawn == 1 && !_prepared) {
+        _prepared = true;
+        _renderer->Prepare();
+    }
 }
 
 void WebPlatform::Gesture() {

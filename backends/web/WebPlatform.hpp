@@ -28,8 +28,10 @@ class OpenAlVoices;
 struct WebOptions {
     // The page's canvas, as a CSS selector.
     std::string canvas = "#canvas";
-    // The font files in the page's file system, in order of preference (the page fetches them).
+    // The font files in the page's file system, in order of preference (the page fetches them), and
+    // the display face of the headings (empty: headings in those fonts).
     std::vector<std::string> fonts;
+    std::string displayFont;
     // The system language as a tag ("ja", "pt-BR"); empty: the browser's (navigator.language).
     std::string language;
     // Each frame moves the game on by this much, however long the browser took (see PageClock).
@@ -121,6 +123,7 @@ private:
     bool _blurred = false;
     bool _keepAwake = false;
     bool _quitHandled = false;
+    bool _prepared = false;
     long long _framesDrawn = 0;
     std::function<void()> _beforeFrame;
     std::function<void()> _onQuit;
