@@ -81,7 +81,7 @@ struct WebGame {
 WebGame* g_game = nullptr;
 
 void Fatal(const std::string& message) {
-    Engine::Log::Error("{}", message);
+    Engine::Log::Error(std::string_view(message));
     trimline_page_fatal(message.c_str());
 }
 
@@ -205,6 +205,8 @@ int Start(int argc, char** argv) {
         Fatal("WEB: " + error);
         return 1;
     }
+    // A tab that does not own the saves never copies its folder over them.
+    g_game->platform->Saves().SetEnabled(!privateDir.empty());
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
     ro.privateFolder = privateDir;
