@@ -15,7 +15,8 @@ namespace AppOptions {
 
 // A number option's check: NaN and infinities are never a count, a time or a chance, and the bounds
 // are named as a player would write them (CLI11's own ranges print the largest double in full).
-inline CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> high, const std::string& name) {
+inline CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> high,
+                                  const std::string& name) {
     const auto shown = [](double v) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", v);

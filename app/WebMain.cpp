@@ -24,19 +24,18 @@
 #include "services/PlatformServices.hpp"
 #include "services/ads/AdsConfig.hpp"
 
+// The page's side of these lives in backends/web/web_platform.pre.js (TrimlinePage).
+// clang-format off
 EM_JS(void, trimline_page_fatal, (const char* message), { TrimlinePage.fatal(UTF8ToString(message)); });
 EM_JS(void, trimline_page_notice, (const char* message), { TrimlinePage.notice(UTF8ToString(message)); });
 // 1: this tab holds the saves' lock; 0: another tab does; -1: the browser has no Web Locks.
-EM_JS(int, trimline_page_saves_lock, (), {
-    var lock = TrimlinePage.saves.lock;
-    return lock === 'held' ? 1 : (lock === 'other' ? 0 : -1);
-});
+EM_JS(int, trimline_page_saves_lock, (), { return TrimlinePage.lockState(); });
 EM_JS(int, trimline_page_saves_loaded, (), { return TrimlinePage.saves.loaded ? 1 : 0; });
-EM_JS(int, trimline_page_saves_load_error, (char* out, int size), {
+EM_JS(void, trimline_page_saves_load_error, (char* out, int size), {
     stringToUTF8(TrimlinePage.saves.loadError || "", out, size);
-    return 0;
 });
 EM_JS(void, trimline_page_saves_folder, (char* out, int size), { stringToUTF8(TrimlinePage.folder, out, size); });
+// clang-format on
 
 namespace {
 
@@ -100,14 +99,16 @@ std::string SavesFolder() {
         trimline_page_saves_load_error(error, static_cast<int>(sizeof error));
         // Saving over what could not be read would put a fresh game in the place of the player's
         // progress the next time the browser's storage answers.
-        Engine::Log::Error("APP: the saves cannot be read from this browser's storage ({}); this run saves "
-                           "nothing, so that they are not overwritten",
-                           *error ? error : "no reason given");
+        Engine::Log::Error(
+            "APP: the saves cannot be read from this browser's storage ({}); this run saves "
+            "nothing, so that they are not overwritten",
+            *error ? error : "no reason given");
         trimline_page_notice("Your progress cannot be read in this browser: this visit saves nothing.");
         return {};
     }
     if (lock < 0)
-        Engine::Log::Warning("APP: this browser has no Web Locks; a second tab of the game would save over this one");
+        Engine::Log::Warning(
+            "APP: this browser has no Web Locks; a second tab of the game would save over this one");
     char folder[256] = {};
     trimline_page_saves_folder(folder, static_cast<int>(sizeof folder));
     return folder;
@@ -155,11 +156,13 @@ int Start(int argc, char** argv) {
     WebAppOptions& o = g_game->options;
     auto* bot = app.add_flag("--bot", o.bot, "The autoplay bot plays and prints a line per level");
     auto* levels = app.add_option("--levels", o.levels, "Bot: levels to play")->check(AppOptions::kPositive);
-    auto* skill = app.add_option("--skill", o.skill, "Bot: how often it judges hair and obstacles right (0 to 1)")
-                      ->check(AppOptions::NumberCheck(0.0, true, 1.0, "CHANCE"));
-    auto* tapRate =
-        app.add_option("--tap-rate", o.tapsPerSecond, "Bot: taps a second in the race")->check(AppOptions::kPositive);
-    app.add_option("--frame-seconds", o.frameSeconds, "Bot: game seconds per frame")->check(AppOptions::kPositive);
+    auto* skill =
+        app.add_option("--skill", o.skill, "Bot: how often it judges hair and obstacles right (0 to 1)")
+            ->check(AppOptions::NumberCheck(0.0, true, 1.0, "CHANCE"));
+    auto* tapRate = app.add_option("--tap-rate", o.tapsPerSecond, "Bot: taps a second in the race")
+                        ->check(AppOptions::kPositive);
+    app.add_option("--frame-seconds", o.frameSeconds, "Bot: game seconds per frame")
+        ->check(AppOptions::kPositive);
     app.add_option("--fixed-step", o.fixedStep, "Each frame moves the game on by this many seconds")
         ->check(AppOptions::NumberCheck(0.0, false, 1.0, "SECONDS"));
     app.add_option("--seed", o.seed, "Seed of the random source");
@@ -182,7 +185,8 @@ int Start(int argc, char** argv) {
         Engine::Log::Warning("APP: \"{}\" is no option of the game in a browser; it is left out", extra);
     for (const CLI::Option* botOnly : {levels, skill, tapRate})
         if (botOnly->count() > 0 && !o.bot)
-            Engine::Log::Warning("APP: {} is for the bot and does nothing without --bot", botOnly->get_name());
+            Engine::Log::Warning("APP: {} is for the bot and does nothing without --bot",
+                                 botOnly->get_name());
     (void)bot;
 
     const std::string privateDir = SavesFolder();
@@ -198,7 +202,8 @@ int Start(int argc, char** argv) {
     web.language = o.language;
     // The bot plays on the game clock of the headless autoplay, one step a frame, so that it plays the
     // same levels for the same seed.
-    web.fixedStepSeconds = o.fixedStep ? o.fixedStep : (o.bot ? std::optional<double>(o.frameSeconds) : std::nullopt);
+    web.fixedStepSeconds =
+        o.fixedStep ? o.fixedStep : (o.bot ? std::optional<double>(o.frameSeconds) : std::nullopt);
     std::string error;
     g_game->platform = Backends::WebPlatform::Create(web, error);
     if (!g_game->platform) {

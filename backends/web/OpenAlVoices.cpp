@@ -22,7 +22,9 @@ namespace {
 // AL_SOURCE_SPATIALIZE_SOFT: the game's sounds are heard as they are, not placed around the listener.
 constexpr ALenum kSourceSpatialize = 0x1214;
 
-ALCdevice* Device(void* device) { return static_cast<ALCdevice*>(device); }
+ALCdevice* Device(void* device) {
+    return static_cast<ALCdevice*>(device);
+}
 
 std::vector<std::int16_t> Pcm16(const std::vector<float>& samples) {
     std::vector<std::int16_t> pcm(samples.size());
@@ -37,7 +39,8 @@ std::vector<std::int16_t> Pcm16(const std::vector<float>& samples) {
 std::unique_ptr<OpenAlVoices> OpenAlVoices::Open() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        Engine::Log::Warning("AUDIO: this browser gives the page no sound (no Web Audio); the game runs silent");
+        Engine::Log::Warning(
+            "AUDIO: this browser gives the page no sound (no Web Audio); the game runs silent");
         return nullptr;
     }
     ALCcontext* context = alcCreateContext(device, nullptr);

@@ -12,8 +12,9 @@ bool IsDisplayFace(std::string_view path) {
     std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '_' || c == ' '; }),
-               name.end());
+    name.erase(
+        std::remove_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '_' || c == ' '; }),
+        name.end());
     return name.find("cherrybomb") != std::string::npos || name.find("display") != std::string::npos;
 }
 

@@ -16,7 +16,8 @@ namespace Backends {
 // Stands in for the shared GL renderer until the page draws with it: the sky's colour, nothing else.
 class FrameRenderer {
 public:
-    static std::unique_ptr<FrameRenderer> Open(const std::vector<std::string>&, const std::string&, std::string&) {
+    static std::unique_ptr<FrameRenderer> Open(const std::vector<std::string>&, const std::string&,
+                                               std::string&) {
         return std::unique_ptr<FrameRenderer>(new FrameRenderer());
     }
     bool InitGl(std::string&) { return true; }

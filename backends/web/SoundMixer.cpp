@@ -23,7 +23,8 @@ void SoundMixer::Attach(std::unique_ptr<SoundVoices> voices) {
 
 int SoundMixer::FreeVoice() const {
     for (int v = 0; v < _voices->Count(); ++v) {
-        const bool looping = std::any_of(_loops.begin(), _loops.end(), [&](const auto& l) { return l.second == v; });
+        const bool looping =
+            std::any_of(_loops.begin(), _loops.end(), [&](const auto& l) { return l.second == v; });
         if (!looping && !_voices->IsPlaying(v))
             return v;
     }
@@ -56,7 +57,8 @@ void SoundMixer::Play(const Engine::AudioRequest& request) {
         return;
     const int voice = FreeVoice();
     if (voice < 0) {
-        Engine::Log::Warning("AUDIO: all {} voices are busy; \"{}\" is not played", _voices->Count(), request.clip);
+        Engine::Log::Warning("AUDIO: all {} voices are busy; \"{}\" is not played", _voices->Count(),
+                             request.clip);
         return;
     }
     const bool loop = request.kind == Kind::PlayLoop;

@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.hpp"
 
 // The page's side of these lives in web_platform.pre.js (TrimlinePage).
+// clang-format off
 EM_JS(void, trimline_page_gesture, (), { TrimlinePage.gesture(); });
 EM_JS(int, trimline_page_take_back_presses, (), { return TrimlinePage.takeBackPresses(); });
 EM_JS(void, trimline_page_keep_awake, (int on), { TrimlinePage.keepAwake(on); });
@@ -22,23 +23,19 @@ EM_JS(void, trimline_page_vibrate, (int ms), { TrimlinePage.vibrate(ms); });
 EM_JS(void, trimline_page_open_url, (const char* url), { TrimlinePage.openUrl(UTF8ToString(url)); });
 EM_JS(void, trimline_page_quit, (), { TrimlinePage.quit(); });
 EM_JS(void, trimline_page_copy_saves, (), { TrimlinePage.copyOut(); });
-EM_JS(void, trimline_page_saves_changed, (int syncing, int queued, int synced, int failed),
-      { TrimlinePage.savesChanged(syncing, queued, synced, failed); });
+EM_JS(void, trimline_page_saves_changed, (int syncing, int queued, int synced, int failed), {
+    TrimlinePage.savesChanged(syncing, queued, synced, failed);
+});
 EM_JS(void, trimline_page_canvas_origin, (const char* selector, double* left, double* top), {
-    var canvas = document.querySelector(UTF8ToString(selector));
-    var rect = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
-    HEAPF64[left >> 3] = rect.left;
-    HEAPF64[top >> 3] = rect.top;
+    var origin = TrimlinePage.canvasOrigin(UTF8ToString(selector));
+    HEAPF64[left >> 3] = origin[0];
+    HEAPF64[top >> 3] = origin[1];
 });
-EM_JS(int, trimline_page_language, (char* out, int size), {
-    var tag = (typeof navigator !== "undefined" && navigator.language) ? navigator.language : "";
-    stringToUTF8(tag, out, size);
-    return tag.length;
-});
-EM_JS(int, trimline_page_error_text, (char* out, int size), {
+EM_JS(void, trimline_page_language, (char* out, int size), { stringToUTF8(TrimlinePage.language(), out, size); });
+EM_JS(void, trimline_page_copy_error, (char* out, int size), {
     stringToUTF8(TrimlinePage.saves.lastErrorText || "", out, size);
-    return 0;
 });
+// clang-format on
 
 extern "C" {
 
@@ -116,8 +113,9 @@ bool WebPlatform::Open(std::string& error) {
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     _context = emscripten_webgl_create_context(_options.canvas.c_str(), &attributes);
     if (_context <= 0) {
-        error = "this browser cannot draw the game: WebGL 2 is not available (turned off, or the graphics "
-                "driver is refused)";
+        error =
+            "this browser cannot draw the game: WebGL 2 is not available (turned off, or the graphics "
+            "driver is refused)";
         return false;
     }
     if (emscripten_webgl_make_context_current(_context) != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -168,9 +166,9 @@ void WebPlatform::UpdateView() {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(_options.canvas.c_str(), &cssWidth, &cssHeight);
     const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
-    const glm::ivec2 drawable = glm::max(
-        glm::ivec2(static_cast<int>(std::lround(cssWidth * ratio)), static_cast<int>(std::lround(cssHeight * ratio))),
-        glm::ivec2(1));
+    const glm::ivec2 drawable = glm::max(glm::ivec2(static_cast<int>(std::lround(cssWidth * ratio)),
+                                                    static_cast<int>(std::lround(cssHeight * ratio))),
+                                         glm::ivec2(1));
     if (drawable != _drawable)
         emscripten_set_canvas_element_size(_options.canvas.c_str(), drawable.x, drawable.y);
     _drawable = drawable;
@@ -208,7 +206,8 @@ void WebPlatform::Run(Engine::Runtime& runtime) {
     _runtime = &runtime;
     // No frame rate given: the browser's animation frames pace the loop. The call returns, and main
     // with it; the page keeps the program alive.
-    emscripten_set_main_loop_arg([](void* self) { static_cast<WebPlatform*>(self)->OneFrame(); }, this, 0, EM_FALSE);
+    emscripten_set_main_loop_arg([](void* self) { static_cast<WebPlatform*>(self)->OneFrame(); }, this, 0,
+                                 EM_FALSE);
 }
 
 void WebPlatform::OneFrame() {
@@ -321,11 +320,20 @@ int WebPlatform::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
             continue;
         const glm::vec2 at(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
         switch (type) {
-            case EMSCRIPTEN_EVENT_TOUCHSTART: p._pointer.TouchStart(t.identifier, at, p._events); break;
-            case EMSCRIPTEN_EVENT_TOUCHMOVE: p._pointer.TouchMove(t.identifier, at, p._events); break;
-            case EMSCRIPTEN_EVENT_TOUCHEND: p._pointer.TouchEnd(t.identifier, at, p._events); break;
-            case EMSCRIPTEN_EVENT_TOUCHCANCEL: p._pointer.TouchCancel(t.identifier, p._events); break;
-            default: break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                p._pointer.TouchStart(t.identifier, at, p._events);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                p._pointer.TouchMove(t.identifier, at, p._events);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                p._pointer.TouchEnd(t.identifier, at, p._events);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+                p._pointer.TouchCancel(t.identifier, p._events);
+                break;
+            default:
+                break;
         }
     }
     // Touches on the canvas are the game's: no scrolling, zooming or copied mouse events.
@@ -393,10 +401,11 @@ void WebPlatform::SavesCopied(bool ok) {
     std::string error;
     if (!ok) {
         char text[256] = {};
-        trimline_page_error_text(text, static_cast<int>(sizeof text));
+        trimline_page_copy_error(text, static_cast<int>(sizeof text));
         error = *text ? text : "unknown error";
         Engine::Log::Warning(
-            "WEB: the saves could not be copied to the browser's storage ({}); they are copied again with the "
+            "WEB: the saves could not be copied to the browser's storage ({}); they are copied again with "
+            "the "
             "next save",
             error);
     }

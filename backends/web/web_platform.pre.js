@@ -162,6 +162,21 @@ var TrimlinePage = {
     }
   },
 
+  lockState: function() {
+    var lock = TrimlinePage.saves.lock;
+    return lock === 'held' ? 1 : (lock === 'other' ? 0 : -1);
+  },
+
+  language: function() {
+    return (typeof navigator !== 'undefined' && navigator.language) ? navigator.language : '';
+  },
+
+  canvasOrigin: function(selector) {
+    var canvas = document.querySelector(selector);
+    var rect = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+    return [rect.left, rect.top];
+  },
+
   takeBackPresses: function() {
     var n = TrimlinePage.backPresses;
     TrimlinePage.backPresses = 0;

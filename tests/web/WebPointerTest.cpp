@@ -33,12 +33,12 @@ TEST(WebPointer, CssPixelsBecomeBufferPixelsFromTheBottomLeft) {
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {{540, 960}, {540, 960}, {0, 0}, {0.5f, 959.5f}},             // ratio 1: the top left pixel
-        {{540, 960}, {540, 960}, {539, 959}, {539.5f, 0.5f}},         // the bottom right one
-        {{360, 640}, {1080, 1920}, {0, 0}, {1.5f, 1918.5f}},          // ratio 3
-        {{360, 640}, {1080, 1920}, {180, 320}, {541.5f, 958.5f}},     // the middle
-        {{400, 300}, {800, 600}, {100, 50}, {201.0f, 499.0f}},        // ratio 2, landscape
-        {{0, 0}, {0, 0}, {0, 0}, {0.5f, 0.5f}},                       // a canvas laid out at no size
+        {{540, 960}, {540, 960}, {0, 0}, {0.5f, 959.5f}},          // ratio 1: the top left pixel
+        {{540, 960}, {540, 960}, {539, 959}, {539.5f, 0.5f}},      // the bottom right one
+        {{360, 640}, {1080, 1920}, {0, 0}, {1.5f, 1918.5f}},       // ratio 3
+        {{360, 640}, {1080, 1920}, {180, 320}, {541.5f, 958.5f}},  // the middle
+        {{400, 300}, {800, 600}, {100, 50}, {201.0f, 499.0f}},     // ratio 2, landscape
+        {{0, 0}, {0, 0}, {0, 0}, {0.5f, 0.5f}},                    // a canvas laid out at no size
     };
     for (const Case& c : cases) {
         WebPointer p;
@@ -115,21 +115,35 @@ TEST(WebPointer, APressThatEndsElsewhereIsCancelled) {
         void (*end)(WebPointer&, std::vector<Engine::InputEvent>&);
         Kind expected;
     };
-    const auto mouse = [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.MouseDown(0, {100, 100}, out); };
-    const auto touch = [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.TouchStart(4, {100, 100}, out); };
+    const auto mouse = [](WebPointer& p, std::vector<Engine::InputEvent>& out) {
+        p.MouseDown(0, {100, 100}, out);
+    };
+    const auto touch = [](WebPointer& p, std::vector<Engine::InputEvent>& out) {
+        p.TouchStart(4, {100, 100}, out);
+    };
     const Case cases[] = {
         {"mouse released left of the canvas", mouse,
-         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.MouseUp(0, {-5, 100}, out); }, Kind::PointerCancel},
+         [](WebPointer& p, std::vector<Engine::InputEvent>& out) {
+             p.MouseUp(0, {-5, 100}, out);
+         },
+         Kind::PointerCancel},
         {"mouse released below the canvas", mouse,
-         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.MouseUp(0, {100, 640}, out); }, Kind::PointerCancel},
+         [](WebPointer& p, std::vector<Engine::InputEvent>& out) {
+             p.MouseUp(0, {100, 640}, out);
+         },
+         Kind::PointerCancel},
         {"mouse released on the canvas", mouse,
-         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.MouseUp(0, {359, 639}, out); }, Kind::PointerUp},
-        {"mouse, window blurred", mouse, [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.LetGo(out); },
-         Kind::PointerCancel},
+         [](WebPointer& p, std::vector<Engine::InputEvent>& out) {
+             p.MouseUp(0, {359, 639}, out);
+         },
+         Kind::PointerUp},
+        {"mouse, window blurred", mouse,
+         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.LetGo(out); }, Kind::PointerCancel},
         {"touch cancelled by the browser", touch,
-         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.TouchCancel(4, out); }, Kind::PointerCancel},
-        {"touch, tab hidden", touch, [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.LetGo(out); },
+         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.TouchCancel(4, out); },
          Kind::PointerCancel},
+        {"touch, tab hidden", touch,
+         [](WebPointer& p, std::vector<Engine::InputEvent>& out) { p.LetGo(out); }, Kind::PointerCancel},
     };
     for (const Case& c : cases) {
         WebPointer p = PhoneCanvas();
