@@ -22,6 +22,7 @@ EM_JS(void, trimline_page_keep_awake, (int on), { TrimlinePage.keepAwake(on); })
 EM_JS(void, trimline_page_vibrate, (int ms), { TrimlinePage.vibrate(ms); });
 EM_JS(void, trimline_page_open_url, (const char* url), { TrimlinePage.openUrl(UTF8ToString(url)); });
 EM_JS(void, trimline_page_quit, (), { TrimlinePage.quit(); });
+EM_JS(void, trimline_page_first_frame, (), { TrimlinePage.firstFrame(); });
 EM_JS(void, trimline_page_copy_saves, (), { TrimlinePage.copyOut(); });
 EM_JS(void, trimline_page_saves_changed, (int syncing, int queued, int synced, int failed), {
     TrimlinePage.savesChanged(syncing, queued, synced, failed);
@@ -236,6 +237,7 @@ void WebPlatform::OneFrame() {
     // no later frame waits for it.
     if (_framesDrawn == 1 && !_prepared) {
         _prepared = true;
+        trimline_page_first_frame();
         _renderer->Prepare();
     }
 }

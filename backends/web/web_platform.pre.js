@@ -12,6 +12,7 @@
 //   Module.trimlineFatal(message)   a fault that stops the game (else console.error)
 //   Module.trimlineNotice(message)  a fact the player should see, such as a second tab saving nothing
 //                                   (else a small banner over the page)
+//   Module.trimlineFirstFrame()     the game's first frame is drawn (the page may take its cover away)
 //   Module.trimlineQuit()           the game quit (the back key on the privacy window); else the page
 //                                   goes back in the browser's history, past the game
 
@@ -186,6 +187,10 @@ var TrimlinePage = {
   hasBeenActivated: function() {
     if (typeof navigator !== 'undefined' && navigator.userActivation) return navigator.userActivation.hasBeenActive;
     return TrimlinePage.activated;
+  },
+
+  firstFrame: function() {
+    if (typeof Module['trimlineFirstFrame'] === 'function') Module['trimlineFirstFrame']();
   },
 
   quit: function() {
