@@ -26,7 +26,6 @@
 
 // The page's side of these lives in backends/web/web_platform.pre.js (TrimlinePage).
 // clang-format off
-EM_JS(void, trimline_page_fatal, (const char* message), { TrimlinePage.fatal(UTF8ToString(message)); });
 EM_JS(void, trimline_page_notice, (const char* message), { TrimlinePage.notice(UTF8ToString(message)); });
 // 1: this tab holds the saves' lock; 0: another tab does; -1: the browser has no Web Locks.
 EM_JS(int, trimline_page_saves_lock, (), { return TrimlinePage.lockState(); });
@@ -80,8 +79,7 @@ struct WebGame {
 WebGame* g_game = nullptr;
 
 void Fatal(const std::string& message) {
-    Engine::Log::Error(std::string_view(message));
-    trimline_page_fatal(message.c_str());
+    Backends::WebPlatform::ReportFatal(message);
 }
 
 // The private folder this page may write: the browser's saves when this tab owns them and they were

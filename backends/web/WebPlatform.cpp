@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string_view>
 
 #include "backends/web/OpenAlVoices.hpp"
@@ -23,6 +24,7 @@ EM_JS(void, trimline_page_vibrate, (int ms), { TrimlinePage.vibrate(ms); });
 EM_JS(void, trimline_page_open_url, (const char* url), { TrimlinePage.openUrl(UTF8ToString(url)); });
 EM_JS(void, trimline_page_quit, (), { TrimlinePage.quit(); });
 EM_JS(void, trimline_page_first_frame, (), { TrimlinePage.firstFrame(); });
+EM_JS(void, trimline_page_fatal, (const char* message), { TrimlinePage.fatal(UTF8ToString(message)); });
 EM_JS(void, trimline_page_copy_saves, (), { TrimlinePage.copyOut(); });
 EM_JS(void, trimline_page_saves_changed, (int syncing, int queued, int synced, int failed), {
     TrimlinePage.savesChanged(syncing, queued, synced, failed);
@@ -229,9 +231,17 @@ void WebPlatform::OneFrame() {
     }
     UpdateView();
     _clock.BeginFrame();
-    if (_beforeFrame)
-        _beforeFrame();
-    runtime.Frame();
+    try {
+        if (_beforeFrame)
+            _beforeFrame();
+        runtime.Frame();
+    } catch (const std::exception& e) {
+        Stop(e.what());
+        return;
+    } catch (...) {
+        Stop("an unknown error");
+        return;
+    }
     _saves.AfterFrame(Engine::FileChangeCount());
     // What the first frame could leave out is made once it is up, behind the loading screen, so that
     // no later frame waits for it.
@@ -240,6 +250,20 @@ void WebPlatform::OneFrame() {
         trimline_page_first_frame();
         _renderer->Prepare();
     }
+}
+
+// The game's own code never throws out of a frame (the engine guards it); what does is a fault of the
+// engine itself, after which the frames cannot go on. What was saved stays saved.
+void WebPlatform::Stop(const std::string& why) {
+    emscripten_cancel_main_loop();
+    _quitHandled = true;
+    _saves.Request();
+    ReportFatal("WEB: the game stopped on a fault: " + why);
+}
+
+void WebPlatform::ReportFatal(const std::string& message) {
+    Engine::Log::Error(std::string_view(message));
+    trimline_page_fatal(message.c_str());
 }
 
 void WebPlatform::Gesture() {

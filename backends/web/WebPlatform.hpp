@@ -58,6 +58,10 @@ public:
     // The one platform of the page, for the browser's calls into it (nullptr before Create).
     static WebPlatform* Current();
 
+    // A fault that stops the game: logged, and said on the page (Module.trimlineFatal, else the console's
+    // error). `message` starts with its module's prefix.
+    static void ReportFatal(const std::string& message);
+
     void Attach(Engine::Runtime& runtime);
     void Run(Engine::Runtime& runtime);
     // Called before every frame, before the input is read (the autoplay bot moves the pointer here).
@@ -94,6 +98,7 @@ private:
     void Listen();
     void UpdateView();
     void OneFrame();
+    void Stop(const std::string& why);
     void Gesture();
     void SetHidden(bool hidden);
     void SetBlurred(bool blurred);
