@@ -76,9 +76,15 @@ var TrimlinePage = {
         done();
         return;
       }
+      // The folder is the player's own, as on the desktop: nobody else may write it (a mount's root
+      // comes open to all).
+      var ownFolder = function() {
+        try { FS.chmod(TrimlinePage.folder, 448 /* 0700 */); } catch (e) {}
+      };
       try {
-        FS.mkdir(TrimlinePage.folder);
+        FS.mkdir(TrimlinePage.folder, 448);
         FS.mount(IDBFS, {}, TrimlinePage.folder);
+        ownFolder();
       } catch (e) {
         saves.loadError = 'the folder cannot be mounted: ' + e;
         done();
@@ -86,6 +92,7 @@ var TrimlinePage = {
       }
       try {
         FS.syncfs(true, function(err) {
+          ownFolder();
           if (err) saves.loadError = String(err && err.message ? err.message : err);
           else saves.loaded = true;
           done();
