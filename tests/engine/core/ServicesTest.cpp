@@ -277,8 +277,16 @@ TEST(Files, TheChangeCountMovesWithEveryCompletedChangeOnly) {
         const FileFaults faults = failing(FileOp::Remove);
         EXPECT_FALSE(RemoveFile(f));
     }
+    {
+        const FileFaults faults = failing(FileOp::Rename);
+        EXPECT_FALSE(RenameFile(f, dir / "b.txt"));
+    }
     EXPECT_EQ(moved(), 0) << "nothing failed reached the folder";
     EXPECT_EQ(*ReadFile(f), "two");
+    ASSERT_TRUE(RenameFile(f, dir / "b.txt"));
+    EXPECT_EQ(moved(), 1);
+    ASSERT_TRUE(RenameFile(dir / "b.txt", f));
+    moved();
     ASSERT_TRUE(KeepAside(f, "unreadable").has_value());
     EXPECT_EQ(moved(), 1);
     std::ofstream(f) << "x";
