@@ -43,7 +43,8 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
             *error = std::move(why);
         return Result::Failed;
     };
-    auto heldByOther = [&] {
+    // Not used in a browser, where the lock is always held (below).
+    [[maybe_unused]] auto heldByOther = [&] {
         Release();
         return Result::HeldByOther;
     };
