@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole test suite: installs the dependencies, then builds and runs every test
-# in the debug build and in the address + undefined-behaviour sanitizer build, and
-# last runs each fuzz harness for a short time (TRIMLINE_FUZZ_SECONDS, default 10;
-# 0 leaves it out), failing on any finding.
+# in the debug build and in the address + undefined-behaviour sanitizer build, then
+# the web build's suites under node (the wasm-test preset, with the web build's
+# headless autoplay compared with the native one's), and last runs each fuzz harness
+# for a short time (TRIMLINE_FUZZ_SECONDS, default 10; 0 leaves it out), failing on
+# any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,13 @@ for preset in ci-debug ci-asan; do
   cmake --build --preset "${preset}" -j "${jobs}"
   ctest --preset "${preset}" -j "${jobs}"
 done
+
+echo "=== wasm-test (the web build's suites under node) ==="
+web_start=${SECONDS}
+cmake --preset wasm-test -DTRIMLINE_NATIVE_APP="${PWD}/build/debug/app/trimline"
+cmake --build --preset wasm-test -j "${jobs}"
+ctest --preset wasm-test -j "${jobs}"
+echo "=== wasm-test took $((SECONDS - web_start)) s ==="
 
 fuzz_seconds="${TRIMLINE_FUZZ_SECONDS:-10}"
 if [ "${fuzz_seconds}" != "0" ]; then
