@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "backends/desktop/ClipSynth.hpp"
+#include "backends/common/ClipSynth.hpp"
 #include "engine/core/Log.hpp"
 
 // Emscripten's own pause and resume of an OpenAL device (ALC_SOFT_pause_device): the Web Audio

@@ -8,8 +8,9 @@
 #include <exception>
 #include <string_view>
 
+#include "backends/gl/FrameRenderer.hpp"
+#include "backends/gl/GlApi.hpp"
 #include "backends/web/OpenAlVoices.hpp"
-#include "backends/web/RendererStub.hpp"
 #include "engine/core/DeviceLanguage.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
