@@ -87,8 +87,7 @@ void Fatal(const std::string& message) {
 std::string SavesFolder() {
     const int lock = trimline_page_saves_lock();
     if (lock == 0) {
-        const char* message = "another tab of Trimline is open in this browser; this tab saves nothing";
-        Engine::Log::Error("APP: {}", message);
+        Engine::Log::Error("APP: another tab of Trimline is open in this browser; this tab saves nothing");
         trimline_page_notice("Trimline is open in another tab: this tab saves nothing.");
         return {};
     }

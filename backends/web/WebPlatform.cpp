@@ -224,8 +224,6 @@ void WebPlatform::OneFrame() {
             emscripten_cancel_main_loop();
             _saves.Request();
             Engine::Log::Info("WEB: the game has quit");
-            if (_onQuit)
-                _onQuit();
             trimline_page_quit();
         }
         return;

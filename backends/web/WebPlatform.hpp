@@ -66,8 +66,6 @@ public:
     void Run(Engine::Runtime& runtime);
     // Called before every frame, before the input is read (the autoplay bot moves the pointer here).
     void SetBeforeFrame(std::function<void()> beforeFrame) { _beforeFrame = std::move(beforeFrame); }
-    // Called once when the game has quit and its frames have stopped.
-    void SetOnQuit(std::function<void()> onQuit) { _onQuit = std::move(onQuit); }
     // Input that reaches the game with the next frame's, after the page's own events.
     void Queue(Engine::InputEvent event) { _queued.push_back(event); }
 
@@ -130,7 +128,6 @@ private:
     bool _prepared = false;
     long long _framesDrawn = 0;
     std::function<void()> _beforeFrame;
-    std::function<void()> _onQuit;
     Engine::Runtime* _runtime = nullptr;
 
     std::unique_ptr<FrameRenderer> _renderer;
