@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "app/OutOfMemory.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/flow/GameManager.hpp"
-#include "game/foundation/LocalSaveProvider.hpp"
+#include "game/foundation/StateProvider.hpp"
 #include "services/PlatformServices.hpp"
 
 namespace {
@@ -38,7 +39,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     Services::InstallPlatformServices(runtime, {false, o.ads});
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
-    runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
+    App::StopOnOutOfMemory([&] { runtime.LoadScene(Ostrel::GameSceneIndex(runtime)); });
     if (runtime.SceneBuildFailed()) {
         Engine::Log::Error("AUTOPLAY: the designer data cannot be used (the error is above); stopping");
         return 1;
@@ -63,8 +64,10 @@ int RunAutoplay(const AutoplayOptions& o) {
     double lastEnd = 0.0;
     int lastReported = 0;
     while (!bot.Finished() && !runtime.IsQuitting()) {
-        bot.BeforeFrame();
-        platform.Step(runtime, o.frameSeconds);
+        App::StopOnOutOfMemory([&] {
+            bot.BeforeFrame();
+            platform.Step(runtime, o.frameSeconds);
+        });
         if (bot.LevelsReported() != lastReported) {
             lastReported = bot.LevelsReported();
             lastEnd = runtime.GetTime().RealTime();
@@ -79,7 +82,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     const int level = Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0;
     std::printf("autoplay: %d levels played, %d won, %lld coins earned, next level %d\n", bot.LevelsReported(), victories,
                 coins, level);
-    if (Ostrel::SaveServices::LocalSaveProvider::LastSaveFailed()) {
+    if (Ostrel::SaveServices::StateProvider::LastSaveFailed()) {
         Engine::Log::Error("AUTOPLAY: the last save failed; next level {} is not saved", level);
         return 3;
     }

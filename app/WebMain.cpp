@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
 #include "game/flow/GameManager.hpp"
-#include "game/foundation/LocalSaveProvider.hpp"
+#include "game/foundation/StateProvider.hpp"
 #include "services/PlatformServices.hpp"
 #include "services/ads/AdsConfig.hpp"
 
@@ -139,7 +140,7 @@ void StartBot(WebGame& game) {
         std::printf("autoplay: %d levels played, %d won, %lld coins earned, next level %d\n",
                     game.bot->LevelsReported(), game.victories, game.coins, level);
         std::fflush(stdout);
-        if (Ostrel::SaveServices::LocalSaveProvider::LastSaveFailed())
+        if (Ostrel::SaveServices::StateProvider::LastSaveFailed())
             Engine::Log::Error("AUTOPLAY: the last save failed; next level {} is not saved", level);
         // Past its levels the bot lets go and the player has the game, on the real clock.
         if (!game.options.fixedStep)
@@ -152,17 +153,19 @@ int Start(int argc, char** argv) {
     app.allow_extras();
     WebAppOptions& o = g_game->options;
     auto* bot = app.add_flag("--bot", o.bot, "The autoplay bot plays and prints a line per level");
-    auto* levels = app.add_option("--levels", o.levels, "Bot: levels to play")->check(AppOptions::kPositive);
+    auto* levels = app.add_option("--levels", o.levels, "Bot: levels to play")
+                       ->transform(AppOptions::WholeCheck(1, 1000000, "COUNT"));
     auto* skill =
         app.add_option("--skill", o.skill, "Bot: how often it judges hair and obstacles right (0 to 1)")
-            ->check(AppOptions::NumberCheck(0.0, true, 1.0, "CHANCE"));
+            ->check(AppOptions::NumberCheck(0.0, true, 1.0, "CHANCE", true));
     auto* tapRate = app.add_option("--tap-rate", o.tapsPerSecond, "Bot: taps a second in the race")
-                        ->check(AppOptions::kPositive);
+                        ->check(AppOptions::NumberCheck(0.0, false, 100.0, "RATE", true));
     app.add_option("--frame-seconds", o.frameSeconds, "Bot: game seconds per frame")
-        ->check(AppOptions::kPositive);
+        ->check(AppOptions::NumberCheck(0.0, false, 1.0, "SECONDS"));
     app.add_option("--fixed-step", o.fixedStep, "Each frame moves the game on by this many seconds")
         ->check(AppOptions::NumberCheck(0.0, false, 1.0, "SECONDS"));
-    app.add_option("--seed", o.seed, "Seed of the random source");
+    app.add_option("--seed", o.seed, "Seed of the random source")
+        ->transform(AppOptions::WholeCheck(0, std::numeric_limits<std::uint64_t>::max(), "SEED"));
     app.add_option("--language", o.language, "Play in this language: EN, RU, CN, JP, DE, PT, or a locale")
         ->transform(AppOptions::LanguageOption);
     app.add_option("--fonts", o.fonts, "Font files, ':'-separated, in order of preference");

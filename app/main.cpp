@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "app/Autoplay.hpp"
 #include "app/OptionChecks.hpp"
+#include "app/OutOfMemory.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FolderLock.hpp"
 #include "engine/core/Log.hpp"
@@ -31,10 +32,6 @@
 
 namespace {
 
-using AppOptions::kNonNegative;
-using AppOptions::kPositive;
-using AppOptions::NumberCheck;
-
 // The screenshots are PNG or BMP files, named so: another name would get a picture of another kind.
 // With "SECONDS=FILE" the part after '=' is the name.
 const CLI::Validator kPictureName(
@@ -48,6 +45,23 @@ const CLI::Validator kPictureName(
         return "\"" + name + "\" is not a .png or .bmp file name";
     },
     "FILE.png|FILE.bmp");
+
+using AppOptions::NumberCheck;
+using AppOptions::RealFault;
+using AppOptions::WholeCheck;
+
+// Seconds of a run: a day at most.
+constexpr double kMaxRunSeconds = 86400.0;
+const CLI::Validator kRunSeconds = NumberCheck(0.0, true, kMaxRunSeconds, "SECONDS");
+const CLI::Validator kCount = WholeCheck(1, std::numeric_limits<int>::max(), "COUNT");
+
+// "SECONDS=FILE" of --screenshot-at: empty when it is one, else the message; `seconds` gets the time.
+std::string ShotFault(const std::string& value, double* seconds = nullptr) {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string::npos || eq + 1 == value.size())
+        return "\"" + value + "\" is not SECONDS=FILE";
+    return RealFault(value.substr(0, eq), 0.0, true, kMaxRunSeconds, false, seconds);
+}
 
 struct Options {
     bool headless = false;
@@ -109,11 +123,13 @@ int RunHeadless(const Options& o) {
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
-    runtime.LoadScene(0);
+    App::StopOnOutOfMemory([&] { runtime.LoadScene(0); });
     if (runtime.SceneBuildFailed())
         return StopOnDesignerData();
-    for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
-        platform.Step(runtime, o.frameSeconds);
+    App::StopOnOutOfMemory([&] {
+        for (int i = 0; i < o.frames && !runtime.IsQuitting(); ++i)
+            platform.Step(runtime, o.frameSeconds);
+    });
     runtime.Quit();
     std::printf("headless: ran %d frames (%.2f s of game time), %zu objects in the scene\n",
                 static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -142,8 +158,9 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     desktop.quitAfterSeconds = o.quitAfter;
     desktop.fixedStepSeconds = o.fixedStep;
     for (const std::string& shot : o.shotsAt) {
-        const std::size_t eq = shot.find('=');
-        desktop.shots.push_back({std::stod(shot.substr(0, eq)), shot.substr(eq + 1)});
+        double seconds = 0.0;
+        ShotFault(shot, &seconds);  // the option's check has accepted it
+        desktop.shots.push_back({seconds, shot.substr(shot.find('=') + 1)});
     }
     if (o.framesGiven)
         desktop.quitAfterFrames = o.frames;
@@ -169,7 +186,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         if (!AddScenes(runtime, o))
             return 1;
         platform->MarkStartStep("runtime");
-        runtime.LoadScene(0);
+        App::StopOnOutOfMemory([&] { runtime.LoadScene(0); });
         platform->MarkStartStep("scene load");
         if (runtime.SceneBuildFailed())
             return StopOnDesignerData();
@@ -186,7 +203,7 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
                     bot->BeforeFrame();
             });
         }
-        status = platform->Run(runtime);
+        status = App::StopOnOutOfMemory([&] { return platform->Run(runtime); });
         runtime.Quit();
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
                     static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
@@ -238,7 +255,12 @@ void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    App::StopOutOfMemoryOnTerminate();
     CLI::App app{"Trimline: shave the hairs, jump the bumps."};
+    // A refused option's message quotes the player's text: one line, escaped as the logger writes.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return Engine::Log::Escaped(e.what()) + "\nRun with --help for more information.\n";
+    });
     Options o;
     o.dataDir = Engine::Resources::DefaultRoot(argv[0], TRIMLINE_DATA_DIR).string();
     o.privateDir = Engine::DefaultPrivateDataFolder().string();
@@ -246,17 +268,19 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", o.headless, "Run without a window (the default when there is no display)");
     auto* frames =
         app.add_option("--frames", o.frames, "Frames to run headless; in the window, quit after them")
-            ->check(kPositive);
-    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")->check(kPositive);
-    app.add_option("--seed", o.seed, "Seed of the random source");
+            ->transform(kCount);
+    app.add_option("--frame-seconds", o.frameSeconds, "Real seconds per headless frame")
+        ->check(NumberCheck(0.0, false, 1.0, "SECONDS"));
+    app.add_option("--seed", o.seed, "Seed of the random source")
+        ->transform(WholeCheck(0, std::numeric_limits<std::uint64_t>::max(), "SEED"));
     app.add_option("--data", o.dataDir, "Designer data folder")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", o.privateDir, "Private data folder for saves and preferences");
     app.add_option("--scene", o.scene, "Run this scene file instead of the build's scenes")
         ->check(CLI::ExistingFile);
     auto* width = app.add_option("--width", o.width, "Window width (default 540)")
-                      ->check(NumberCheck(64, true, 16384, "SIZE"));
+                      ->transform(WholeCheck(64, 16384, "SIZE"));
     auto* height = app.add_option("--height", o.height, "Window height (default 960)")
-                       ->check(NumberCheck(64, true, 16384, "SIZE"));
+                       ->transform(WholeCheck(64, 16384, "SIZE"));
     // The window's own options mean nothing headless: asked for together, the command is refused.
     auto* fonts = app.add_option("--fonts", o.fonts,
                                  "Font files, ':'-separated, in order of preference (else $TRIMLINE_FONTS)")
@@ -270,14 +294,14 @@ int main(int argc, char** argv) {
             ->excludes(headless);
     auto* quitAfter =
         app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
-            ->check(kNonNegative);
+            ->check(kRunSeconds);
     auto* timing =
         app.add_flag("--timing", o.timing, "Print the time to the first frame and the frame times");
     auto* noVsync = app.add_flag("--no-vsync", o.noVsync, "Draw frames as fast as they come");
     auto* timingFrom =
         app.add_option("--timing-from", o.timingFrom,
                        "Window: --timing counts the frame times from this many seconds of the run on")
-            ->check(kNonNegative)
+            ->check(kRunSeconds)
             ->needs(timing);
     for (CLI::Option* windowOnly : {width, height, quitAfter, timing, noVsync, timingFrom})
         windowOnly->excludes(headless);
@@ -285,17 +309,7 @@ int main(int argc, char** argv) {
         app.add_option("--screenshot-at", o.shotsAt,
                        "Window: save the frame at SECONDS of the run as FILE (.png or .bmp); may be repeated")
             ->type_name("SECONDS=FILE")
-            ->check([](const std::string& value) -> std::string {
-                const std::size_t eq = value.find('=');
-                if (eq == std::string::npos || eq + 1 == value.size())
-                    return "\"" + value + "\" is not SECONDS=FILE";
-                const std::string seconds = value.substr(0, eq);
-                char* end = nullptr;
-                const double at = std::strtod(seconds.c_str(), &end);
-                if (seconds.empty() || *end != '\0' || !std::isfinite(at) || at < 0.0)
-                    return "\"" + seconds + "\" is not a number of seconds, 0 or more";
-                return {};
-            })
+            ->check([](const std::string& value) { return ShotFault(value); })
             ->check(kPictureName)
             ->excludes(headless);
     auto* fixedStep =
@@ -334,13 +348,14 @@ int main(int argc, char** argv) {
                                     timingFrom, noVsync, fixedStep, botFlag})
         windowOnly->excludes(autoplayFlag);
     // The bot's options need the bot, headless or in the window.
-    auto* levels = app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")->check(kPositive);
+    auto* levels = app.add_option("--levels", autoplay.levels, "Autoplay: levels to play")
+                       ->transform(WholeCheck(1, 1000000, "COUNT"));
     auto* skill = app.add_option("--skill", autoplay.skill,
                                  "Autoplay: how often the bot judges hair and obstacles right (0 to 1)")
-                      ->check(NumberCheck(0.0, true, 1.0, "CHANCE"));
+                      ->check(NumberCheck(0.0, true, 1.0, "CHANCE", true));
     auto* tapRate =
         app.add_option("--tap-rate", autoplay.tapsPerSecond, "Autoplay: taps a second in the race")
-            ->check(kPositive);
+            ->check(NumberCheck(0.0, false, 100.0, "RATE", true));
     CLI11_PARSE(app, argc, argv);
     for (const CLI::Option* botOnly : {levels, skill, tapRate})
         if (botOnly->count() > 0 && !autoplayOn && !o.bot) {

@@ -1,8 +1,11 @@
-// One save of the game's records (flushed to the disk) and one cold load of the save file.
+// One save of the game's records (flushed to the disk) and one cold load of the save file; the same for
+// a file of 60,000 records, where a save or a load that is not linear in the records shows at once.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -65,5 +68,56 @@ void BM_ColdLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColdLoad)->Unit(benchmark::kMicrosecond);
+
+// A compact file of 60,000 records just under the largest save the reader takes (a newer version's
+// records, or damage): each is read, kept and written back. Most hold null (kept as they were), every
+// twentieth a record of a class the game knows.
+constexpr int kManyRecords = 60000;
+
+struct TinyState : IState {
+    int L = 3;
+    void DescribeFields(Engine::FieldVisitor& f) override { f("L", L); }
+};
+
+std::string ManyRecordsText() {
+    StateTypes::Register<OwnerB, TinyState>("OwnerB", "TinyState");
+    std::string text = "{\"States\":{";
+    for (int i = 0; i < kManyRecords; ++i) {
+        if (i > 0)
+            text += ',';
+        text += "\"R" + std::to_string(100000 + i) + "\":";
+        text += i % 20 == 0 ? "{\"$type\":\"TinyState, Trimline\",\"L\":3}" : "null";
+    }
+    return text + "}}";
+}
+
+void BM_SaveManyRecords(benchmark::State& state) {
+    Folder folder;
+    LocalSaveProvider files(folder.path);
+    const SaveData data = SaveData::FromJson(ManyRecordsText());
+    for (auto _ : state)
+        if (!files.SaveObjectToJson(data))
+            state.SkipWithError("save failed");
+    state.SetLabel(std::to_string(kManyRecords) + " records");
+}
+BENCHMARK(BM_SaveManyRecords)->Unit(benchmark::kMillisecond);
+
+void BM_LoadManyRecords(benchmark::State& state) {
+    Folder folder;
+    const std::string text = ManyRecordsText();
+    {
+        std::ofstream out(folder.path / LocalSaveProvider::FileName, std::ios::binary);
+        out << text;
+    }
+    LocalSaveProvider files(folder.path);
+    for (auto _ : state) {
+        auto loaded = files.LoadSave();
+        if (!loaded || loaded->States().size() != kManyRecords)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetLabel(std::to_string(kManyRecords) + " records, " + std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_LoadManyRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,8 @@ inline Outcome Save(std::string_view text, const FuzzSupport::Scratch& scratch) 
         }
     } catch (const SaveFormatError& e) {
         out.refusal = e.what();
+    } catch (const Ostrel::SaveServices::SaveTooLargeError& e) {
+        out.refusal = e.what();  // read, but its records would write a file longer than a save can be
     }
     scratch.Write(Ostrel::SaveServices::LocalSaveProvider::FileName, text);
     Ostrel::SaveServices::LocalSaveProvider provider(scratch.Root());

@@ -1,5 +1,7 @@
 #include "game/GameSetup.hpp"
 
+#include <new>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
@@ -179,6 +181,9 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
 namespace {
 
 // The scene files of data/build.json, in order; throws with what is wrong.
+// The game has two scenes; a build of more than this is not one a designer meant.
+constexpr std::size_t kMaxBuildScenes = 16;
+
 std::vector<std::string> ReadBuildList(const std::string& text) {
     const auto j = nlohmann::json::parse(text);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
@@ -189,6 +194,9 @@ std::vector<std::string> ReadBuildList(const std::string& text) {
         names.push_back(s.get<std::string>());
     }
     if (names.empty()) throw std::runtime_error("the build lists no scene");
+    if (names.size() > kMaxBuildScenes)
+        throw std::runtime_error("\"scenes\" lists " + std::to_string(names.size()) + " scenes, more than " +
+                                 std::to_string(kMaxBuildScenes));
     return names;
 }
 
@@ -206,6 +214,8 @@ bool AddBuildScenes(Engine::Runtime& runtime) {
         for (const std::string& name : ReadBuildList(*text))
             runtime.AddSceneFileToBuild(SceneNameOf(name), name);
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         Engine::Log::Error("BUILD: {} cannot be used: {}", file, e.what());
         return false;
@@ -219,6 +229,8 @@ int GameSceneIndex(Engine::Runtime& runtime) {
         const std::vector<std::string> names = ReadBuildList(*text);
         for (std::size_t i = 0; i < names.size(); ++i)
             if (SceneNameOf(names[i]) == kGameSceneName) return static_cast<int>(i);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         // AddBuildScenes has said what is wrong with the file.
     }

@@ -1,6 +1,7 @@
 #include "services/MainThreadQueue.hpp"
 
 #include <exception>
+#include <new>
 
 #include "engine/core/Log.hpp"
 
@@ -34,6 +35,8 @@ std::size_t MainThreadQueue::Drain() {
     for (auto& work : _running) {
         try {
             work();
+        } catch (const std::bad_alloc&) {
+            throw;  // out of memory stops the game (see Engine::Guarded)
         } catch (const std::exception& e) {
             Engine::Log::Error("SERVICES: a service callback failed: {}", e.what());
         } catch (...) {

@@ -1,6 +1,7 @@
 #include "services/PlatformServices.hpp"
 
 #include <memory>
+#include <new>
 
 #include "engine/core/Asset.hpp"
 #include "engine/core/Log.hpp"
@@ -33,6 +34,8 @@ void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
     AdsConfig config;
     try {
         config = *Engine::LoadAsset<AdsConfig>(runtime, "config/Ads");
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         Engine::Log::Error("ADS: {}; the game runs without adverts", e.what());
         return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <spdlog/fmt/fmt.h>
+
 #include "engine/core/Transform.hpp"
 
 namespace Engine {
@@ -32,6 +34,23 @@ void FieldMismatch(std::string_view expected, const nlohmann::json& got) {
 
 void FieldOutOfRange(std::string_view expected, const nlohmann::json& got) {
     throw FieldRangeError("expected " + std::string(expected) + ", got " + got.dump());
+}
+
+std::string RangeText(double low, double high) {
+    return fmt::format("from {} to {}", low, high);
+}
+
+void OutsideRange(double low, double high, const nlohmann::json& got) {
+    std::string shown = got.dump();
+    if (shown.size() > 60)
+        shown = shown.substr(0, 60) + "...";
+    throw FieldRangeError((got.is_array() ? "expected numbers " : "expected a number ") +
+                          RangeText(low, high) + ", got " + shown);
+}
+
+void OverSize(std::size_t most, std::size_t size, bool text) {
+    throw FieldRangeError(text ? fmt::format("expected a text of at most {} bytes, got {} bytes", most, size)
+                               : fmt::format("expected at most {} entries, got {}", most, size));
 }
 
 GameObject* RefTarget(const nlohmann::json& value, ReferenceResolver& refs, std::string& description) {

@@ -71,6 +71,27 @@ public:
     virtual std::unique_ptr<FieldSlot> Clone() const = 0;
 };
 
+// The bounds of a designer's number, given where its field is described:
+//   f("coinCount", coinCount, Engine::Range(0, 50));
+//   f("sizeDelta", sizeDelta, Engine::Range(-10000.0f, 10000.0f));  // each number of a vector
+// Every count, duration and size that data sets has one, so that no file can ask for what a phone
+// could not make, show or wait for (a countdown of 1e38 seconds, a million coins in flight). A value
+// outside it is refused as it is read: FieldRangeError "expected a number from 0 to 50, got 1e+06",
+// which the loader reports with its file, object, component and field.
+template <class T>
+struct Range {
+    T low;
+    T high;
+    constexpr Range(T lowest, T highest) : low(lowest), high(highest) {}
+};
+
+// The most entries of a list, or bytes of a text, that data may give a field:
+//   f("slots", slots, Engine::MaxSize(64));
+struct MaxSize {
+    std::size_t most;
+    constexpr explicit MaxSize(std::size_t n) : most(n) {}
+};
+
 // Walks a component's fields. Components declare each field once, in order:
 //   void DescribeFields(Engine::FieldVisitor& f) override { f("health", health); f("speed", speed); }
 class FieldVisitor {
@@ -80,6 +101,12 @@ public:
 
     template <class T>
     void operator()(const char* name, T& field);
+    // A number (or each number of a vector) that must lie within `range`.
+    template <class T, class B>
+    void operator()(const char* name, T& field, Range<B> range);
+    // A list or a text of at most `size` entries or bytes.
+    template <class T>
+    void operator()(const char* name, T& field, MaxSize size);
 };
 
 // Reading, writing and re-pointing one type of field. Specialise for further types.
@@ -123,6 +150,68 @@ private:
 template <class T>
 void FieldVisitor::operator()(const char* name, T& field) {
     TypedSlot<T> slot(field);
+    Visit(name, slot);
+}
+
+namespace Detail {
+// A field's slot that checks the value it has read: `check(field, value)` throws FieldRangeError.
+template <class T, class Check>
+class CheckedSlot final : public FieldSlot {
+public:
+    CheckedSlot(T& field, Check check) : _field(field), _check(check) {}
+    void Read(const nlohmann::json& value, ReferenceResolver& refs) override {
+        FieldTraits<T>::Read(_field, value, refs);
+        _check(_field, value);
+    }
+    void Write(nlohmann::json& out) const override { FieldTraits<T>::Write(_field, out); }
+    void Remap(const CopyMap& map) override { FieldTraits<T>::Remap(_field, map); }
+    bool HoldsReferences() const override { return Detail::HoldsReferences<T>(); }
+    void CopyFrom(const FieldSlot& other) override {
+        if (auto* o = dynamic_cast<const CheckedSlot*>(&other))
+            _field = o->_field;
+    }
+    std::unique_ptr<FieldSlot> Clone() const override {
+        return std::make_unique<CheckedSlot>(_field, _check);
+    }
+
+private:
+    T& _field;
+    Check _check;
+};
+
+std::string RangeText(double low, double high);
+[[noreturn]] void OutsideRange(double low, double high, const nlohmann::json& got);
+[[noreturn]] void OverSize(std::size_t most, std::size_t size, bool text);
+
+template <class T, class B>
+void CheckRange(const T& field, Range<B> range, const nlohmann::json& got) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (!(field >= static_cast<T>(range.low) && field <= static_cast<T>(range.high)))
+            OutsideRange(static_cast<double>(range.low), static_cast<double>(range.high), got);
+    } else {
+        for (glm::length_t i = 0; i < T::length(); ++i)
+            if (!(field[i] >= range.low && field[i] <= range.high))
+                OutsideRange(static_cast<double>(range.low), static_cast<double>(range.high), got);
+    }
+}
+}  // namespace Detail
+
+template <class T, class B>
+void FieldVisitor::operator()(const char* name, T& field, Range<B> range) {
+    auto check = [range](const T& value, const nlohmann::json& got) {
+        Detail::CheckRange(value, range, got);
+    };
+    Detail::CheckedSlot<T, decltype(check)> slot(field, check);
+    Visit(name, slot);
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& field, MaxSize size) {
+    auto check = [size](const T& value, const nlohmann::json&) {
+        if (value.size() > size.most)
+            Detail::OverSize(size.most, value.size(), std::is_same_v<T, std::string>);
+    };
+    Detail::CheckedSlot<T, decltype(check)> slot(field, check);
     Visit(name, slot);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,10 @@ namespace Engine {
 // `module` is the log prefix in capitals; `what` (a callable giving a string) names the failed call
 // and runs only when it failed, so a guarded call costs nothing extra while nothing goes wrong.
 // Returns true when the call ran through.
+//
+// Running out of memory is the one failure that goes on (std::bad_alloc is rethrown): no later frame
+// could do better, and frame after failing frame would log without end. It reaches the program's frame
+// loop, which stops the game without writing a save of a half-run frame.
 namespace Detail {
 // The report of a failed call, kept out of the guarded call's own code: it is the rare path.
 template <class What>
@@ -39,6 +44,8 @@ bool Guarded(std::string_view module, What&& what, Call&& call) {
     try {
         std::forward<Call>(call)();
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         Detail::ReportFailedCall(module, what, ": ", e.what());
     } catch (...) {

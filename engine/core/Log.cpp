@@ -1,5 +1,6 @@
 #include "engine/core/Log.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -24,7 +25,46 @@ spdlog::logger& Console() {
 }
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view message) {
+namespace {
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+}
+}  // namespace
+
+std::string Log::Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (!IsControl(c)) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+                break;
+        }
+    }
+    return out;
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::string escaped;
+    std::string_view message = text;
+    if (std::any_of(text.begin(), text.end(), IsControl)) {
+        escaped = Escaped(text);
+        message = escaped;
+    }
     {
         std::lock_guard lock(g_mutex);
         if (g_capture) g_capture->_entries.push_back({level, std::string(message)});

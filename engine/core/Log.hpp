@@ -18,9 +18,15 @@ struct LogEntry {
 
 // The one logger. Messages go to the console (through spdlog) and to any listeners; tests attach a
 // capture to check what the game reported.
+//
+// A message is one line: control characters in it (a line break in a path, an escape sequence in a
+// file name) are written escaped, "\n", "\r", "\t" and "\x1b", so that no outside text can start a
+// line of its own ("[error] SAVE: ...") or recolour the console. The game's own messages have none.
 class Log {
 public:
     static void Write(LogLevel level, std::string_view message);
+    // `text` with its control characters (below 0x20, and 0x7f) escaped as Write writes them.
+    static std::string Escaped(std::string_view text);
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }

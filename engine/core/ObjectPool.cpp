@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -167,6 +168,7 @@ struct ChunkCache {
         current = nullptr;
     }
     void Hold(Chunk* c) {
+        assert(c != held && !c->prev && "a chunk is held once");
         c->prev = nullptr;
         c->next = held;
         if (held)
@@ -194,13 +196,24 @@ std::size_t ObjectBlockSize(std::size_t size) {
     return size == 0 ? ObjectPool::Granule : (size + ObjectPool::Granule - 1) & ~(ObjectPool::Granule - 1);
 }
 
+// Heap chunks left before the next one fails (0: none fails); see FailChunkAllocationForTesting.
+thread_local long t_chunksBeforeFailure = 0;
+
+void* ChunkMemory(ChunkCache& cache) {
+    if (cache.spareCount > 0)
+        return cache.spare[--cache.spareCount];
+    if (t_chunksBeforeFailure > 0 && --t_chunksBeforeFailure == 0)
+        throw std::bad_alloc();
+    return ::operator new(ObjectPool::ChunkBytes, std::align_val_t(ObjectPool::ChunkBytes));
+}
+
 [[gnu::noinline]] Chunk* NewChunk(ChunkCache& cache) {
+    // The memory comes first: when there is none, the chunk being cut stays the current one and is not
+    // also on the held list (it would be handed back twice when the thread ends).
+    void* memory = ChunkMemory(cache);
     // The chunk being replaced is full and still holds blocks (an empty one is cut again from its start).
     if (cache.current && !cache.closed)
         cache.Hold(cache.current);
-    void* memory = cache.spareCount > 0
-                       ? cache.spare[--cache.spareCount]
-                       : ::operator new(ObjectPool::ChunkBytes, std::align_val_t(ObjectPool::ChunkBytes));
     Chunk* c = new (memory) Chunk;
     c->bump = ChunkStart(c);
     c->owner = cache.id;
@@ -286,6 +299,10 @@ void ObjectPool::Free(void* block, std::size_t size) noexcept {
         }
     }
     FreeSlow(block, size);
+}
+
+void ObjectPool::FailChunkAllocationForTesting(long n) {
+    t_chunksBeforeFailure = n;
 }
 
 std::size_t ObjectPool::KeptForTesting(std::size_t size) {

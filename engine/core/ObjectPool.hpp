@@ -28,6 +28,10 @@ public:
     static void FreeObject(void* block, std::size_t size) noexcept;
     // Blocks of this size on the calling thread's free list.
     static std::size_t KeptForTesting(std::size_t size);
+    // The failure seam for tests: the n-th chunk the calling thread takes from the heap from now on
+    // throws std::bad_alloc, as an exhausted heap would (counted from 1; 0 turns it off). Chunks kept
+    // for later are taken without counting.
+    static void FailChunkAllocationForTesting(long n);
 };
 
 // An allocator on the pool, for std::allocate_shared.

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.hpp"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "engine/core/Fields.hpp"
@@ -856,6 +857,8 @@ void Runtime::PerformSceneLoad(int buildIndex) {
     _sceneBuildFailed = false;
     try {
         entry.builder(*this, scene);
+    } catch (const std::bad_alloc&) {
+        throw;  // not a fault of the scene's data: the program stops (see Guarded)
     } catch (const std::exception& e) {
         Log::Error("ENGINE: scene \"{}\" could not be built: {}", entry.name, e.what());
         _sceneBuildFailed = true;

@@ -15,6 +15,9 @@ using json = nlohmann::json;
 // Files included in files, and objects inside objects, nest at most this deep.
 constexpr int kIncludeDepth = 8;
 constexpr int kObjectDepth = 64;
+// The most object entries one scene or template file makes, with its includes and children: each is
+// an object of the scene, made at once (the game's scene has a few hundred).
+constexpr int kMaxObjects = 10000;
 
 std::string Join(const std::vector<std::string>& items) {
     std::string out;
@@ -138,6 +141,11 @@ public:
             throw SceneLoadError(_source + ": " + Where(parentPath) + "an object needs a \"name\"");
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         const std::string where = _source + ": object \"" + (path.empty() ? "(template copy)" : path) + "\"";
+        if (++_objectCount > kMaxObjects)
+            throw SceneLoadError(
+                where + ": more than " + std::to_string(kMaxObjects) +
+                " objects (a scene or template file makes at most that many, its includes and "
+                "children counted)");
 
         static const std::vector<std::string> keys{"name", "tag", "active", "position", "rotation", "scale",
                                                    "components", "children", "template", "overrides"};
@@ -300,6 +308,7 @@ private:
     std::string _source;
     int _includeDepth = 0;
     int _objectDepth = 0;
+    int _objectCount = 0;
     std::vector<GameObject*> _roots;
     GameObject* _templateRoot = nullptr;
 };

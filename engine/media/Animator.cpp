@@ -94,6 +94,9 @@ void FieldTraits<AnimatorTrack>::Read(AnimatorTrack& field, const nlohmann::json
     const auto keys = v.find("keys");
     if (keys == v.end() || !keys->is_array() || keys->empty())
         throw FieldError("a track needs \"keys\", a non-empty array of [time, value...]");
+    if (keys->size() > AnimatorTrack::MaxKeys)
+        throw FieldRangeError("a track has at most " + std::to_string(AnimatorTrack::MaxKeys) +
+                              " keys, got " + std::to_string(keys->size()));
     field.keys.clear();
     field.keys.reserve(keys->size());
     for (std::size_t i = 0; i < keys->size(); ++i) {
@@ -115,8 +118,10 @@ void FieldTraits<AnimatorTrack>::Read(AnimatorTrack& field, const nlohmann::json
         key.time = k[0].get<float>();
         for (std::size_t c = 0; c < width; ++c)
             key.value[static_cast<glm::length_t>(c)] = k[c + 1].get<float>();
-        if (!std::isfinite(key.time) || key.time < 0.0f)
-            throw FieldError(where + "its time must be 0 or more seconds, got " + k[0].dump());
+        if (!std::isfinite(key.time) || key.time < 0.0f || key.time > AnimatorTrack::MaxSeconds)
+            throw FieldError(where + "its time must be from 0 to " +
+                             std::to_string(static_cast<int>(AnimatorTrack::MaxSeconds)) + " seconds, got " +
+                             k[0].dump());
         if (i > 0 && key.time < field.keys.back().time)
             throw FieldError(where + "its time " + k[0].dump() +
                              " comes before the time of the key before it");

@@ -58,6 +58,10 @@ struct AnimatorKey {
 // each key being [time, value...] with as many values as the property takes, in time order (two keys
 // at the same time make a jump).
 struct AnimatorTrack {
+    // The latest time of a key, and the most keys of a track (a state's duration has the same bound).
+    static constexpr float MaxSeconds = 600.0f;
+    static constexpr std::size_t MaxKeys = 1000;
+
     AnimatedProperty property = AnimatedProperty::Scale;
     std::uint8_t width = 1;  // values in each key
     std::vector<AnimatorKey> keys;
@@ -94,9 +98,9 @@ struct AnimatorState {
 
     void DescribeFields(FieldVisitor& f) {
         f("name", name);
-        f("duration", duration);
+        f("duration", duration, Range(0.0f, AnimatorTrack::MaxSeconds));
         f("loop", loop);
-        f("tracks", tracks);
+        f("tracks", tracks, MaxSize(16));
     }
 };
 
@@ -187,9 +191,9 @@ public:
 
     void DescribeFields(FieldVisitor& f) override {
         f("defaultState", defaultState);
-        f("transitions", transitions);
+        f("transitions", transitions, MaxSize(256));
         f("updateMode", updateMode);
-        f("states", states);
+        f("states", states, MaxSize(64));
     }
 
     // Scene data.

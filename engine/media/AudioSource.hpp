@@ -41,7 +41,7 @@ public:
 
     void DescribeFields(FieldVisitor& f) override {
         f("clip", clip);
-        f("volume", volume);
+        f("volume", volume, Range(0.0f, 1.0f));
         f("loop", loop);
         f("playOnAwake", playOnAwake);
     }

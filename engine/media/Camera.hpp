@@ -33,9 +33,9 @@ public:
     static constexpr double kNeverShaken = -1e30;
 
     void DescribeFields(FieldVisitor& f) override {
-        f("fieldOfView", fieldOfView);
-        f("nearClipPlane", nearClipPlane);
-        f("farClipPlane", farClipPlane);
+        f("fieldOfView", fieldOfView, Range(1.0f, 179.0f));
+        f("nearClipPlane", nearClipPlane, Range(1e-4f, 1000.0f));
+        f("farClipPlane", farClipPlane, Range(1e-3f, 100000.0f));
     }
 
     // Scene data: degrees (vertical), world units.

@@ -34,17 +34,17 @@ ParticleEffect::ParticleEffect(const ParticleEffect& other)
       gravity(other.gravity) {}
 
 void ParticleEffect::DescribeFields(FieldVisitor& f) {
-    f("duration", duration);
+    f("duration", duration, Range(0.0f, MaxSeconds));
     f("looping", looping);
     f("playOnAwake", playOnAwake);
     f("color", color);
     f("picture", picture);
-    f("rate", rate);
-    f("burst", burst);
-    f("lifetime", lifetime);
-    f("size", size);
-    f("speed", speed);
-    f("gravity", gravity);
+    f("rate", rate, Range(0.0f, MaxRate));
+    f("burst", burst, Range(0, MaxBurst));
+    f("lifetime", lifetime, Range(0.0f, MaxLifetime));
+    f("size", size, Range(0.0f, 100.0f));
+    f("speed", speed, Range(0.0f, 1000.0f));
+    f("gravity", gravity, Range(-1000.0f, 1000.0f));
 }
 
 template <class F>

@@ -47,6 +47,12 @@ public:
 
     void DescribeFields(FieldVisitor& f) override;
 
+    // The bounds of the scene data: at most MaxRate * MaxLifetime + MaxBurst particles fly at once.
+    static constexpr float MaxSeconds = 600.0f;
+    static constexpr float MaxRate = 500.0f;
+    static constexpr int MaxBurst = 500;
+    static constexpr float MaxLifetime = 10.0f;
+
     // Scene data.
     float duration = 1.0f;  // game seconds of emission per play
     bool looping = false;

@@ -42,9 +42,9 @@ public:
     bool IsVisible() const { return IsActiveAndEnabled(); }
 
     void DescribeFields(FieldVisitor& f) override {
-        f("text", text);
+        f("text", text, MaxSize(4096));
         f("color", color);
-        f("fontSize", fontSize);
+        f("fontSize", fontSize, Range(0.0f, 100.0f));
         f("alignment", alignment);
         f("font", font);
     }

@@ -1,5 +1,6 @@
 #include "engine/paths/PathCreator.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -7,8 +8,8 @@
 namespace Engine {
 
 void PathCreator::DescribeFields(FieldVisitor& f) {
-    f("anchors", _anchors);
-    f("points", _points);
+    f("anchors", _anchors, MaxSize(Limits::PathPoints));
+    f("points", _points, MaxSize(Limits::PathPoints));
 }
 
 void PathCreator::Awake() {

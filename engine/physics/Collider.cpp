@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/Transform.hpp"
 
@@ -33,7 +34,7 @@ Physics::WorldShape SphereCollider::ComputeWorldShape() const {
 void SphereCollider::DescribeFields(FieldVisitor& f) {
     ColliderBase::DescribeFields(f);
     f("center", _center);
-    f("radius", _radius);
+    f("radius", _radius, Range(0.0f, Limits::WorldSize));
 }
 
 void BoxCollider::SetCenter(const glm::vec3& center) {
@@ -55,7 +56,7 @@ Physics::WorldShape BoxCollider::ComputeWorldShape() const {
 void BoxCollider::DescribeFields(FieldVisitor& f) {
     ColliderBase::DescribeFields(f);
     f("center", _center);
-    f("size", _size);
+    f("size", _size, Range(0.0f, Limits::WorldSize));
 }
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/Transform.hpp"
 
@@ -34,7 +35,7 @@ Physics::WorldShape BoxCollider2D::ComputeWorldShape() const {
 void BoxCollider2D::DescribeFields(FieldVisitor& f) {
     ColliderBase::DescribeFields(f);
     f("offset", _offset);
-    f("size", _size);
+    f("size", _size, Range(0.0f, Limits::UiSize));
 }
 
 void CircleCollider2D::SetOffset(const glm::vec2& offset) {
@@ -57,7 +58,7 @@ Physics::WorldShape CircleCollider2D::ComputeWorldShape() const {
 void CircleCollider2D::DescribeFields(FieldVisitor& f) {
     ColliderBase::DescribeFields(f);
     f("offset", _offset);
-    f("radius", _radius);
+    f("radius", _radius, Range(0.0f, Limits::UiSize));
 }
 
 }  // namespace Engine

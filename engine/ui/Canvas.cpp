@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
@@ -59,8 +60,8 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::DescribeFields(FieldVisitor& f) {
-    f("referenceResolution", _referenceResolution);
-    f("matchWidthOrHeight", _matchWidthOrHeight);
+    f("referenceResolution", _referenceResolution, Range(1.0f, Limits::UiSize));
+    f("matchWidthOrHeight", _matchWidthOrHeight, Range(0.0f, 1.0f));
     f("sortOrder", _sortOrder);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/LandscapeLayout.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -11,7 +12,7 @@ void LandscapeLayout::DescribeFields(FieldVisitor& f) {
     f("anchorMin", anchorMin);
     f("anchorMax", anchorMax);
     f("anchoredPosition", anchoredPosition);
-    f("sizeDelta", sizeDelta);
+    f("sizeDelta", sizeDelta, Range(-Limits::UiSize, Limits::UiSize));
 }
 
 void LandscapeLayout::Awake() {

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -71,7 +72,7 @@ void RectTransform::DescribeFields(FieldVisitor& f) {
     f("anchorMax", _anchorMax);
     f("pivot", _pivot);
     f("anchoredPosition", _anchoredPosition);
-    f("sizeDelta", _sizeDelta);
+    f("sizeDelta", _sizeDelta, Range(-Limits::UiSize, Limits::UiSize));
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/ui/TextLabel.hpp"
 
+#include "engine/core/DataLimits.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -65,14 +66,14 @@ bool TextLabel::ScreenToLayout(glm::vec2 screen, glm::vec2& point) const {
 
 void TextLabel::DescribeFields(FieldVisitor& f) {
     Graphic::DescribeFields(f);
-    f("text", _text);
-    f("fontSize", _fontSize);
+    f("text", _text, MaxSize(Limits::TextBytes));
+    f("fontSize", _fontSize, Range(0.0f, Limits::FontSize));
     f("font", _font);
     f("alignment", _alignment);
     f("wordWrap", _wordWrap);
     f("bestFit", _bestFit);
-    f("minFontSize", _minFontSize);
-    f("maxFontSize", _maxFontSize);
+    f("minFontSize", _minFontSize, Range(0.0f, Limits::FontSize));
+    f("maxFontSize", _maxFontSize, Range(0.0f, Limits::FontSize));
 }
 
 void Text::BuildRuns(std::string_view text, std::vector<TextRun>& runs) const {

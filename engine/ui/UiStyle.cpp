@@ -17,10 +17,25 @@ using nlohmann::json;
 
 constexpr std::array<std::string_view, 4> kShapeNames{"Square", "Rounded", "Ellipse", "Coin"};
 
+// The most entries of each list: every picture walks the looks for its own, and every icon is drawn
+// part by part, point by point.
+constexpr std::size_t kMaxColours = 64;
+constexpr std::size_t kMaxIcons = 64;
+constexpr std::size_t kMaxIconParts = 32;
+constexpr std::size_t kMaxPartNumbers = 128;  // 64 points of a polygon or a line
+constexpr std::size_t kMaxLooks = 128;
+
 // A fault at one field; the reader turns it into the message with the file's name.
 struct Fault : std::runtime_error {
     Fault(const std::string& field, const std::string& what) : std::runtime_error(field + ": " + what) {}
 };
+
+// Throws a Fault when `list` has more than `most` entries.
+void AtMost(const json& list, std::size_t most, const std::string& field) {
+    if (list.size() > most)
+        throw Fault(field, "expected at most " + std::to_string(most) + " entries, got " +
+                               std::to_string(list.size()));
+}
 
 std::string Quoted(const json& value) {
     std::string text = value.dump();
@@ -103,6 +118,7 @@ std::vector<float> Numbers(const json& value, const std::string& field, std::siz
                            const char* expected) {
     if (!value.is_array() || value.size() < least || value.size() % step != 0)
         throw Fault(field, std::string("expected ") + expected + ", got " + Quoted(value));
+    AtMost(value, kMaxPartNumbers, field);
     std::vector<float> out;
     for (std::size_t i = 0; i < value.size(); ++i)
         out.push_back(Reader::Number(value[i], field + "[" + std::to_string(i) + "]", -1000.0f, 1000.0f));
@@ -185,11 +201,13 @@ UiStyle::IconPart ReadIconPart(const json& p, const std::string& field) {
 void ReadIcons(const json& icons, UiStyle& style, std::string_view file) {
     if (!icons.is_object())
         throw Fault("icons", "expected an object of named icons, got " + Quoted(icons));
+    AtMost(icons, kMaxIcons, "icons");
     for (const auto& [name, parts] : icons.items()) {
         const std::string field = "icons." + name;
         try {
             if (!parts.is_array() || parts.empty())
                 throw Fault(field, "expected a list of parts, got " + Quoted(parts));
+            AtMost(parts, kMaxIconParts, field);
             UiStyle::Icon icon;
             for (std::size_t i = 0; i < parts.size(); ++i)
                 icon.push_back(ReadIconPart(parts[i], field + "[" + std::to_string(i) + "]"));
@@ -207,6 +225,7 @@ void ReadStyle(const json& root, UiStyle& style, std::string_view file) {
         const json& palette = root["palette"];
         if (!palette.is_object())
             throw Fault("palette", "expected an object of named colours, got " + Quoted(palette));
+        AtMost(palette, kMaxColours, "palette");
         for (const auto& [name, value] : palette.items()) {
             if (value.is_string())
                 throw Fault("palette." + name, "expected [r, g, b, a] (0 to 1), got " + Quoted(value));
@@ -252,6 +271,7 @@ void ReadStyle(const json& root, UiStyle& style, std::string_view file) {
         const json& looks = root["looks"];
         if (!looks.is_array())
             throw Fault("looks", "expected a list of looks, got " + Quoted(looks));
+        AtMost(looks, kMaxLooks, "looks");
         style.looks.clear();
         for (std::size_t i = 0; i < looks.size(); ++i) {
             const std::string field = "looks[" + std::to_string(i) + "]";

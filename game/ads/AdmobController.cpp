@@ -76,8 +76,8 @@ AdmobController::AdmobController(const AdmobController& other)
       _iosProperty(other._iosProperty) {}
 
 void AdmobController::DescribeFields(Engine::FieldVisitor& f) {
-    f("_timeBetweenAds", _timeBetweenAds);
-    f("_minDp", _minDp);
+    f("_timeBetweenAds", _timeBetweenAds, Engine::Range(0.0f, 3600.0f));
+    f("_minDp", _minDp, Engine::Range(0.0f, 1000.0f));
     f("_adnroidIds", _adnroidIds);
     f("_iosProperty", _iosProperty);
 }

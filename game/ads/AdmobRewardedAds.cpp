@@ -1,5 +1,6 @@
 #include "game/ads/AdmobRewardedAds.hpp"
 
+#include <new>
 #include <utility>
 
 #include "engine/core/Fields.hpp"
@@ -26,7 +27,7 @@ AdmobRewardedAds::AdmobRewardedAds(const AdmobRewardedAds& other)
 void AdmobRewardedAds::DescribeFields(Engine::FieldVisitor& f) {
     f("_msgSkipped", _msgSkipped);
     f("_msgError", _msgError);
-    f("showOpenTimeout", showOpenTimeout);
+    f("showOpenTimeout", showOpenTimeout, Engine::Range(0.0f, 120.0f));
 }
 
 AdmobRewardedAds* AdmobRewardedAds::Instance() {
@@ -166,6 +167,8 @@ bool AdmobRewardedAds::ShowReward(std::function<void(ShowResult)> callback) {
     try {
         if (!_rewardBasedVideo->Show())
             return false;
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory stops the game (see Engine::Guarded)
     } catch (const std::exception& e) {
         Engine::Log::Error("ADS: Rewarded video Show FAILED: {}", e.what());
         return false;

@@ -12,11 +12,11 @@ void PolicyManager::DescribeFields(Engine::FieldVisitor& f) {
     f("textSource", textSource);
     f("view", view);
     f("viewOrientation", viewOrientation);
-    f("urlLink", urlLink);
+    f("urlLink", urlLink, Engine::MaxSize(2048));
     f("typeStyle", typeStyle);
     f("showOnIos", showOnIos);
     f("deletePref", deletePref);
-    f("styles", styles);
+    f("styles", styles, Engine::MaxSize(8));
 }
 
 bool PolicyManager::IsPolicyAccepted() {

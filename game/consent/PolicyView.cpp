@@ -32,7 +32,7 @@ void PolicyView::DescribeFields(Engine::FieldVisitor& f) {
     f("windowLandscape", windowLandscape);
     f("windowPortrait", windowPortrait);
     f("transitionCanvas", transitionCanvas);
-    f("transitionsDuration", transitionsDuration);
+    f("transitionsDuration", transitionsDuration, Engine::Range(0.0f, 10.0f));
 }
 
 std::string PolicyView::LinkTargetOf(const std::string& urlLink) {

@@ -18,7 +18,7 @@ using Managers::AudioSystem::UISounds;
 using Managers::VibrationSystem::VibrationManager;
 
 void SlotsPickerController::DescribeFields(Engine::FieldVisitor& f) {
-    f("slots", slots);
+    f("slots", slots, Engine::MaxSize(64));
     f("pickerData", pickerData);
 }
 

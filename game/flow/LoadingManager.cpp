@@ -7,11 +7,16 @@
 
 namespace Ostrel::Managers {
 
+namespace {
+// The longest a loading window may be set to stay: the player looks at it every level.
+constexpr float kMaxLoadSeconds = 30.0f;
+}  // namespace
+
 void LoadingManager::DescribeFields(Engine::FieldVisitor& f) {
     f("loadingWindow", loadingWindow);
-    f("firstLoadAppTime", firstLoadAppTime);
-    f("loadAppTime", loadAppTime);
-    f("interstitialLoadTime", interstitialLoadTime);
+    f("firstLoadAppTime", firstLoadAppTime, Engine::Range(0.0f, kMaxLoadSeconds));
+    f("loadAppTime", loadAppTime, Engine::Range(0.0f, kMaxLoadSeconds));
+    f("interstitialLoadTime", interstitialLoadTime, Engine::Range(0.0f, kMaxLoadSeconds));
 }
 
 float LoadingManager::GetLoadingDuration() const {

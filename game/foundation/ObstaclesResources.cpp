@@ -14,6 +14,10 @@ void ObstaclesResources::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void ObstaclesResources::Validate() const {
+    // Looked up entry by entry for every object placed: a table is a handful of entries.
+    if (obstacles.size() > MaxEntries)
+        throw Engine::FieldError(
+            fmt::format("\"obstacles\" holds {} entries, more than {}", obstacles.size(), MaxEntries));
     for (std::size_t i = 0; i < obstacles.size(); ++i) {
         const ObstaclePrefabByType& entry = obstacles[i];
         if (!IsDefined(entry.type))

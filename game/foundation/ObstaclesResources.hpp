@@ -17,6 +17,7 @@ struct ObstaclePrefabByType {
 
 // Obstacle kind to template table (data/tables/Obstacles.json). Lookups take the first entry of a kind.
 struct ObstaclesResources {
+    static constexpr std::size_t MaxEntries = 64;
     std::vector<ObstaclePrefabByType> obstacles;
 
     void DescribeFields(Engine::FieldVisitor& f);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,12 @@ namespace Ostrel::SaveServices {
 
 // The save file's contents cannot be used as they are; the message says why.
 class SaveFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The records would make a file longer than the reader takes; the message says how long.
+class SaveTooLargeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -44,7 +51,9 @@ public:
     void Put(const std::string& key, std::shared_ptr<IState> state);
     const std::vector<Entry>& States() const { return _states; }
 
-    // The file's text: two-blank indentation, line feeds, no final line break.
+    // The file's text: two-blank indentation, line feeds, no final line break; without blanks when the
+    // indented text would be longer than MaxFileBytes. Throws SaveTooLargeError when even that is: the
+    // reader would refuse the file, so it must not be written.
     std::string ToJson() const;
     // Reads a file's text. Throws SaveFormatError for text that is not a save file of this game: not
     // JSON, too large or too deep, no "States" object, a record without "$type", a record whose class
@@ -58,9 +67,22 @@ public:
     // One line per value that the read changed: "record \"LevelManager\", field \"CurrentLevel\": ...".
     const std::vector<std::string>& Mended() const { return _mended; }
 
+    // One line per record under a key of no owner that was probably meant for one (another spelling,
+    // "levelmanager" for "LevelManager"): the record is kept, and its owner does not see it. At most
+    // MaxUnclaimedNotes lines; UnclaimedLeftOut() counts the records past them.
+    static constexpr std::size_t MaxUnclaimedNotes = 10;
+    const std::vector<std::string>& Unclaimed() const { return _unclaimed; }
+    std::size_t UnclaimedLeftOut() const { return _unclaimedLeftOut; }
+
 private:
+    void AddEntry(Entry entry);
+    void NoteUnclaimed(const std::string& key, const nlohmann::ordered_json& record);
+
     std::vector<Entry> _states;
+    std::unordered_map<std::string, std::size_t> _index;  // key to its place in _states
     std::vector<std::string> _mended;
+    std::vector<std::string> _unclaimed;
+    std::size_t _unclaimedLeftOut = 0;
 };
 
 }  // namespace Ostrel::SaveServices

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -60,6 +61,8 @@ public:
                     if (runtime->GetResources().Find(resource, ".json"))
                         if (Engine::GameObject* original = runtime->LoadTemplate(resource))
                             holder = &runtime->Instantiate(*original);
+                } catch (const std::bad_alloc&) {
+                    throw;  // out of memory stops the game (see Engine::Guarded)
                 } catch (...) {
                     holder = nullptr;
                 }

@@ -14,6 +14,10 @@ void SkinsResources::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void SkinsResources::Validate() const {
+    // Looked up entry by entry for every object placed: a table is a handful of entries.
+    if (bulletSkins.size() > MaxEntries)
+        throw Engine::FieldError(
+            fmt::format("\"bulletSkins\" holds {} entries, more than {}", bulletSkins.size(), MaxEntries));
     for (std::size_t i = 0; i < bulletSkins.size(); ++i) {
         const SkinPrefabByType& entry = bulletSkins[i];
         if (!IsDefined(entry.skin))

@@ -17,6 +17,7 @@ struct SkinPrefabByType {
 
 // Skin to player-model template table (data/tables/Skins.json). Lookups take the first entry of a skin.
 struct SkinsResources {
+    static constexpr std::size_t MaxEntries = 64;
     std::vector<SkinPrefabByType> bulletSkins;
 
     void DescribeFields(Engine::FieldVisitor& f);

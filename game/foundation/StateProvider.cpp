@@ -18,11 +18,38 @@ LocalSaveProvider& StateProvider::Files() {
     return *_files;
 }
 
+namespace {
+thread_local bool g_lastSaveRefused = false;  // of this thread's runtime
+}  // namespace
+
 bool StateProvider::TryLoadSave(SaveData& saveData) {
     auto loaded = Files().LoadSave();
     if (!loaded) return false;
     saveData = std::move(*loaded);
+    const std::string file = Files().Path().string();
+    for (const std::string& line : saveData.Unclaimed())
+        Engine::Log::Warning("SAVE: {}, {}", file, line);
+    if (saveData.UnclaimedLeftOut() > 0)
+        Engine::Log::Warning("SAVE: {}, and {} more records like these are kept as they are", file,
+                             saveData.UnclaimedLeftOut());
     return true;
+}
+
+bool StateProvider::WriteSave() {
+    try {
+        g_lastSaveRefused = false;
+        return Files().SaveObjectToJson(*_saveData);
+    } catch (const SaveTooLargeError& e) {
+        // Nothing is written: the file on the disk stays the last one the game can read back.
+        g_lastSaveRefused = true;
+        Engine::Log::Error("SAVE: could not save {} ({}); the file is left as it was",
+                           Files().Path().string(), e.what());
+        return false;
+    }
+}
+
+bool StateProvider::LastSaveFailed() {
+    return g_lastSaveRefused || LocalSaveProvider::LastSaveFailed();
 }
 
 SaveData StateProvider::CreateEmptySaveData() { return SaveData(); }
@@ -64,13 +91,13 @@ bool StateProvider::Save(bool /*sendToServer*/) {
         return true;
     }
     _savePending = false;
-    return Files().SaveObjectToJson(*_saveData);
+    return WriteSave();
 }
 
 void StateProvider::WriteGatheredSave() {
     if (!_savePending || !_saveData) return;
     _savePending = false;
-    Files().SaveObjectToJson(*_saveData);
+    WriteSave();
 }
 
 void StateProvider::OnDestroy() { WriteGatheredSave(); }

@@ -58,6 +58,9 @@ public:
     bool Save(bool sendToServer) override;
     // Deletes the file; the records in memory stay.
     void DeleteSaves();
+    // Whether the last save of this thread's runtime failed or was refused (its records would make a
+    // file longer than a save can be); the autoplay's exit status says so.
+    static bool LastSaveFailed();
     const SaveData* GetSaveData() const { return _saveData ? &*_saveData : nullptr; }
 
 protected:
@@ -72,6 +75,8 @@ private:
     void EnsureLoaded();
     LocalSaveProvider& Files();
     void WriteGatheredSave();
+    // Writes every record; false (with the error logged) when the write failed or was refused.
+    bool WriteSave();
 
     std::optional<SaveData> _saveData;
     std::optional<LocalSaveProvider> _files;  // for this runtime's private data folder, made at first use

@@ -21,6 +21,10 @@ void StateTypes::Add(std::string ownerKey, std::string tag, const std::type_info
     entries.push_back({std::move(ownerKey), std::move(tag), &ownerType, &stateType, std::move(create)});
 }
 
+const std::vector<StateTypes::Entry>& StateTypes::All() {
+    return TheTable();
+}
+
 const StateTypes::Entry* StateTypes::ByTag(std::string_view tag) {
     for (const Entry& e : TheTable())
         if (e.typeTag == tag) return &e;

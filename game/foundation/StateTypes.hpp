@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "game/foundation/IState.hpp"
 
@@ -34,6 +35,8 @@ public:
             typeid(TState), [] { return std::make_shared<TState>(); });
     }
 
+    // Every entry, in the order registered.
+    static const std::vector<Entry>& All();
     static const Entry* ByTag(std::string_view tag);
     static const Entry* ByOwner(std::string_view ownerKey);
     static const Entry* ByOwnerType(const std::type_info& owner);

@@ -5,8 +5,8 @@
 namespace OstrelTools {
 
 void GUILocalizationTool::DescribeFields(Engine::FieldVisitor& f) {
-    f("localizedTexts", localizedTexts);
-    f("localizedTextMPs", localizedTextMPs);
+    f("localizedTexts", localizedTexts, Engine::MaxSize(1000));
+    f("localizedTextMPs", localizedTextMPs, Engine::MaxSize(1000));
 }
 
 void GUILocalizationTool::Start() {

@@ -58,7 +58,7 @@ void OstrelLocalizeMe::Substitute::DescribeFields(Engine::FieldVisitor& f) {
 void OstrelLocalizeMe::DescribeFields(Engine::FieldVisitor& f) {
     f("textSource", textSource);
     f("code", code);
-    f("substitutes", substitutes);
+    f("substitutes", substitutes, Engine::MaxSize(64));
 }
 
 void OstrelLocalizeMe::Start() {

@@ -10,7 +10,7 @@ namespace Ostrel::Game::Race {
 using Managers::GameManager;
 
 void FinalHeadController::DescribeFields(Engine::FieldVisitor& f) {
-    f("fadeInSpeed", fadeInSpeed);
+    f("fadeInSpeed", fadeInSpeed, Engine::Range(0.0f, 1000.0f));
     f("mat", mat);
 }
 

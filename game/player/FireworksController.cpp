@@ -9,8 +9,8 @@ using Managers::AudioSystem::AudioController;
 using Managers::AudioSystem::UISounds;
 
 void FireworksController::DescribeFields(Engine::FieldVisitor& f) {
-    f("sparks", sparks);
-    f("rayFlashes", rayFlashes);
+    f("sparks", sparks, Engine::MaxSize(64));
+    f("rayFlashes", rayFlashes, Engine::MaxSize(64));
 }
 
 void FireworksController::ShowFireworks(float durationSecond) {

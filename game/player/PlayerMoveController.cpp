@@ -16,11 +16,11 @@ void PlayerMoveController::DescribeFields(Engine::FieldVisitor& f) {
     f("joystick", joystick);
     f("mainPath", mainPath);
     f("finishPath", finishPath);
-    f("dampingSpeed", dampingSpeed);
+    f("dampingSpeed", dampingSpeed, Engine::Range(0.0f, 1000.0f));
     f("playerVerticalTransform", playerVerticalTransform);
     f("maxVertical", maxVertical);
     f("minVertical", minVertical);
-    f("verticalChangeSpeed", verticalChangeSpeed);
+    f("verticalChangeSpeed", verticalChangeSpeed, Engine::Range(0.0f, 1000.0f));
 }
 
 void PlayerMoveController::Subscribe() {

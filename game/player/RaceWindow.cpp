@@ -15,8 +15,8 @@ void RaceWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("tapButton", tapButton);
     f("tapArea", tapArea);
     f("progressBarFill", progressBarFill);
-    f("tapPower", tapPower);
-    f("tapResist", tapResist);
+    f("tapPower", tapPower, Engine::Range(0.0f, 1.0f));
+    f("tapResist", tapResist, Engine::Range(0.0f, 1.0f));
 }
 
 void RaceWindow::Start() {

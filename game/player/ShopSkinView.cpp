@@ -11,7 +11,7 @@ namespace Ostrel::Game::Player {
 void ShopSkinView::DescribeFields(Engine::FieldVisitor& f) {
     f("shopManager", shopManager);
     f("skinsView", skinsView);
-    f("spinSpeed", spinSpeed);
+    f("spinSpeed", spinSpeed, Engine::Range(-36000.0f, 36000.0f));
 }
 
 void ShopSkinView::Start() {

@@ -19,12 +19,12 @@ float LerpAngle(float a, float b, float t) {
 
 void SmoothFollow::DescribeFields(Engine::FieldVisitor& f) {
     f("target", target);
-    f("distance", distance);
-    f("horizontal", horizontal);
-    f("height", height);
-    f("heightDamping", heightDamping);
-    f("rotationDamping", rotationDamping);
-    f("lookAtSpeed", lookAtSpeed);
+    f("distance", distance, Engine::Range(0.0f, 1000.0f));
+    f("horizontal", horizontal, Engine::Range(-1000.0f, 1000.0f));
+    f("height", height, Engine::Range(-1000.0f, 1000.0f));
+    f("heightDamping", heightDamping, Engine::Range(0.0f, 1000.0f));
+    f("rotationDamping", rotationDamping, Engine::Range(0.0f, 1000.0f));
+    f("lookAtSpeed", lookAtSpeed, Engine::Range(0.0f, 1000.0f));
 }
 
 void SmoothFollow::LateUpdate() {

@@ -13,10 +13,10 @@ namespace Ostrel::Road {
 void FinalPathController::DescribeFields(Engine::FieldVisitor& f) {
     f("pathCreatorFinish", pathCreatorFinish);
     f("gateCreator", gateCreator);
-    f("minGates", minGates);
-    f("maxGates", maxGates);
-    f("minPathDistance", minPathDistance);
-    f("maxPathDistance", maxPathDistance);
+    f("minGates", minGates, Engine::Range(0, MaxGates));
+    f("maxGates", maxGates, Engine::Range(0, MaxGates));
+    f("minPathDistance", minPathDistance, Engine::Range(0.0f, 1000.0f));
+    f("maxPathDistance", maxPathDistance, Engine::Range(0.0f, 1000.0f));
 }
 
 void FinalPathController::Start() {

@@ -25,6 +25,9 @@ class GateCreator;
 // anchors running away from the first one along its local z axis.
 class FinalPathController : public Engine::Component {
 public:
+    // The most gates a final path may hold: each is a template copy with its own trigger.
+    static constexpr int MaxGates = 100;
+
     FinalPathController() = default;
     // A copy subscribes for itself when it starts.
     FinalPathController(const FinalPathController& other)

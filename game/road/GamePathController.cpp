@@ -13,7 +13,7 @@ void GamePathController::DescribeFields(Engine::FieldVisitor& f) {
     f("mainPathController", mainPathController);
     f("mainRoadBuilder", mainRoadBuilder);
     f("finalPathController", finalPathController);
-    f("finalPathOffsetZ", finalPathOffsetZ);
+    f("finalPathOffsetZ", finalPathOffsetZ, Engine::Range(-1000.0f, 1000.0f));
     f("playerMoveController", playerMoveController);
 }
 

@@ -21,7 +21,7 @@ glm::vec3 LocalScaleFor(const glm::vec3& world, const glm::vec3& parent) {
 
 void GateCreator::DescribeFields(Engine::FieldVisitor& f) {
     f("tempPrefab", tempPrefab);
-    f("startGateMultiplier", startGateMultiplier);
+    f("startGateMultiplier", startGateMultiplier, Engine::Range(0, 1000));
 }
 
 void GateCreator::Init(Engine::PathCreator& pathCreator) {

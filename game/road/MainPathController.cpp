@@ -14,7 +14,7 @@ float RoadLength(const std::vector<Data::RoadSector>& roadSectors) {
 void MainPathController::DescribeFields(Engine::FieldVisitor& f) {
     f("roadBuilder", roadBuilder);
     f("handTile", handTile);
-    f("handTileMultiplier", handTileMultiplier);
+    f("handTileMultiplier", handTileMultiplier, Engine::Range(0.0f, 1000.0f));
     f("pathObjectsCreator", pathObjectsCreator);
 }
 

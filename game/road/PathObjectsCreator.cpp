@@ -31,7 +31,8 @@ PathObjectsCreator::PathObjectsCreator(const PathObjectsCreator& other)
 
 void PathObjectsCreator::DescribeFields(Engine::FieldVisitor& f) {
     f("pathCreator", pathCreator);
-    f("creationOffset", creationOffset);
+    f("creationOffset", creationOffset,
+      Engine::Range(-Data::RoadSector::MaxLength, Data::RoadSector::MaxLength));
 }
 
 void PathObjectsCreator::Awake() {

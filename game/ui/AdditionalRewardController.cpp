@@ -24,7 +24,7 @@ void AdditionalRewardController::DescribeFields(Engine::FieldVisitor& f) {
     f("claimButton", claimButton);
     f("missButton", missButton);
     f("rewardCountText", rewardCountText);
-    f("delayMissButton", delayMissButton);
+    f("delayMissButton", delayMissButton, Engine::Range(0.0f, 30.0f));
 }
 
 void AdditionalRewardController::Awake() {

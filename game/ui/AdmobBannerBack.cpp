@@ -15,8 +15,8 @@
 namespace Ads {
 
 void AdmobBannerBack::DescribeFields(Engine::FieldVisitor& f) {
-    f("_defaultBannerDpi", _defaultBannerDpi);
-    f("_backHeightMultiplier", _backHeightMultiplier);
+    f("_defaultBannerDpi", _defaultBannerDpi, Engine::Range(0.0f, 1000.0f));
+    f("_backHeightMultiplier", _backHeightMultiplier, Engine::Range(0.0f, 10.0f));
     f("_bannerBack", _bannerBack);
 }
 

@@ -7,7 +7,7 @@
 namespace Ads {
 
 void AdmobBannerOffset::DescribeFields(Engine::FieldVisitor& f) {
-    f("_backHeightMultiplier", _backHeightMultiplier);
+    f("_backHeightMultiplier", _backHeightMultiplier, Engine::Range(0.0f, 10.0f));
 }
 
 void AdmobBannerOffset::Awake() {

@@ -17,10 +17,10 @@ void CoinFlight::DescribeFields(Engine::FieldVisitor& f) {
     f("currencyManager", currencyManager);
     f("from", from);
     f("to", to);
-    f("coinCount", coinCount);
-    f("duration", duration);
-    f("interval", interval);
-    f("coinSize", coinSize);
+    f("coinCount", coinCount, Engine::Range(0, 50));
+    f("duration", duration, Engine::Range(0.0f, 10.0f));
+    f("interval", interval, Engine::Range(0.0f, 2.0f));
+    f("coinSize", coinSize, Engine::Range(0.0f, 1000.0f));
     f("sprite", sprite);
     f("color", color);
 }

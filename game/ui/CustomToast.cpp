@@ -10,8 +10,8 @@
 void CustomToast::DescribeFields(Engine::FieldVisitor& f) {
     f("canvasGroup", canvasGroup);
     f("text", text);
-    f("showTime", showTime);
-    f("animaTime", animaTime);
+    f("showTime", showTime, Engine::Range(0.0f, 30.0f));
+    f("animaTime", animaTime, Engine::Range(0.0f, 10.0f));
 }
 
 void CustomToast::Start() {

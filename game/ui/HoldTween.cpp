@@ -10,9 +10,9 @@
 namespace Ostrel::UI {
 
 void HoldTween::DescribeFields(Engine::FieldVisitor& f) {
-    f("scale", scale);
-    f("duration", duration);
-    f("holdDuration", holdDuration);
+    f("scale", scale, Engine::Range(0.0f, 10.0f));
+    f("duration", duration, Engine::Range(0.0f, 60.0f));
+    f("holdDuration", holdDuration, Engine::Range(0.0f, 60.0f));
 }
 
 // The routine ends with the object; a shrink still running then is left to finish.

@@ -7,7 +7,7 @@ namespace Ostrel::UI::Loading {
 
 void LoadingWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("progressItem", progressItem);
-    f("hairs", hairs);
+    f("hairs", hairs, Engine::MaxSize(100));
     f("maxItemPosition", maxItemPosition);
 }
 

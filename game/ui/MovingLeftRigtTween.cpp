@@ -9,7 +9,7 @@ namespace Ostrel::UI {
 
 void MovingLeftRigtTween::DescribeFields(Engine::FieldVisitor& f) {
     f("endValue", endValue);
-    f("duration", duration);
+    f("duration", duration, Engine::Range(0.0f, 60.0f));
 }
 
 void MovingLeftRigtTween::Start() {

@@ -10,8 +10,8 @@
 namespace Ostrel::UI {
 
 void PulseTween::DescribeFields(Engine::FieldVisitor& f) {
-    f("scale", scale);
-    f("duration", duration);
+    f("scale", scale, Engine::Range(0.0f, 10.0f));
+    f("duration", duration, Engine::Range(0.0f, 60.0f));
 }
 
 void PulseTween::Start() {

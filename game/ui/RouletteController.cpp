@@ -11,7 +11,7 @@ namespace Ostrel::UI::Victory::AdditionalReward {
 
 void RouletteController::DescribeFields(Engine::FieldVisitor& f) {
     f("picker", picker);
-    f("speed", speed);
+    f("speed", speed, Engine::Range(0.0f, 100000.0f));
     f("minPositionX", minPositionX);
     f("maxPositionX", maxPositionX);
 }

@@ -14,7 +14,9 @@ public:
 
     int multiplier = 1;
 
-    void DescribeFields(Engine::FieldVisitor& f) override { f("multiplier", multiplier); }
+    void DescribeFields(Engine::FieldVisitor& f) override {
+        f("multiplier", multiplier, Engine::Range(1, 100));
+    }
 };
 
 }  // namespace Ostrel::UI::Victory::AdditionalReward

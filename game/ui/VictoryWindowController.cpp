@@ -36,9 +36,9 @@ void VictoryWindowController::DescribeFields(Engine::FieldVisitor& f) {
     f("additionalReward", additionalReward);
     f("coinCountText", coinCountText);
     f("canvasGroup", canvasGroup);
-    f("showDelaySec", showDelaySec);
-    f("fireWorkDuration", fireWorkDuration);
-    f("adsElements", adsElements);
+    f("showDelaySec", showDelaySec, Engine::Range(0.0f, 30.0f));
+    f("fireWorkDuration", fireWorkDuration, Engine::Range(0.0f, 60.0f));
+    f("adsElements", adsElements, Engine::MaxSize(64));
 }
 
 void VictoryWindowController::Awake() {

@@ -2,12 +2,12 @@
 
 #include <spdlog/fmt/fmt.h>
 
-#include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/core/FieldTraits.hpp"
-#include "engine/core/compat/FromChars.hpp"
+#include "engine/core/NumberText.hpp"
 
 namespace Services {
 
@@ -40,12 +40,16 @@ void LocalAdSettings::Validate() const {
         if (!(value >= 0.0f && value <= 1.0f))
             throw Engine::FieldError(fmt::format("{} must be a chance from 0 to 1 (it is {})", name, value));
     }
-    if (!(latency >= 0.0f) || !std::isfinite(latency))
-        throw Engine::FieldError(fmt::format("latency must be 0 or more seconds (it is {})", latency));
-    if (!(countdown >= 0.0f) || !std::isfinite(countdown))
-        throw Engine::FieldError(fmt::format("countdown must be 0 or more seconds (it is {})", countdown));
-    if (!std::isfinite(autoClose))
-        throw Engine::FieldError("autoClose must be a number of seconds (negative: never)");
+    const std::pair<const char*, float> times[] = {{"latency", latency}, {"countdown", countdown}};
+    for (const auto& [name, value] : times) {
+        if (!(value >= 0.0f && value <= MaxSeconds))
+            throw Engine::FieldError(
+                fmt::format("{} must be from 0 to {} seconds (it is {})", name, MaxSeconds, value));
+    }
+    if (!std::isfinite(autoClose) || autoClose > MaxSeconds)
+        throw Engine::FieldError(
+            fmt::format("autoClose must be a number of seconds up to {} (negative: never; it is {})",
+                        MaxSeconds, autoClose));
 }
 
 void HouseAdvert::DescribeFields(Engine::FieldVisitor& f) {
@@ -62,6 +66,27 @@ void AdsConfig::DescribeFields(Engine::FieldVisitor& f) {
 }
 
 void AdsConfig::Validate() const {
+    const auto text = [](const std::string& where, const std::string& value, std::size_t most) {
+        if (value.size() > most)
+            throw Engine::FieldError(
+                fmt::format("{} is {} bytes long, more than {}", where, value.size(), most));
+    };
+    for (const auto& [platform, ids] : {std::pair{"android", &android}, std::pair{"ios", &ios}}) {
+        text(fmt::format("{}.bannerId", platform), ids->bannerId, MaxText);
+        text(fmt::format("{}.interId", platform), ids->interId, MaxText);
+        text(fmt::format("{}.startId", platform), ids->startId, MaxText);
+        text(fmt::format("{}.rewardId", platform), ids->rewardId, MaxText);
+    }
+    if (testDeviceIds.size() > MaxListEntries)
+        throw Engine::FieldError(
+            fmt::format("testDeviceIds holds {} ids, more than {}", testDeviceIds.size(), MaxListEntries));
+    if (houseAdverts.size() > MaxListEntries)
+        throw Engine::FieldError(
+            fmt::format("houseAdverts holds {} adverts, more than {}", houseAdverts.size(), MaxListEntries));
+    for (std::size_t i = 0; i < houseAdverts.size(); ++i) {
+        text(fmt::format("houseAdverts element {}: title", i), houseAdverts[i].title, MaxTitle);
+        text(fmt::format("houseAdverts element {}: url", i), houseAdverts[i].url, MaxText);
+    }
     for (std::size_t i = 0; i < testDeviceIds.size(); ++i) {
         const std::string& id = testDeviceIds[i];
         const bool hex =
@@ -89,12 +114,9 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+// The one reader of numbers that people write, as for every other option (Engine::ReadReal).
 bool ParseNumber(std::string_view text, float& out) {
-    if (text.empty())
-        return false;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = Engine::Compat::FromChars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    return Engine::ReadRealAsFloat(text, out) == Engine::NumberFault::None;
 }
 
 struct OverrideKey {
@@ -113,13 +135,15 @@ std::function<const char*(std::string_view, LocalAdSettings&)> Chance(float Loca
     };
 }
 
+static_assert(LocalAdSettings::MaxSeconds == 60.0f, "the messages of Seconds name the bound");
+
 std::function<const char*(std::string_view, LocalAdSettings&)> Seconds(float LocalAdSettings::*field,
                                                                        bool negativeAllowed) {
     return [field, negativeAllowed](std::string_view v, LocalAdSettings& s) -> const char* {
         float x = 0.0f;
-        if (!ParseNumber(v, x) || (!negativeAllowed && x < 0.0f))
-            return negativeAllowed ? "a number of seconds (negative: never)"
-                                   : "a number of seconds, 0 or more";
+        if (!ParseNumber(v, x) || (!negativeAllowed && x < 0.0f) || x > LocalAdSettings::MaxSeconds)
+            return negativeAllowed ? "a number of seconds up to 60 (negative: never)"
+                                   : "a number of seconds from 0 to 60";
         s.*field = x;
         return nullptr;
     };
@@ -137,12 +161,11 @@ const std::vector<OverrideKey>& OverrideKeys() {
         {"auto-close", Seconds(&LocalAdSettings::autoClose, true)},
         {"seed",
          [](std::string_view v, LocalAdSettings& s) -> const char* {
-             std::uint32_t x = 0;
-             const char* end = v.data() + v.size();
-             const auto [ptr, ec] = std::from_chars(v.data(), end, x);
-             if (v.empty() || ec != std::errc() || ptr != end)
+             Engine::WholeNumber x;
+             if (Engine::ReadWhole(v, 0, std::numeric_limits<std::uint32_t>::max(), x) !=
+                 Engine::WholeFault::None)
                  return "a whole number from 0 to 4294967295";
-             s.seed = x;
+             s.seed = static_cast<std::uint32_t>(x.magnitude);
              return nullptr;
          }},
     };

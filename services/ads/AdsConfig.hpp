@@ -22,6 +22,10 @@ struct AdUnitIds {
 // How the local ad network behaves: what a real mediated network does to the game, set from data
 // and overridable per run (ApplyAdsOverrides). Probabilities are 0 to 1, times are seconds.
 struct LocalAdSettings {
+    // The longest latency, countdown and auto-close, from data or --ads: an advert that takes longer
+    // to load or to close is one the player never sees end.
+    static constexpr float MaxSeconds = 60.0f;
+
     float fill = 1.0f;            // chance that a load that did not fail gets an advert
     float latency = 1.0f;         // from LoadAd to its loaded or failed event
     float loadFail = 0.0f;        // chance that a load fails with an error (before fill is drawn)
@@ -47,6 +51,11 @@ struct HouseAdvert {
 
 // data/config/Ads.json: everything the advertising service is configured with.
 struct AdsConfig {
+    // The bounds Validate keeps the lists and texts in.
+    static constexpr std::size_t MaxListEntries = 64;  // test devices, house adverts
+    static constexpr std::size_t MaxTitle = 200;       // bytes of a house advert's title
+    static constexpr std::size_t MaxText = 2048;       // bytes of an address or a unit id
+
     AdUnitIds android;
     AdUnitIds ios;
     // Devices served test adverts: 32 hexadecimal digits each.

@@ -24,7 +24,6 @@ TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
         "--frames 1 --frame-seconds 1e400",
         "--frames 1 --quit-after nan",
         "--frames 1 --quit-after -inf",
-        "--frames 1 --width nan",
         "--frames 1 --fixed-step nan",
         "--frames 1 --timing-from nan",
         "--autoplay --levels 1 --frame-seconds nan",
@@ -46,8 +45,8 @@ TEST(CommandLine, RangeMessagesNameReadableBounds) {
         const char* says;
     };
     const Case cases[] = {
-        {"--frames 1 --quit-after -1", "\"-1\" is out of range: it must be 0 or more"},
-        {"--frames 0", "\"0\" is out of range: it must be above 0"},
+        {"--frames 1 --quit-after -1", "\"-1\" is out of range: it must be from 0 to 86400"},
+        {"--frames 0", "\"0\" is out of range: it must be from 1 to 2147483647"},
         {"--frames 1 --width 10", "\"10\" is out of range: it must be from 64 to 16384"},
         {"--autoplay --skill 1.5", "\"1.5\" is out of range: it must be from 0 to 1"},
     };
@@ -57,6 +56,81 @@ TEST(CommandLine, RangeMessagesNameReadableBounds) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
         EXPECT_EQ(run.output.find("17976931348623157"), std::string::npos) << c.args << "\n" << run.output;
     }
+}
+
+// What an option's check accepts is what the option then holds: every number, also inside the compound
+// options, is read by the one reader (a number too close to 0 to be held, 1e-400 or the subnormal
+// 4.9e-324, is refused, not read as 0 or thrown on later), whole numbers are read in decimal digits
+// and never wrap round (-1 as a seed is not 2^64 - 1), and every number has an upper bound.
+TEST(CommandLine, EveryNumberIsReadOnceAndHeldAsItsCheckAccepted) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames 1 --seed -1", "--seed: \"-1\" is out of range: it must be from 0 to 18446744073709551615"},
+        {"--frames 1 --seed 99999999999999999999", "\"99999999999999999999\" is out of range"},
+        {"--frames 1 --seed 1.5", "--seed: \"1.5\" is not a whole number"},
+        {"--frames 1 --seed 0x10", "--seed: \"0x10\" is not a whole number"},
+        {"--frames 3000000000", "--frames: \"3000000000\" is out of range: it must be from 1 to 2147483647"},
+        {"--frames 1e3", "--frames: \"1e3\" is not a whole number"},
+        {"--frames nan", "--frames: \"nan\" is not a whole number"},
+        {"--frames 1 --width nan", "--width: \"nan\" is not a whole number"},
+        {"--frames 1 --height 99999999999999999999", "--height: \"99999999999999999999\" is out of range"},
+        {"--frames 1 --frame-seconds 1e-400",
+         "--frame-seconds: \"1e-400\" is too close to 0 to be told from it"},
+        {"--frames 1 --frame-seconds 4.9e-324", "\"4.9e-324\" is too close to 0"},
+        {"--frames 1 --frame-seconds 2", "\"2\" is out of range: it must be above 0 and at most 1"},
+        {"--frames 1 --quit-after 1e-310", "--quit-after: \"1e-310\" is too close to 0"},
+        {"--frames 1 --quit-after 1e38",
+         "--quit-after: \"1e38\" is out of range: it must be from 0 to 86400"},
+        {"--frames 1 --fixed-step 1e-320", "--fixed-step: \"1e-320\" is too close to 0"},
+        {"--frames 1 --screenshot-at 1e-400=x.png", "--screenshot-at: \"1e-400\" is too close to 0"},
+        {"--frames 1 --screenshot-at 1e400=x.png", "--screenshot-at: \"1e400\" is not a finite number"},
+        {"--frames 1 --screenshot-at 1e9=x.png", "\"1e9\" is out of range: it must be from 0 to 86400"},
+        {"--frames 1 --screenshot-at 2s=x.png", "--screenshot-at: \"2s\" is not a number"},
+        {"--autoplay --levels 0", "--levels: \"0\" is out of range: it must be from 1 to 1000000"},
+        {"--autoplay --levels 99999999999999999999", "--levels: \"99999999999999999999\" is out of range"},
+        {"--autoplay --tap-rate 1e300",
+         "--tap-rate: \"1e300\" is out of range: it must be above 0 and at most 100"},
+        {"--autoplay --tap-rate 1e-40", "--tap-rate: \"1e-40\" is too close to 0"},
+        {"--autoplay --skill 1e-50", "--skill: \"1e-50\" is too close to 0"},
+        {"--frames 1 --ads countdown=1e38",
+         "countdown must be a number of seconds from 0 to 60, not \"1e38\""},
+        {"--frames 1 --ads latency=1e38", "latency must be a number of seconds from 0 to 60, not \"1e38\""},
+        {"--frames 1 --ads countdown=1e-400", "countdown must be a number of seconds from 0 to 60"},
+        {"--frames 1 --ads seed=-1", "seed must be a whole number from 0 to 4294967295, not \"-1\""},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Trimline(c.args);
+        EXPECT_EQ(run.exitCode, 105) << c.args << "\n" << run.output;  // CLI11's validation error
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+        EXPECT_EQ(run.output.find("terminate"), std::string::npos) << c.args << "\n" << run.output;
+    }
+    // Accepted numbers are the ones written: "010" is ten frames, not eight.
+    const RunResult ten = Trimline("--frames 010 --seed 18446744073709551615 --data-dir \"\"");
+    EXPECT_EQ(ten.exitCode, 0) << ten.output;
+    EXPECT_NE(ten.output.find("headless: ran 10 frames"), std::string::npos) << ten.output;
+}
+
+// Outside text in a log line cannot forge a line of its own: a private folder or an option whose name
+// holds a line break is written with the break escaped.
+TEST(CommandLine, ALineBreakInAPathOrAnOptionForgesNoLogLine) {
+    const std::string folder = "/tmp/trimline-forge-" + std::to_string(::getpid());
+    const char* const cases[] = {
+        "--frames 2 --data-dir \"$(printf '%s\\n[error] SAVE: forged' FOLDER)\"",
+        "--frames 2 --seed \"$(printf '1\\n[error] SAVE: forged')\"",
+        "--frames 2 --ads \"$(printf 'fill=1\\n[error] SAVE: forged')\"",
+    };
+    for (std::string args : cases) {
+        if (const auto at = args.find("FOLDER"); at != std::string::npos)
+            args.replace(at, 6, folder);
+        const RunResult run = Trimline(args);
+        EXPECT_EQ(run.output.find("\n[error] SAVE: forged"), std::string::npos) << args << "\n" << run.output;
+        EXPECT_NE(run.output.find("\\n[error] SAVE: forged"), std::string::npos) << args << "\n"
+                                                                                 << run.output;
+    }
+    fs::remove_all(folder + "\n[error] SAVE: forged");
 }
 
 // A private folder that cannot be made (here a name longer than the file system allows; a folder
@@ -89,8 +163,10 @@ TEST(CommandLine, DesignerDataThatCannotBeUsedStopsTheStart) {
         const RunResult run = Trimline(std::string(mode) + " --data " + data.string() + " --data-dir " +
                                        (data / "private").string());
         EXPECT_EQ(run.exitCode, 1) << mode << "\n" << run.output;
-        EXPECT_NE(run.output.find("unknown key \"positon\""), std::string::npos) << mode << "\n" << run.output;
-        EXPECT_NE(run.output.find("the designer data cannot be used"), std::string::npos) << mode << "\n" << run.output;
+        EXPECT_NE(run.output.find("unknown key \"positon\""), std::string::npos) << mode << "\n"
+                                                                                 << run.output;
+        EXPECT_NE(run.output.find("the designer data cannot be used"), std::string::npos) << mode << "\n"
+                                                                                          << run.output;
         EXPECT_EQ(run.output.find("stuck at level"), std::string::npos) << mode << "\n" << run.output;
     }
     fs::remove_all(data);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 
 #include "TestSupport.hpp"
 #include "engine/core/Guarded.hpp"
+#include "engine/core/ObjectPool.hpp"
 
 using namespace Engine;
 
@@ -110,6 +112,64 @@ TEST(Guarded, TheFrameGoesOnWhateverAComponentHookOrRoutineThrows) {
             EXPECT_TRUE(found) << "no error starting \"" << c.logged << "\" and ending \"" << ending << "\"";
             EXPECT_EQ(w.runtime.GetRoutines().Count(), 0u) << "a failed routine ends";
         }
+    }
+}
+
+// Out of memory is the one failure a guarded call lets through: it reaches the caller of the frame
+// (the program stops there), instead of failing frame after frame. Here the object pool's seam makes a
+// chunk of objects fail as an exhausted heap would, and the other paths throw it themselves.
+TEST(Guarded, OutOfMemoryGoesOnToTheCallerOfTheFrame) {
+    struct Hungry : Component {
+        std::function<void()> update;
+        void Update() override {
+            if (update)
+                update();
+        }
+        Routine Failing() {
+            co_await NextFrame();
+            throw std::bad_alloc();
+        }
+        Routine Waiting() {
+            co_await WaitUntil([]() -> bool { throw std::bad_alloc(); });
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TestSupport::World&, Hungry&)> arm;
+    };
+    const Case cases[] = {
+        {"objects made in Update",
+         [](TestSupport::World& w, Hungry& h) {
+             h.update = [&w] {
+                 ObjectPool::FailChunkAllocationForTesting(1);
+                 for (int i = 0; i < 1000000; ++i)
+                     w.runtime.CreateObject("more");
+             };
+         }},
+        {"frame hook",
+         [](TestSupport::World& w, Hungry&) {
+             w.runtime.AddHook(FrameHook::AfterUpdate, [] { throw std::bad_alloc(); });
+         }},
+        {"routine", [](TestSupport::World&, Hungry& h) { h.StartRoutine(h.Failing()); }},
+        {"wait condition", [](TestSupport::World&, Hungry& h) { h.StartRoutine(h.Waiting()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::World w;
+        auto& h = w.runtime.CreateObject("o").AddComponent<Hungry>();
+        w.Step(0.0);
+        c.arm(w, h);
+        LogCapture log;
+        EXPECT_THROW(
+            {
+                w.Step(0.02);
+                w.Step(0.02);
+            },
+            std::bad_alloc);
+        ObjectPool::FailChunkAllocationForTesting(0);
+        h.update = nullptr;
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "failed"))
+            << "out of memory is not logged as a failed call";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,33 @@ TEST(ObjectPool, ObjectsAreCutInOrderAndChunksAreCutAgainOnceEmpty) {
         EXPECT_EQ(again, blocks[0]);
         ObjectPool::FreeObject(again, sizes[0]);
     }
+}
+
+// A chunk that the heap cannot give leaves the pool as it was: the full chunk is still the one being
+// cut, the next chunk comes once there is memory again, and every chunk goes back once when the thread
+// ends (the sanitizer build sees a chunk handed back twice; the debug build asserts a chunk held twice).
+TEST(ObjectPool, AChunkTheHeapCannotGiveLeavesThePoolWhole) {
+    std::thread([] {
+        constexpr std::size_t size = ObjectPool::MaxBlock;
+        std::vector<void*> blocks;
+        ObjectPool::FailChunkAllocationForTesting(2);
+        for (;;) {
+            try {
+                blocks.push_back(ObjectPool::AllocateObject(size));
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+            ASSERT_LT(blocks.size(), 2 * ObjectPool::ChunkBytes / size) << "the second chunk did not fail";
+        }
+        const std::size_t firstChunk = blocks.size();
+        EXPECT_GT(firstChunk, 0u);
+        for (std::size_t i = 0; i < 3 * firstChunk; ++i)
+            blocks.push_back(ObjectPool::AllocateObject(size));
+        for (std::size_t i = 0; i < firstChunk; ++i)
+            ObjectPool::FreeObject(blocks[i], size);
+        for (std::size_t i = firstChunk; i < blocks.size(); ++i)
+            ObjectPool::FreeObject(blocks[i], size);
+    }).join();
 }
 
 }  // namespace

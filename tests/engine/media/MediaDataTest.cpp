@@ -129,7 +129,8 @@ TEST(MediaData, BadAnimatorTracksSayWhichKeyAndWhatIsWrong) {
         {R"([[0, 0.5, 1]])",
          "key 0: a scale key takes 1 value (all axes) or 3 (x, y, z) after its time, got 2"},
         {R"([[0.5, 1], [0.25, 1]])", "key 1: its time 0.25 comes before the time of the key before it"},
-        {R"([[-1, 1]])", "key 0: its time must be 0 or more seconds"},
+        {R"([[-1, 1]])", "key 0: its time must be from 0 to 600 seconds"},
+        {R"([[1e38, 1]])", "key 0: its time must be from 0 to 600 seconds, got 1e+38"},
         {R"([[0, "big"]])", "key 0: expected [time, value...] of numbers"},
         {R"([])", "a track needs \"keys\""},
     };

@@ -42,9 +42,9 @@ struct SwitchesState : IState {
 struct CounterOwner : StateManager<CounterState> {
     int Value() const { return State->Count; }
     CounterState* Record() { return State.get(); }
-    void Set(int v) {
+    bool Set(int v) {
         State->Count = v;
-        Save();
+        return Save();
     }
     void CreateNewState() override {
         State = std::make_shared<CounterState>();
@@ -55,6 +55,7 @@ struct CounterOwner : StateManager<CounterState> {
 namespace Settings {
 struct SwitchesOwner : StateManager<SwitchesState> {
     const SwitchesState& Get() const { return *State; }
+    SwitchesState& Edit() { return *State; }
     void CreateNewState() override {
         State = std::make_shared<SwitchesState>();
         State->Sound = State->Vibration = true;
@@ -744,6 +745,136 @@ TEST(Save, NoPrivateFolderKeepsRecordsInMemory) {
     c.Set(9);
     EXPECT_EQ(c.Value(), 9);
     EXPECT_TRUE(LocalSaveProvider(rt.GetPrivateDataFolder()).Path().empty());
+}
+
+// What the game writes, its own reader takes back: a save that indented would be longer than the
+// reader takes is written without blanks (a list of 100,000 owned entries takes a line each, and so
+// does each of 60,000 records), and so is its backup; the normal file keeps its indented form.
+TEST(Save, ASaveTooLongIndentedIsWrittenWithoutBlanksAndReadBackWhole) {
+    struct Case {
+        const char* name;
+        std::string file;  // compact, as a player's file may have come to be
+        std::size_t records;
+        std::size_t owned;
+    };
+    std::string manyOwned =
+        R"({"States":{"SaveProbes.CounterOwner":{"$type":"SaveProbes.CounterState, Trimline","Count":3},)"
+        R"("SaveProbes.Settings.SwitchesOwner":{"$type":"SaveProbes.SwitchesState, Trimline","Owned":[4)";
+    for (int i = 1; i < 100000; ++i)
+        manyOwned += ",4";
+    manyOwned += "]}}}";
+    std::string manyRecords =
+        R"({"States":{"SaveProbes.CounterOwner":{"$type":"SaveProbes.CounterState, Trimline","Count":3})";
+    for (int i = 0; i < 60000; ++i)
+        manyRecords += ",\"R" + std::to_string(100000 + i) + "\":null";
+    manyRecords += "}}";
+    const Case cases[] = {
+        {"100,000 owned entries", manyOwned, 2, 100000},
+        {"60,000 records", manyRecords, 60002, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file.size(), SaveData::MaxFileBytes);
+        SaveWorld w("long");
+        w.Write(c.file);
+        w.Start();
+        ASSERT_EQ(w.counter->Value(), 3);
+        EXPECT_EQ(w.switches->Get().Owned.size(), c.owned);
+        ASSERT_TRUE(w.counter->Set(4));
+        ASSERT_TRUE(w.counter->Set(5));  // the backup is now a file this run wrote
+        for (const fs::path& file : {w.File(), fs::path(w.File().string() + ".bak")}) {
+            const std::string text = Engine::ReadFile(file).value_or("");
+            EXPECT_LE(text.size(), SaveData::MaxFileBytes) << file;
+            SaveData back;
+            ASSERT_NO_THROW(back = SaveData::FromJson(text)) << file;
+            EXPECT_EQ(back.States().size(), c.records) << file;
+        }
+        SaveWorld again("long", false);
+        again.Start();
+        EXPECT_EQ(again.counter->Value(), 5);
+        EXPECT_EQ(again.switches->Get().Owned.size(), c.owned);
+    }
+}
+
+// Records that would make a file too long even without blanks are not written at all: the save says
+// so and fails, the file and its backup stay as they were, and the next save that fits is written.
+TEST(Save, RecordsTooLongEvenWithoutBlanksAreRefusedAndTheFileIsLeftAsItWas) {
+    SaveWorld w("too-long");
+    w.Start();
+    ASSERT_TRUE(w.counter->Set(2));
+    ASSERT_TRUE(w.counter->Set(3));
+    const std::string before = w.Text();
+    const std::string backup = Engine::ReadFile(w.File().string() + ".bak").value_or("");
+    w.switches->Edit().Owned.assign(SaveData::MaxFileBytes / 2 + 1, 4);  // "4," each: over the limit
+    Engine::LogCapture log;
+    EXPECT_FALSE(w.counter->Set(4));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SAVE: could not save " + w.File().string()));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "more than the 1048576 bytes a save file can be"));
+    EXPECT_TRUE(StateProvider::LastSaveFailed());
+    EXPECT_EQ(w.Text(), before);
+    EXPECT_EQ(Engine::ReadFile(w.File().string() + ".bak").value_or(""), backup);
+    w.switches->Edit().Owned = {4};
+    EXPECT_TRUE(w.counter->Set(5));
+    EXPECT_FALSE(StateProvider::LastSaveFailed());
+    EXPECT_EQ(CountIn(w.File()), 5);
+}
+
+// A record under another spelling of an owner's key is not that owner's: the owner starts from a new
+// record, the record stays in the file as it was, and a warning names both keys. A record of a class
+// and key this build does not know (a newer version's) is kept without a word.
+TEST(Save, ARecordUnderAnotherSpellingIsNamedWithTheKeyItWasMeantFor) {
+    struct Case {
+        const char* key;
+        const char* type;
+        const char* meant;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {"saveprobes.counterowner", "SaveProbes.CounterState, Trimline", "SaveProbes.CounterOwner"},
+        {"SaveProbes.Counter_Owner", "SaveProbes.CounterState, Trimline", "SaveProbes.CounterOwner"},
+        {"CounterOwner", "SaveProbes.CounterState, Trimline", "SaveProbes.CounterOwner"},
+        {"SaveProbes.CountrOwnr", "SaveProbes.CounterState, Trimline", "SaveProbes.CounterOwner"},
+        {"Tally", "SaveProbes.CounterState, Trimline", "SaveProbes.CounterOwner"},
+        {"SaveProbes.settings.switchesowner", "Future.State, Trimline", "SaveProbes.Settings.SwitchesOwner"},
+        {"Future.Owner", "Future.State, Trimline", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SaveWorld w("spelling");
+        const std::string record = std::string("\"") + c.key + "\": {\n      \"$type\": \"" + c.type +
+                                   "\",\n      \"Count\": 7\n    }";
+        w.Write(std::string("{\n  \"States\": {\n    ") + record + "\n  }\n}");
+        Engine::LogCapture log;
+        w.Start();
+        EXPECT_EQ(w.counter->Value(), 1) << "the owner does not read another key";
+        const std::string warning =
+            "SAVE: " + w.File().string() + ", record \"" + c.key +
+            "\" belongs to no part of the game and is kept in the file as it is; it was "
+            "probably meant to be \"" +
+            (c.meant ? c.meant : "") + "\"";
+        if (c.meant)
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, warning)) << warning;
+        else
+            EXPECT_FALSE(log.Contains(Engine::LogLevel::Warning, "belongs to no part of the game"));
+        EXPECT_NE(w.Text().find(record), std::string::npos) << w.Text();
+    }
+}
+
+// Many such records give a few lines and a count, not a line each.
+TEST(Save, ManyRecordsUnderOtherSpellingsAreCounted) {
+    SaveWorld w("spellings");
+    std::string file = R"({"States":{)";
+    for (int i = 0; i < 25; ++i)
+        file += std::string(i ? "," : "") + "\"counterowner" + std::to_string(i) +
+                R"(":{"$type":"SaveProbes.CounterState, Trimline","Count":7})";
+    w.Write(file + "}}");
+    Engine::LogCapture log;
+    w.Start();
+    std::size_t lines = 0;
+    for (const Engine::LogEntry& e : log.Entries())
+        lines += e.message.find("belongs to no part of the game") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, SaveData::MaxUnclaimedNotes);
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "and 15 more records like these are kept as they are"));
 }
 
 }  // namespace

@@ -39,7 +39,14 @@ TEST(AdsConfig, RefusedValuesNameTheField) {
         {"not hex", [](AdsConfig& c) { c.testDeviceIds = {std::string(31, 'a') + "g"}; }, "32 hexadecimal"},
         {"fill", [](AdsConfig& c) { c.network.fill = 1.5f; }, "network: fill must be a chance from 0 to 1"},
         {"skip", [](AdsConfig& c) { c.network.skip = -0.1f; }, "network: skip must be"},
-        {"latency", [](AdsConfig& c) { c.network.latency = -1.0f; }, "network: latency must be 0 or more"},
+        {"latency", [](AdsConfig& c) { c.network.latency = -1.0f; },
+         "network: latency must be from 0 to 60 seconds"},
+        // An advert that never loads or never closes: times have an upper bound.
+        {"latency 1e38", [](AdsConfig& c) { c.network.latency = 1e38f; },
+         "network: latency must be from 0 to 60"},
+        {"countdown 1e38", [](AdsConfig& c) { c.network.countdown = 1e38f; },
+         "network: countdown must be from 0 to 60 seconds (it is 1e+38)"},
+        {"auto-close 1e38", [](AdsConfig& c) { c.network.autoClose = 1e38f; }, "network: autoClose must be"},
         {"no adverts", [](AdsConfig& c) { c.houseAdverts.clear(); }, "houseAdverts must hold"},
     };
     for (const Case& c : cases) {
@@ -75,7 +82,16 @@ TEST(AdsOverrides, ATableOfGoodAndBadOverrides) {
         {"fil=0.8", "unknown key \"fil\" (keys: fill, latency,", 0, 0, 0, 0, 0},
         {"fill=1.5", "fill must be a number from 0 to 1, not \"1.5\"", 0, 0, 0, 0, 0},
         {"fill=abc", "fill must be a number from 0 to 1, not \"abc\"", 0, 0, 0, 0, 0},
-        {"latency=-2", "latency must be a number of seconds, 0 or more, not \"-2\"", 0, 0, 0, 0, 0},
+        {"latency=-2", "latency must be a number of seconds from 0 to 60, not \"-2\"", 0, 0, 0, 0, 0},
+        {"latency=1e38", "latency must be a number of seconds from 0 to 60, not \"1e38\"", 0, 0, 0, 0, 0},
+        {"countdown=1e38", "countdown must be a number of seconds from 0 to 60, not \"1e38\"", 0, 0, 0, 0, 0},
+        {"countdown=61", "countdown must be a number of seconds from 0 to 60", 0, 0, 0, 0, 0},
+        {"auto-close=1e38", "auto-close must be a number of seconds up to 60", 0, 0, 0, 0, 0},
+        // Read with the command line's one reader of numbers: what underflows to 0 is refused too.
+        {"countdown=1e-400", "countdown must be", 0, 0, 0, 0, 0},
+        {"latency=1e-45", "latency must be", 0, 0, 0, 0, 0},
+        {"seed=4294967296", "seed must be a whole number from 0 to 4294967295", 0, 0, 0, 0, 0},
+        {"seed=0x10", "seed must be a whole number", 0, 0, 0, 0, 0},
         {"seed=-1", "seed must be a whole number", 0, 0, 0, 0, 0},
         {"seed=2.5", "seed must be a whole number", 0, 0, 0, 0, 0},
         {"skip", "\"skip\" is not key=value", 0, 0, 0, 0, 0},

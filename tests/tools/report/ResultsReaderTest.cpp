@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "tests/WebSkip.hpp"
 #include "tests/tools/report/ResultsFolder.hpp"
 #include "tools/sim/report/Report.hpp"
 #include "tools/sim/report/ResultsReader.hpp"
@@ -173,6 +174,7 @@ TEST(WriteReport, MissingFilesAreNamed) {
 // rows themselves (which would take some 250 MB here). The address sanitizer's shadow memory leaves
 // no limit to set, so that build only reads the folder.
 TEST(WriteReport, AFolderOfAMillionRowsIsReadInFlatMemory) {
+    TRIMLINE_SKIP_ON_WEB("fork and memory limits");
     constexpr int kCareers = 500000;
     ResultsFolder folder;
     std::string meta = ReadText(folder / "meta.json");
