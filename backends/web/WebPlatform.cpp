@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "backends/gl/FrameRenderer.hpp"
@@ -234,6 +235,10 @@ void WebPlatform::OneFrame() {
         if (_beforeFrame)
             _beforeFrame();
         runtime.Frame();
+    } catch (const std::bad_alloc&) {
+        // The engine lets this through every guard: a frame that ran half way is not played on.
+        Stop("out of memory; the last completed save is kept");
+        return;
     } catch (const std::exception& e) {
         Stop(e.what());
         return;
