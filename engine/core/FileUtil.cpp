@@ -26,6 +26,7 @@ FileFaultHook& TheHook() {
 }
 // Counted across threads: the balancing tool plays on several at once.
 std::atomic<long> g_opCount{0};
+std::atomic<long> g_changeCount{0};
 
 // Every file operation below asks here first: 0 lets it run, anything else is the errno it fails with.
 int InjectedFault(FileOp op, const fs::path& file) {
@@ -318,6 +319,8 @@ void SetFileFaultHookForTesting(FileFaultHook hook) {
 
 long FileOpCountForTesting() { return g_opCount; }
 
+long FileChangeCount() { return g_changeCount; }
+
 std::optional<std::string> ReadFile(const fs::path& file, std::string* error, std::size_t maxBytes) {
     // The seam's read: EACCES here stands for a file closed to this user, which root never sees.
     if (const int e = InjectedFault(FileOp::Read, file)) {
@@ -349,6 +352,8 @@ bool RenameFile(const fs::path& from, const fs::path& to, std::string* error) {
     const int e = Rename(from, to);
     if (e != 0 && error)
         *error = Failed(FileOp::Rename, e);
+    if (e == 0)
+        ++g_changeCount;
     return e == 0;
 }
 
@@ -431,6 +436,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
             ::close(dfd);
         }
     }
+    ++g_changeCount;
     return true;
 }
 
@@ -438,6 +444,7 @@ bool RemoveFile(const fs::path& file, std::string* error) {
     int e = InjectedFault(FileOp::Remove, file);
     if (e == 0 && ::unlink(file.c_str()) != 0 && errno != ENOENT) e = errno;
     if (e != 0 && error) *error = Failed(FileOp::Remove, e);
+    if (e == 0) ++g_changeCount;
     return e == 0;
 }
 
@@ -458,6 +465,7 @@ std::optional<fs::path> KeepAside(const fs::path& file, std::string_view reason,
         if (error) *error = Failed(FileOp::Rename, e);
         return std::nullopt;
     }
+    ++g_changeCount;
     return target;
 }
 

@@ -88,6 +88,11 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file
 // Deletes a file; a file that is not there counts as deleted. False (with `error` set) on failure.
 bool RemoveFile(const std::filesystem::path& file, std::string* error = nullptr);
 
+// Files replaced (WriteFileAtomically), renamed (RenameFile), moved aside (KeepAside) or removed
+// (RemoveFile) successfully since the program started. A platform whose disk is only a copy in memory
+// (the web page's, kept in the browser's storage) copies it out after the count moves.
+long FileChangeCount();
+
 // The file operations that WriteFileAtomically, KeepAside and RemoveFile make, and ReadFile's open
 // (Read).
 enum class FileOp { Open, Write, Flush, Close, Link, Rename, Remove, SyncFolder, Read };

@@ -248,6 +248,54 @@ TEST(Files, EachOperationOfARunOfWritesMayFail) {
     }
 }
 
+// The web page copies its folder out to the browser's storage when this count moves, so it moves with
+// every change that reached the folder and with nothing that did not.
+TEST(Files, TheChangeCountMovesWithEveryCompletedChangeOnly) {
+    const fs::path dir = FreshFolder("files-changes");
+    const fs::path f = dir / "a.txt";
+    auto moved = [last = FileChangeCount()]() mutable {
+        const long now = FileChangeCount();
+        const long by = now - last;
+        last = now;
+        return by;
+    };
+    ASSERT_TRUE(WriteFileAtomically(f, "one"));
+    EXPECT_EQ(moved(), 1);
+    ASSERT_TRUE(WriteFileAtomically(f, "two", nullptr, {dir / "a.txt.bak", nullptr}));
+    EXPECT_EQ(moved(), 1) << "a write with its backup is one change";
+    const auto failing = [](FileOp which) {
+        return FileFaults([which](FileOp op, long, const fs::path&) { return op == which ? EIO : 0; });
+    };
+    {
+        const FileFaults faults = failing(FileOp::Write);
+        EXPECT_FALSE(WriteFileAtomically(f, "three"));
+    }
+    {
+        const FileFaults faults = failing(FileOp::Rename);
+        EXPECT_FALSE(WriteFileAtomically(f, "three"));
+        EXPECT_FALSE(KeepAside(f, "unreadable").has_value());
+    }
+    {
+        const FileFaults faults = failing(FileOp::Remove);
+        EXPECT_FALSE(RemoveFile(f));
+    }
+    {
+        const FileFaults faults = failing(FileOp::Rename);
+        EXPECT_FALSE(RenameFile(f, dir / "b.txt"));
+    }
+    EXPECT_EQ(moved(), 0) << "nothing failed reached the folder";
+    EXPECT_EQ(*ReadFile(f), "two");
+    ASSERT_TRUE(RenameFile(f, dir / "b.txt"));
+    EXPECT_EQ(moved(), 1);
+    ASSERT_TRUE(RenameFile(dir / "b.txt", f));
+    moved();
+    ASSERT_TRUE(KeepAside(f, "unreadable").has_value());
+    EXPECT_EQ(moved(), 1);
+    std::ofstream(f) << "x";
+    ASSERT_TRUE(RemoveFile(f));
+    EXPECT_EQ(moved(), 1);
+}
+
 TEST(Preferences, TheyAreWrittenThroughTheAtomicWrite) {
     const fs::path dir = FreshFolder("prefs-faults");
     Preferences p;
