@@ -11,7 +11,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
   chromium fonts-cherrybomb
+  # The web page: fonts cut to the texts, compressed sizes, the browser tests' driver
+  python3-fonttools brotli
 )
+# Node and npm may come from Debian or from elsewhere (NodeSource's nodejs brings its own npm).
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 # Only for scripts/fuzz.sh (install-deps.sh --fuzz): clang and its fuzzer and sanitizer runtimes.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = "--fuzz" ]; then
