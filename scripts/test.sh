@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: installs the dependencies, then builds and runs every test
-# in the debug build and in the address + undefined-behaviour sanitizer build, and
+# in the debug build and in the address + undefined-behaviour sanitizer build, then
+# builds the web version and tests it in headless chromium (tests/web), and
 # last runs each fuzz harness for a short time (TRIMLINE_FUZZ_SECONDS, default 10;
 # 0 leaves it out), failing on any finding.
 set -euo pipefail
@@ -15,6 +16,11 @@ for preset in ci-debug ci-asan; do
   cmake --build --preset "${preset}" -j "${jobs}"
   ctest --preset "${preset}" -j "${jobs}"
 done
+
+echo "=== web ==="
+./scripts/web.sh
+[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci --no-audit --no-fund)
+(cd tests/web && TRIMLINE_PYTHON=/usr/bin/python3 node --test --test-concurrency=1 page.test.mjs)
 
 fuzz_seconds="${TRIMLINE_FUZZ_SECONDS:-10}"
 if [ "${fuzz_seconds}" != "0" ]; then

@@ -282,14 +282,14 @@
     trimlineFatal: (message) => fatal(String(message)),
     trimlineNotice: (message) => notice(String(message)),
     trimlineFirstFrame: firstFrame,
-    // Should the game never say when its first frame is drawn, the cover goes two frames after its
-    // main() has started the frames.
-    postRun: [() => requestAnimationFrame(() => requestAnimationFrame(() => {
+    // Should the game not say when its first frame is drawn: main() has asked for its frames by
+    // now, so the first animation frame from here is the one the game draws its first frame in.
+    postRun: [() => requestAnimationFrame(() => {
       if (page.firstFrameAt === null) {
         page.firstFrameGuessed = true;
         firstFrame();
       }
-    }))],
+    })],
   };
 
   status('Downloading…');
