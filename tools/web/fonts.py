@@ -122,6 +122,11 @@ def cut(source: pathlib.Path, wanted: set, out: pathlib.Path) -> set:
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=keep)
     subsetter.subset(font)
+    if "CFF " in font:
+        # A PostScript name has no blanks ("Cherry Bomb-Regular" has one); browsers' font checkers
+        # refuse such a font, and the page shows its heading face too.
+        cff = font["CFF "].cff
+        cff.fontNames = [n.replace(" ", "") for n in cff.fontNames]
     font.save(out)
     return {chr(u) for u in keep}
 

@@ -101,6 +101,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a connection it no longer needs is no fault.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("root", type=pathlib.Path)
@@ -114,11 +124,10 @@ def main() -> int:
     Handler.root = root
     Handler.quiet = not a.log
     try:
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), Handler)
+        server = Server(("127.0.0.1", a.port), Handler)
     except OSError as e:
         print(f"web serve: cannot listen on 127.0.0.1:{a.port}: {e}", file=sys.stderr)
         return 1
-    server.daemon_threads = True
     print(f"serving {os.path.relpath(root)} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()

@@ -212,6 +212,18 @@
   const fontFiles = Promise.all(fonts.map((f) => download(f.file).then((r) => readCounting(f.file, r))));
   fontFiles.catch((e) => fatal('its fonts could not be downloaded', String(e && e.message || e)));
 
+  // The cover's title in the game's heading face, from the same download; a moment without it, the
+  // title shows in the page's own face.
+  const title = cover.querySelector('.title');
+  const showTitle = () => title.classList.remove('waiting');
+  setTimeout(showTitle, 400);
+  fontFiles.then((buffers) => {
+    if (typeof FontFace === 'undefined')
+      return showTitle();
+    const face = new FontFace('TrimlineHeading', buffers[1].slice(0));
+    return face.load().then(() => { document.fonts.add(face); showTitle(); });
+  }).catch(showTitle);
+
   // The game's code compiles while it is still coming in; the counting branch of the stream drives
   // the progress bar.
   const wasmModule = download('trimline-web.wasm').then((response) => {
