@@ -5,6 +5,7 @@
 #include "engine/core/Asset.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/compat/Threads.hpp"
 #include "services/MainThreadQueue.hpp"
 #include "services/ads/LocalAdNetwork.hpp"
 #include "services/analytics/LocalAnalytics.hpp"
@@ -45,8 +46,15 @@ void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
 
     Engine::Platform& platform = runtime.GetPlatform();
     LocalAdNetwork::Options options;
-    options.delivery = ads.threaded ? LocalAdNetwork::Delivery::Threaded : LocalAdNetwork::Delivery::Stepped;
-    if (ads.threaded)
+#if TRIMLINE_HAS_THREADS
+    const bool worker = ads.threaded;
+#else
+    // No threads in this build (the web): the window's network is stepped on the frame clock by the
+    // hook below, as a headless one is; its adverts still wait for the player's close.
+    const bool worker = false;
+#endif
+    options.delivery = worker ? LocalAdNetwork::Delivery::Threaded : LocalAdNetwork::Delivery::Stepped;
+    if (worker)
         options.clock = [&platform] { return platform.Now(); };
     options.screenSize = platform.ScreenSize();
     options.screenDpi = platform.ScreenDpi();

@@ -12,7 +12,9 @@ namespace Services {
 struct AdsServiceOptions {
     // The window: the network's worker thread follows the platform's real clock, as an SDK does.
     // Otherwise (headless, tests) the network is stepped by each frame's real seconds, and an advert
-    // nobody closes closes itself a second after its close button comes up.
+    // nobody closes closes itself a second after its close button comes up. In a build without
+    // threads (the web) a window's network is stepped by the frame hook too, and still waits for the
+    // player to close its adverts.
     bool threaded = false;
     // A per-run override of the network's behaviour, "fill=0.5,show-fail=0.2" (ApplyAdsOverrides).
     std::string overrides;

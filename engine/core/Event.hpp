@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/compat/AtomicSharedPtr.hpp"
 #include "engine/core/Subscription.hpp"
 
 namespace Engine {
@@ -197,8 +198,8 @@ private:
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> _list;
-    std::atomic<std::shared_ptr<Anchor>> _anchor;
+    Compat::AtomicSharedPtr<const List> _list;
+    Compat::AtomicSharedPtr<Anchor> _anchor;
 };
 
 }  // namespace Engine

@@ -29,6 +29,13 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
             *error = std::strerror(errno);
         return Result::Failed;
     }
+#if defined(__EMSCRIPTEN__)
+    // In a browser, flock does nothing and every tab has files of its own: the folder is always held
+    // here, and the page keeps a second tab of the game from saving with the browser's Web Locks
+    // before the game starts.
+    _fd = fd;
+    return Result::Held;
+#else
     int e = 0;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         e = errno;
@@ -46,6 +53,7 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
     }
     _fd = fd;
     return Result::Held;
+#endif
 }
 
 void FolderLock::Release() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -109,7 +110,7 @@ std::size_t ClassOf(std::size_t size) {
 // blocks is marked as left behind, and whichever thread frees its last block hands it back.
 namespace {
 
-constexpr std::size_t kLeftBehind = std::size_t{1} << 62;  // in freedElsewhere
+constexpr std::size_t kLeftBehind = std::size_t{1} << (std::numeric_limits<std::size_t>::digits - 2);  // in freedElsewhere
 
 struct Chunk {
     std::size_t made = 0;  // blocks cut, less those freed by the thread that made the chunk

@@ -461,7 +461,8 @@ GameObject& Runtime::CloneTree(const GameObject& original, Transform* parent, Sc
     o._transform._children.reserve(original._transform._children.size());
     for (const auto& c : original._components) {
         if (!c->IsAlive()) continue;
-        const ComponentRegistry::Entry* entry = _registry.Find(typeid(*c));
+        const Component& source = *c;
+        const ComponentRegistry::Entry* entry = _registry.Find(typeid(source));
         auto copy = CopyComponent(*c, entry);
         if (!copy) continue;
         copy->_gameObject = &o;

@@ -263,7 +263,8 @@ public:
             const std::string type = o["type"].get<std::string>();
             Component* component = nullptr;
             for (const auto& c : target->GetComponentList()) {
-                const ComponentRegistry::Entry* e = _runtime.GetRegistry().Find(typeid(*c));
+                const Component& existing = *c;
+                const ComponentRegistry::Entry* e = _runtime.GetRegistry().Find(typeid(existing));
                 if (e && e->name == type) {
                     component = c.get();
                     break;

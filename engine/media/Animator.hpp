@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Fields.hpp"
+#include "engine/core/compat/BitCast.hpp"
 
 namespace Engine {
 
@@ -135,7 +135,7 @@ public:
             hash *= 16777619u;
         }
         static_assert(sizeof(int) == sizeof(std::int32_t));
-        return std::bit_cast<std::int32_t>(hash);
+        return Compat::bit_cast<std::int32_t>(hash);
     }
 
     Animator() = default;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/FieldTraits.hpp"
+#include "engine/core/compat/FromChars.hpp"
 
 namespace Services {
 
@@ -92,7 +93,7 @@ bool ParseNumber(std::string_view text, float& out) {
     if (text.empty())
         return false;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    const auto [ptr, ec] = Engine::Compat::FromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -399,6 +399,12 @@ LocalAdNetwork::LocalAdNetwork(MainThreadQueue& queue, AdsConfig config, Options
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
     }
+#if !TRIMLINE_HAS_THREADS
+    if (options.delivery == Delivery::Threaded) {
+        Engine::Log::Warning("ADS: this build has no threads; the local ad network is stepped on the frame clock");
+        options.delivery = Delivery::Stepped;
+    }
+#endif
     _core = std::make_shared<Core>(queue, std::move(config), std::move(options));
     if (_core->options.delivery == Delivery::Threaded)
         _worker = std::thread([core = _core.get()]() { core->RunWorker(); });

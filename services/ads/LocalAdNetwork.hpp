@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/compat/Threads.hpp"
 #include "services/MainThreadQueue.hpp"
 #include "services/ads/AdsConfig.hpp"
 #include "services/ads/IAdsService.hpp"
@@ -21,7 +22,7 @@ namespace Services {
 // Time: the network keeps its own clock, which the caller gives. Stepped (tests, headless): Advance
 // moves it, by real (unscaled) seconds, as the game's time scale is 0 while an advert is up. Threaded
 // (the window): a worker thread of the network follows a real clock and posts from there, as an SDK
-// does. Either way every callback reaches game code through the main-thread queue, in the order the
+// does; where the build has no threads (the web) a Threaded network is made Stepped. Either way every callback reaches game code through the main-thread queue, in the order the
 // network produced them, and the draws are made on the calling thread in call order, so a seed gives
 // the same adverts whatever the threads do.
 //

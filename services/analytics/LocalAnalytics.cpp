@@ -97,6 +97,7 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyS
             "ANALYTICS: the dependency check was already started; the second one is ignored");
         return;
     }
+#if TRIMLINE_HAS_THREADS
     _check = std::thread([this, onComplete = std::move(onComplete)]() {
         if (_options.duringCheck)
             _options.duringCheck();
@@ -104,6 +105,21 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyS
         if (onComplete)
             onComplete(status);
     });
+#else
+    // No threads in this build (the web): the check runs here, on the main loop, before this returns;
+    // its completion step only logs and sends the app-open event.
+    if (_checkStarted) {
+        Engine::Log::Warning(
+            "ANALYTICS: the dependency check was already started; the second one is ignored");
+        return;
+    }
+    _checkStarted = true;
+    if (_options.duringCheck)
+        _options.duringCheck();
+    const DependencyStatus status = RunCheck();
+    if (onComplete)
+        onComplete(status);
+#endif
 }
 
 DependencyStatus LocalAnalytics::RunCheck() {

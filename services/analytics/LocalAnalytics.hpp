@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/compat/Threads.hpp"
 #include "services/analytics/IAnalytics.hpp"
 
 namespace Services {
@@ -21,8 +22,8 @@ namespace Services {
 // When the file would pass its size bound it becomes "analytics.jsonl.1" (replacing the older one)
 // and a new file starts.
 //
-// The dependency check runs on a thread of its own: it makes sure the folder and the file can be
-// written. Events logged before it completes wait in memory, in order, and are written when it does
+// The dependency check runs on a thread of its own (inline where the build has no threads, on the
+// web): it makes sure the folder and the file can be written. Events logged before it completes wait in memory, in order, and are written when it does
 // (or, if it never ran, when the service shuts down). Problems are logged ("ANALYTICS: ...") and
 // never reach the game.
 class LocalAnalytics final : public IAnalytics {
@@ -77,6 +78,9 @@ private:
 
     std::mutex _threadMutex;
     std::thread _check;
+#if !TRIMLINE_HAS_THREADS
+    bool _checkStarted = false;  // the check ran inline (no threads)
+#endif
 };
 
 }  // namespace Services

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/compat/FromChars.hpp"
+
 namespace Sim {
 namespace {
 
@@ -137,7 +139,7 @@ public:
     double Real(const std::vector<std::string_view>& fields, std::size_t column, double min) const {
         const std::string_view text = fields[column];
         double value = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const auto [end, ec] = Engine::Compat::FromChars(text.data(), text.data() + text.size(), value);
         if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
             Fail(_name, _line, _headerNames[column] + " is " + Quoted(text) + "; expected a number");
         }
