@@ -10,8 +10,9 @@
 //
 // Fonts: /fonts/DejaVuSans.ttf (body text) and /fonts/CherryBomb-Regular.otf (headings) always, and
 // /fonts/DroidSansFallback.ttf (Chinese and Japanese characters) only for a player in Chinese or
-// Japanese; the body chain is passed as --fonts, the heading face is found beside it. The files are
-// cut to the characters of the game's texts at build time (tools/web/fonts.py).
+// Japanese, all passed as --fonts: the body chain in order of preference, and the heading face,
+// which the game knows by its name. The files are cut to the characters of the game's texts at build
+// time (tools/web/fonts.py).
 //
 // Build facts (each file's size, the cache version) are written in by tools/web/stage.py.
 'use strict';
@@ -188,13 +189,14 @@
     });
   }
 
+  // The heading face second: the cover's title is drawn in it while the game loads.
   const fonts = [
-    { file: 'fonts/body.ttf', path: '/fonts/DejaVuSans.ttf', chain: true },
-    { file: language === 'JP' ? 'fonts/heading-ja.otf' : 'fonts/heading.otf', path: '/fonts/CherryBomb-Regular.otf', chain: false },
+    { file: 'fonts/body.ttf', path: '/fonts/DejaVuSans.ttf' },
+    { file: language === 'JP' ? 'fonts/heading-ja.otf' : 'fonts/heading.otf', path: '/fonts/CherryBomb-Regular.otf' },
   ];
   if (eastern)
-    fonts.push({ file: 'fonts/cjk.ttf', path: '/fonts/DroidSansFallback.ttf', chain: true });
-  args.push('--fonts', fonts.filter((f) => f.chain).map((f) => f.path).join(':'));
+    fonts.push({ file: 'fonts/cjk.ttf', path: '/fonts/DroidSansFallback.ttf' });
+  args.push('--fonts', fonts.map((f) => f.path).join(':'));
   page.arguments = args.slice();
 
   for (const name of ['trimline-web.js', 'trimline-web.wasm', 'trimline-web.data'].concat(fonts.map((f) => f.file)))
