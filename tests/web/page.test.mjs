@@ -300,15 +300,21 @@ test('the canvas fills a phone held upright at its full resolution, and stands i
     await phone.close();
   }
 
+  // Also: page options the game could not take are left out, with a word on the console.
   const wide = await launch([], { viewport: { width: 1600, height: 900 } });
   try {
-    const { page, seen } = await open(wide);
+    const { page, seen } = await open(wide, '?lang=%21%21&levels=0&seed=5&bot=0');
     await firstFrame(page);
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return [r.x, r.y, r.width, r.height];
     });
     assert.deepEqual(box, [(1600 - 675) / 2, 0, 675, 900]);
+    const args = await page.evaluate(() => window.trimlinePage.arguments);
+    assert.deepEqual(args.slice(0, 2), ['--seed', '5']);
+    assert.ok(!args.includes('--bot') && !args.includes('--language') && !args.includes('--levels'), String(args));
+    for (const key of ['lang', 'levels'])
+      assert.ok(seen.warn.some((l) => l.startsWith(`PAGE: the page option ${key}=`)), `a word on ${key}`);
     clean(seen, 'in a wide window');
   } finally {
     await wide.close();
