@@ -226,14 +226,18 @@
     return face.load().then(() => { document.fonts.add(face); showTitle(); });
   }).catch(showTitle);
 
-  // The game's code compiles while it is still coming in; the counting branch of the stream drives
-  // the progress bar.
+  // The game's code compiles while it is still coming in, from the response itself (so that the
+  // browser may keep the compiled code for the next visit); a copy of the stream drives the bar.
   const wasmModule = download('trimline-web.wasm').then((response) => {
     if (!response.body || typeof WebAssembly.compileStreaming !== 'function')
       return readCounting('trimline-web.wasm', response).then((buffer) => WebAssembly.compile(buffer));
-    const [compiled, counted] = response.body.tee();
-    readCounting('trimline-web.wasm', new Response(counted)).catch(() => {});
-    return WebAssembly.compileStreaming(new Response(compiled, { headers: { 'Content-Type': 'application/wasm' } }));
+    const copy = readCounting('trimline-web.wasm', response.clone());
+    copy.catch(() => {});
+    return WebAssembly.compileStreaming(response).catch((e) => {
+      // A server that sends the code under another type than application/wasm: compiled whole.
+      console.warn('PAGE: the game\'s code could not be compiled as it came (' + (e && e.message || e) + '); compiling it whole');
+      return copy.then((buffer) => WebAssembly.compile(buffer));
+    });
   });
   wasmModule.catch((e) => fatal('its code could not be downloaded', String(e && e.message || e)));
 
