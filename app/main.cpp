@@ -1,6 +1,7 @@
 // Trimline: command line and start-up.
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,6 +59,20 @@ CLI::Validator NumberCheck(double low, bool lowIncluded, std::optional<double> h
         },
         "NUMBER " + description, name);
 }
+
+// The screenshots are PNG or BMP files, named so: another name would get a picture of another kind.
+// With "SECONDS=FILE" the part after '=' is the name.
+const CLI::Validator kPictureName(
+    [](std::string& value) -> std::string {
+        const std::string name = value.substr(value.find('=') == std::string::npos ? 0 : value.find('=') + 1);
+        std::string ext = std::filesystem::path(name).extension().string();
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".png" || ext == ".bmp")
+            return {};
+        return "\"" + name + "\" is not a .png or .bmp file name";
+    },
+    "FILE.png|FILE.bmp");
 
 const CLI::Validator kPositive = NumberCheck(0.0, false, std::nullopt, "POSITIVE");
 const CLI::Validator kNonNegative = NumberCheck(0.0, true, std::nullopt, "NONNEGATIVE");
@@ -239,7 +254,10 @@ void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
             privateDir.clear();
             return;
         case Engine::FolderLock::Result::Failed:
-            // The runtime says what is wrong with the folder when it cannot use it.
+            // A folder that cannot be made or is not the user's own, or a lock file that is no file:
+            // unlocked, the folder would be open to a second game.
+            Engine::Log::Error("APP: {}; this run saves nothing", error);
+            privateDir.clear();
             return;
     }
 }
@@ -276,6 +294,7 @@ int main(int argc, char** argv) {
                        ->excludes(headless);
     auto* screenshot =
         app.add_option("--screenshot", o.screenshot, "Save the last frame as this .png or .bmp file")
+            ->check(kPictureName)
             ->excludes(headless);
     auto* quitAfter =
         app.add_option("--quit-after", o.quitAfter, "Quit after this many seconds in the window")
@@ -305,6 +324,7 @@ int main(int argc, char** argv) {
                     return "\"" + seconds + "\" is not a number of seconds, 0 or more";
                 return {};
             })
+            ->check(kPictureName)
             ->excludes(headless);
     auto* fixedStep =
         app.add_option("--fixed-step", o.fixedStep,

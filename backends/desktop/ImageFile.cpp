@@ -1,11 +1,13 @@
 #include "backends/desktop/ImageFile.hpp"
 
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 
-#include <zlib.h>
+#include "engine/core/FileUtil.hpp"
 
 namespace Backends {
 
@@ -27,6 +29,12 @@ void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
     PutBe(out, ImageFile::Crc32(out.data() + start, out.size() - start));
+}
+
+std::string LowerExtension(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
 }
 
 }  // namespace
@@ -105,6 +113,14 @@ std::vector<std::uint8_t> ImageFile::EncodeBmp(const RgbImage& image) {
     return out;
 }
 
+std::string ImageFile::NameProblem(const std::filesystem::path& file) {
+    const std::string ext = LowerExtension(file);
+    if (ext == ".png" || ext == ".bmp")
+        return {};
+    return "\"" + file.string() + "\": a screenshot is saved as .png or .bmp" +
+           (ext.empty() ? std::string(", and the name has no extension") : ", not as " + ext);
+}
+
 bool ImageFile::Save(const std::filesystem::path& file, const RgbImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgb.size() !=
@@ -112,18 +128,36 @@ bool ImageFile::Save(const std::filesystem::path& file, const RgbImage& image, s
         error = "the picture is empty or its pixels do not match its size";
         return false;
     }
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::vector<std::uint8_t> bytes = ext == ".png" ? EncodePng(image) : EncodeBmp(image);
+    error = NameProblem(file);
+    if (!error.empty())
+        return false;
+    // What stands in the file's place must be a file: a FIFO would hold the game until someone reads
+    // it, and a link would have the picture written wherever it points.
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
+        error = "cannot write " + file.string() + ": " +
+                (S_ISLNK(entry.st_mode)    ? "a symbolic link"
+                 : S_ISFIFO(entry.st_mode) ? "a FIFO"
+                 : S_ISDIR(entry.st_mode)  ? "a folder"
+                 : S_ISSOCK(entry.st_mode) ? "a socket"
+                                           : "a device") +
+                ", not a regular file, stands in its place";
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes =
+        LowerExtension(file) == ".png" ? EncodePng(image) : EncodeBmp(image);
     if (bytes.empty()) {
         error = "the pixels of " + file.string() + " cannot be compressed";
         return false;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + file.string();
+    // A new file, renamed into place: never written through whatever had the name a moment before.
+    std::string why;
+    Engine::AtomicWriteOptions options;
+    options.flush = false;  // a frame's picture: the game does not wait for the disk
+    if (!Engine::WriteFileAtomically(
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why,
+            options)) {
+        error = "cannot write " + file.string() + ": " + why;
         return false;
     }
     return true;

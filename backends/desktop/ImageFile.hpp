@@ -21,7 +21,11 @@ public:
     // Empty when zlib cannot deflate the pixels (out of memory).
     static std::vector<std::uint8_t> EncodePng(const RgbImage& image);
     static std::vector<std::uint8_t> EncodeBmp(const RgbImage& image);
-    // Writes PNG or BMP after the file's extension (.png, else .bmp); false with `error` on failure.
+    // Empty when `file` names a picture this class writes (.png or .bmp, in any case), else why not.
+    static std::string NameProblem(const std::filesystem::path& file);
+    // Writes PNG or BMP after the file's extension; false with `error` on failure: another extension,
+    // or something other than a regular file (a FIFO, a folder, a link) in the file's place. The file
+    // is written beside and renamed into place.
     static bool Save(const std::filesystem::path& file, const RgbImage& image, std::string& error);
     static std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 };

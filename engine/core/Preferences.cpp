@@ -11,16 +11,27 @@ namespace Engine {
 void Preferences::Open(const std::filesystem::path& folder) {
     _file = folder / "preferences.json";
     _values.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(_file, ec) && !ec) return;
-    std::string error;
-    auto text = ReadFile(_file, &error, MaxFileBytes);
+    _held = false;
+    FileError error;
+    auto text = ReadPrivateFile(_file, &error, MaxFileBytes);
     if (!text) {
-        // Too large, no regular file (a folder, a FIFO) or closed to this user: moved out of the way,
-        // so that the next change does not write over it.
+        if (error.kind == FileError::Kind::Missing)
+            return;
+        if (!error.EntryIsUnfit()) {
+            // A refusal of the system (EIO, EMFILE, closed to this user) says nothing of what the file
+            // holds: it stays as it is, and this run writes no preferences over it.
+            _held = true;
+            Log::Error(
+                "PREFS: cannot read {}: {}; it is left as it is, and this run starts with empty "
+                "preferences and stores none",
+                _file.string(), error.text);
+            return;
+        }
+        // Too large, or no regular file (a folder, a FIFO, a link): moved out of the way, so that the
+        // next change does not write over it.
         std::string why;
         auto aside = KeepAside(_file, "broken", &why);
-        Log::Error("PREFS: cannot read {}: {}; kept as {} and starting empty", _file.string(), error,
+        Log::Error("PREFS: cannot read {}: {}; kept as {} and starting empty", _file.string(), error.text,
                    aside ? aside->string() : "it was (not moved: " + why + ")");
         return;
     }
@@ -78,7 +89,8 @@ void Preferences::DeleteAll() {
 }
 
 void Preferences::Save() const {
-    if (_file.empty()) return;  // not opened: kept in memory only
+    if (_file.empty() || _held)
+        return;  // not opened, or a file that could not be read: kept in memory only
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : _values) j[k] = v;
     std::string error;

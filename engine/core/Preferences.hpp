@@ -16,7 +16,9 @@ public:
     static constexpr std::size_t MaxFileBytes = std::size_t{1} << 20;
 
     Preferences() = default;
-    // Reads the file in `folder`; an unreadable file is logged and kept aside, and the values start empty.
+    // Reads the file in `folder`. A file whose contents cannot be used is logged and kept aside, and
+    // the values start empty. One the system would not read (EIO, EMFILE) is logged and left where it
+    // is; the values then start empty and stay in memory only, for this run.
     void Open(const std::filesystem::path& folder);
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -31,6 +33,7 @@ private:
 
     std::filesystem::path _file;
     std::map<std::string, int> _values;
+    bool _held = false;  // the file could not be read: it is not written over
 };
 
 }  // namespace Engine

@@ -1,5 +1,8 @@
 #include "engine/core/Resources.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "engine/core/FileUtil.hpp"
@@ -55,10 +58,23 @@ fs::path Resources::DefaultRoot(const char* argv0, const char* configured) {
 }
 
 fs::path DefaultPrivateDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "trimline";
+    // The base folder must be absolute: a relative one would follow the working folder about.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return fs::path(xdg) / "trimline";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "trimline";
-    return fs::temp_directory_path() / "trimline";
+    // Without HOME (a service, a bare environment) the user's home is still in the user database.
+    std::error_code ec;
+    if (const passwd* user = ::getpwuid(::geteuid()); user && user->pw_dir && *user->pw_dir == '/' &&
+                                                      fs::is_directory(user->pw_dir, ec) &&
+                                                      fs::path(user->pw_dir) != fs::path("/"))
+        return fs::path(user->pw_dir) / ".local" / "share" / "trimline";
+    // A shared temporary folder: a name of this user's, so that another user's folder there is never
+    // taken (and PreparePrivateFolder refuses one made under this name by someone else).
+    fs::path temp = fs::temp_directory_path(ec);
+    if (ec)
+        temp = "/tmp";
+    return temp / ("trimline-" + std::to_string(::geteuid()));
 }
 
 }  // namespace Engine

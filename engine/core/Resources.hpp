@@ -30,7 +30,9 @@ private:
     std::filesystem::path _root;
 };
 
-// The per-user folder for saves and preferences: $XDG_DATA_HOME/trimline, else ~/.local/share/trimline.
+// The per-user folder for saves and preferences: $XDG_DATA_HOME/trimline, else ~/.local/share/trimline
+// ($HOME, else the home of the user database), else trimline-<uid> in the temporary folder. It is
+// only a name: PreparePrivateFolder makes it and checks that it is the user's own.
 std::filesystem::path DefaultPrivateDataFolder();
 
 }  // namespace Engine

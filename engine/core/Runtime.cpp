@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Fields.hpp"
+#include "engine/core/FileUtil.hpp"
 #include "engine/core/Guarded.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneLoader.hpp"
@@ -44,15 +45,11 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
     _previousCurrent = g_current;
     g_current = this;
     if (!_options.privateFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(_options.privateFolder, ec);
-        if (!ec && !std::filesystem::is_directory(_options.privateFolder, ec) && !ec)
-            ec = std::make_error_code(std::errc::not_a_directory);
-        if (ec) {
+        std::string error;
+        if (!PreparePrivateFolder(_options.privateFolder, &error)) {
             // A folder that cannot be reached (a file in its place, a name too long, no permission on
-            // the way): the run goes on and keeps everything in memory.
-            Log::Error("ENGINE: cannot create the private data folder {}: {}; this run saves nothing",
-                       _options.privateFolder.string(), ec.message());
+            // the way) or that is not the user's own: the run goes on and keeps everything in memory.
+            Log::Error("ENGINE: {}; this run saves nothing", error);
             _options.privateFolder.clear();
         } else {
             _preferences.Open(_options.privateFolder);

@@ -37,7 +37,7 @@ void KeepOriginal(const fs::path& file, std::string_view text, const std::vector
     for (int i = 0; i < 1000; ++i) {
         copy = i == 0 ? fmt::format("{}.mended-{}", file.string(), stamp)
                       : fmt::format("{}.mended-{}-{}", file.string(), stamp, i);
-        if (!fs::exists(copy, ec))
+        if (!fs::exists(fs::symlink_status(copy, ec)))
             break;
     }
     std::string error;
@@ -57,15 +57,28 @@ LocalSaveProvider::LocalSaveProvider(const fs::path& folder) {
 
 LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std::optional<SaveData>& data) {
     data.reset();
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return ReadResult::Missing;
     try {
-        const auto size = fs::file_size(file, ec);
-        if (!ec && size > SaveData::MaxFileBytes)
-            throw SaveFormatError("the file is " + std::to_string(size) + " bytes, more than a save file can be");
-        std::string error;
-        auto text = Engine::ReadFile(file, &error, SaveData::MaxFileBytes);
-        if (!text) throw SaveFormatError("it cannot be read: " + error);
+        Engine::FileError error;
+        auto text = Engine::ReadPrivateFile(file, &error, SaveData::MaxFileBytes);
+        if (!text) {
+            switch (error.kind) {
+                case Engine::FileError::Kind::Missing:
+                    return ReadResult::Missing;
+                case Engine::FileError::Kind::TooLarge:
+                    throw SaveFormatError("the file is " + std::to_string(error.size) +
+                                          " bytes, more than a save file can be");
+                case Engine::FileError::Kind::NotRegular:
+                    throw SaveFormatError("it cannot be read: " + error.text);
+                case Engine::FileError::Kind::None:
+                case Engine::FileError::Kind::System:
+                    break;
+            }
+            // EIO, EMFILE, closed to this user: nothing is known of what the file holds, so it stays
+            // where it is and nothing is written over it.
+            Log::Error("SAVE: cannot read {} ({}); it is left as it is, and this run saves no progress",
+                       file.string(), error.text);
+            return ReadResult::NotRead;
+        }
         if (IsNull(*text)) return ReadResult::NoRecords;
         data = SaveData::FromJson(*text);
         if (!data->Mended().empty())
@@ -85,7 +98,7 @@ LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std:
 }
 
 std::optional<SaveData> LocalSaveProvider::LoadSave() {
-    _fileIsGood = _backupIsGood = false;
+    _fileIsGood = _backupIsGood = _held = false;
     if (_file.empty()) return std::nullopt;
     std::optional<SaveData> data;
     const ReadResult main = Read(_file, data);
@@ -94,7 +107,10 @@ std::optional<SaveData> LocalSaveProvider::LoadSave() {
         return data;
     }
     // Whatever kept the file from giving its records, the last good save may still be in the backup.
-    if (Read(_backup, data) == ReadResult::Good) {
+    const ReadResult backup = Read(_backup, data);
+    // A file that could not be read may hold progress that a save of this run would write over.
+    _held = main == ReadResult::NotRead || backup == ReadResult::NotRead;
+    if (backup == ReadResult::Good) {
         _backupIsGood = true;
         Log::Warning("SAVE: progress restored from the backup {}", _backup.string());
         return data;
@@ -102,11 +118,18 @@ std::optional<SaveData> LocalSaveProvider::LoadSave() {
     if (main == ReadResult::NoRecords)
         Log::Warning("SAVE: {} holds no records; starting from new records", _file.string());
     if (main == ReadResult::Unusable) Log::Error("SAVE: no usable save file; starting from new records");
+    if (_held)
+        Log::Warning("SAVE: starting from new records, which this run does not save");
     return std::nullopt;
 }
 
 bool LocalSaveProvider::SaveObjectToJson(const SaveData& saveData) {
     if (_file.empty()) return true;  // no private folder: this run keeps its records in memory
+    if (_held) {
+        // Said when the files were read; the progress of this run is not saved, which is a failure.
+        g_lastSaveFailed = true;
+        return false;
+    }
     std::string error;
     std::string backupError;
     Engine::AtomicWriteOptions options;

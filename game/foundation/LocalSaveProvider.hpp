@@ -13,8 +13,11 @@ namespace Ostrel::SaveServices {
 // A save never leaves a half-written file: the new text goes to a file beside it, is flushed to the
 // disk and renamed over the old one (the engine's atomic write). The old one is kept as
 // "SavesJson.json.bak", but only when it is itself a good save, read back whole or written by this run:
-// a file that gives no records never takes the backup's place. A file that cannot be used is moved
-// aside under a new name (never deleted) and the backup is read instead.
+// a file that gives no records never takes the backup's place. A file whose contents cannot be used
+// (or no regular file: a FIFO, a folder, a link) is moved aside under a new name (never deleted) and
+// the backup is read instead. A file the system would not read (EIO, EMFILE, closed to this user)
+// says nothing of its contents: it is left where it is, and the run saves nothing, so that no save of
+// new records is written over progress that may be in it.
 class LocalSaveProvider {
 public:
     static constexpr const char* FileName = "SavesJson.json";
@@ -29,7 +32,7 @@ public:
     // The stored records, or nothing when neither the file nor its backup gives any (a fresh install).
     std::optional<SaveData> LoadSave();
     // Writes every record. On failure the error is logged, false is returned and the files stay as
-    // they were.
+    // they were. After a load that could not read a file, nothing is written and false is returned.
     bool SaveObjectToJson(const SaveData& saveData);
     // Deletes the file and its backup.
     void RemoveSaves();
@@ -38,7 +41,7 @@ public:
     static bool LastSaveFailed();
 
 private:
-    enum class ReadResult { Good, Missing, NoRecords, Unusable };
+    enum class ReadResult { Good, Missing, NoRecords, Unusable, NotRead };
     ReadResult Read(const std::filesystem::path& file, std::optional<SaveData>& data);
 
     std::filesystem::path _file;
@@ -47,6 +50,8 @@ private:
     bool _fileIsGood = false;
     // The backup holds saved progress (it was read back whole, or made from a good file).
     bool _backupIsGood = false;
+    // The load could not read the file or the backup: this run writes neither.
+    bool _held = false;
 };
 
 }  // namespace Ostrel::SaveServices

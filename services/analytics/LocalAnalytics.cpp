@@ -1,7 +1,11 @@
 #include "services/analytics/LocalAnalytics.hpp"
 
+#include <fcntl.h>
 #include <spdlog/fmt/fmt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -50,19 +54,6 @@ std::string NewSession() {
     return fmt::format("{:016x}", id);
 }
 
-// UTC, to the millisecond: "2026-12-24T07:55:11.123Z".
-std::string TimeStamp() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    return fmt::format("{}.{:03d}Z", text, static_cast<int>(ms));
-}
-
 // The phone SDK takes names of 1 to 40 letters, digits and underscores, beginning with a letter.
 bool ValidName(std::string_view name) {
     if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -88,6 +79,7 @@ LocalAnalytics::~LocalAnalytics() {
             Write(line);
         _waiting.clear();
     }
+    Close();
 }
 
 void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
@@ -123,14 +115,16 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyS
 }
 
 DependencyStatus LocalAnalytics::RunCheck() {
-    std::lock_guard lock(_mutex);
     DependencyStatus status = DependencyStatus::Available;
+    // The file is opened before the lock is taken: an open that fails or takes its time never holds
+    // up the game's thread, which takes the lock to log an event.
     if (_options.folder.empty()) {
         Engine::Log::Warning("ANALYTICS: no private data folder; events are not kept");
         status = DependencyStatus::UnavailableDisabled;
     } else if (!Open()) {
         status = DependencyStatus::UnavailablePermission;
     }
+    std::lock_guard lock(_mutex);
     _checkCompleted = true;
     for (const std::string& line : _waiting)
         Write(line);
@@ -153,7 +147,7 @@ void LocalAnalytics::LogEvent(std::string_view name, const std::vector<Parameter
         std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     }
     nlohmann::ordered_json event;
-    event["time"] = TimeStamp();
+    event["time"] = TimeStamp(std::chrono::system_clock::now());
     event["session"] = _session;
     event["event"] = std::string(name);
     event["parameters"] = std::move(params);
@@ -188,69 +182,94 @@ std::filesystem::path LocalAnalytics::FilePath() const {
 }
 
 bool LocalAnalytics::Open() {
-    if (_out.is_open())
+    if (_fd >= 0)
         return true;
-    if (_options.folder.empty())
+    if (_options.folder.empty() || _openBackoff.Waiting())
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(_options.folder, ec);
-    if (ec) {
-        WriteFailed(fmt::format("cannot make the folder {}: {}", _options.folder.string(), ec.message()));
+    std::string why;
+    if (!Engine::PreparePrivateFolder(_options.folder, &why)) {
+        WriteFailed(why);
+        _openBackoff.Failed();
         return false;
     }
     const std::filesystem::path file = FilePath();
-    const auto size = std::filesystem::file_size(file, ec);
-    _size = ec ? 0 : size;
-    // A run that crashed mid-line left a torn line without its end: end it, so the next event stays
-    // a line of its own.
-    bool torn = false;
-    if (_size > 0) {
-        std::ifstream in(file, std::ios::binary);
-        in.seekg(-1, std::ios::end);
-        torn = in.get() != '\n';
-    }
-    _out.open(file, std::ios::binary | std::ios::app);
-    if (!_out) {
-        WriteFailed(fmt::format("cannot open {}: {}", file.string(), std::strerror(errno)));
-        _out = std::ofstream();
+    Engine::FileError error;
+    // Read too: the last byte tells whether a crash left a torn line.
+    const int fd = Engine::OpenRegularFile(file, O_RDWR | O_CREAT | O_APPEND, &error);
+    if (fd < 0) {
+        WriteFailed(fmt::format("cannot open {}: {}", file.string(), error.text));
+        _openBackoff.Failed();
         return false;
     }
-    if (torn) {
-        _out << '\n';
+    struct stat info {};
+    ::fstat(fd, &info);
+    _fd = fd;
+    _size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
+    _openBackoff.Succeeded();
+    // A run that crashed mid-line left a torn line without its end: end it, so the next event stays
+    // a line of its own.
+    char last = '\n';
+    if (_size > 0 && ::pread(fd, &last, 1, static_cast<off_t>(_size - 1)) == 1 && last != '\n' &&
+        ::write(fd, "\n", 1) == 1)
         ++_size;
-    }
     return true;
 }
 
-void LocalAnalytics::Rotate() {
-    _out.close();
-    _out = std::ofstream();
+void LocalAnalytics::Close() {
+    if (_fd >= 0)
+        ::close(_fd);
+    _fd = -1;
+}
+
+bool LocalAnalytics::Rotate() {
+    if (_rotateBackoff.Waiting())
+        return false;
     const std::filesystem::path file = FilePath();
     std::filesystem::path older = file;
     older += ".1";
-    std::error_code ec;
-    std::filesystem::rename(file, older, ec);
-    if (ec)
-        WriteFailed(fmt::format("cannot move {} to {}: {}", file.string(), older.string(), ec.message()));
+    std::string error;
+    if (!Engine::RenameFile(file, older, &error)) {
+        // The file stays open and at its bound: the events past it are dropped until a later try
+        // moves it.
+        if (_rotateBackoff.failures == 0)
+            Engine::Log::Error(
+                "ANALYTICS: cannot move {} to {} ({}); it is at its bound of {} bytes, so new events are not "
+                "kept until it can be moved",
+                file.string(), older.string(), error, _options.maxBytes);
+        _rotateBackoff.Failed();
+        return false;
+    }
+    _rotateBackoff.Succeeded();
+    Close();
     _size = 0;
+    return true;
 }
 
 void LocalAnalytics::Write(const std::string& line) {
-    if (_options.folder.empty())
+    if (_options.folder.empty() || !Open())
         return;
-    if (_out.is_open() && _size > 0 && _size + line.size() + 1 > _options.maxBytes)
-        Rotate();
-    if (!Open())
-        return;
-    _out << line << '\n';
-    _out.flush();
-    if (!_out) {
-        WriteFailed(fmt::format("cannot write {}: {}", FilePath().string(), std::strerror(errno)));
-        _out.close();
-        _out = std::ofstream();
-        return;
+    const std::uintmax_t length = line.size() + 1;
+    if (_size > 0 && _size + length > _options.maxBytes) {
+        // A file that cannot be moved is not written past its bound: the event is dropped.
+        if (!Rotate() || !Open())
+            return;
     }
-    _size += line.size() + 1;
+    const std::string text = line + '\n';
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            WriteFailed(
+                fmt::format("cannot write {}: {}", FilePath().string(), std::strerror(n == 0 ? EIO : errno)));
+            Close();
+            _openBackoff.Failed();
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    _size += length;
     _failing = false;
 }
 
@@ -258,6 +277,20 @@ void LocalAnalytics::WriteFailed(const std::string& what) {
     if (!_failing)
         Engine::Log::Error("ANALYTICS: {}; events are not kept until it works again", what);
     _failing = true;
+}
+
+std::string LocalAnalytics::TimeStamp(std::chrono::system_clock::time_point at) {
+    // Whole seconds and milliseconds by floor division: 0.368 s before 1970 is second -1 and 632 ms.
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    const long long seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    const int milliseconds = static_cast<int>(ms - seconds * 1000);
+    const std::time_t whole = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (!gmtime_r(&whole, &utc))
+        return "0000-00-00T00:00:00.000Z";
+    char text[48];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    return fmt::format("{}.{:03d}Z", text, milliseconds);
 }
 
 std::vector<nlohmann::json> LocalAnalytics::ReadEvents(const std::filesystem::path& file) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,12 @@ namespace Services {
 // web): it makes sure the folder and the file can be written. Events logged before it completes wait in memory, in order, and are written when it does
 // (or, if it never ran, when the service shuts down). Problems are logged ("ANALYTICS: ...") and
 // never reach the game.
+//
+// The file is opened as every file of the private folder is (no link followed, nothing but a
+// regular file, never waiting on a FIFO), and no lock the game's thread takes is held while it is.
+// An open or a move to ".1" that fails is tried again after 1, 2, 4 ... up to 64 events, and said
+// once; the file never grows past its bound, so while it cannot be moved the newest events are not
+// kept (said once too).
 class LocalAnalytics final : public IAnalytics {
 public:
     struct Options {
@@ -59,11 +66,29 @@ public:
     // a crash) is skipped with a warning.
     static std::vector<nlohmann::json> ReadEvents(const std::filesystem::path& file);
 
+    // UTC, to the millisecond: "2026-12-24T07:55:11.123Z" (and "1969-12-31T23:59:59.632Z" before 1970).
+    static std::string TimeStamp(std::chrono::system_clock::time_point at);
+
 private:
+    // Tries again after a run of failures, waiting twice as many events each time (up to 64).
+    struct Backoff {
+        int failures = 0;
+        int skip = 0;
+        bool Waiting() {
+            if (skip == 0)
+                return false;
+            --skip;
+            return true;
+        }
+        void Failed() { skip = 1 << std::min(failures++, 6); }
+        void Succeeded() { failures = skip = 0; }
+    };
+
     DependencyStatus RunCheck();
     void Write(const std::string& line);
     bool Open();
-    void Rotate();
+    void Close();
+    bool Rotate();
     void WriteFailed(const std::string& what);
 
     const Options _options;
@@ -72,9 +97,14 @@ private:
     mutable std::mutex _mutex;
     bool _checkCompleted = false;
     std::vector<std::string> _waiting;  // lines logged before the check completed
-    std::ofstream _out;
+
+    // The file. Until the check completes only its thread touches these; from then on, holders of
+    // _mutex (the check's open runs without it: the game's thread never waits on a file's open).
+    int _fd = -1;
     std::uintmax_t _size = 0;
-    bool _failing = false;  // the last write failed (one log line per run of failures)
+    bool _failing = false;  // the last open or write failed (one log line per run of failures)
+    Backoff _openBackoff;
+    Backoff _rotateBackoff;
 
     std::mutex _threadMutex;
     std::thread _check;

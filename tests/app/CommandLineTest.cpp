@@ -104,6 +104,19 @@ TEST(CommandLine, AutoplayFailsWhenItsLastSaveFailed) {
     fs::remove_all(folder);
 }
 
+// A screenshot is a .png or a .bmp file: another name is refused before the run, not written as a BMP
+// under that name.
+TEST(CommandLine, ScreenshotNamesOtherThanPngOrBmpAreRefusedUpFront) {
+    for (const char* args :
+         {"--screenshot shot.jpg", "--screenshot-at 1=shot.jpg", "--screenshot-at 0.5=shot",
+          "--screenshot shot.png --screenshot-at 1=a.bmp --screenshot-at 2=b.gif"}) {
+        const RunResult run = RunTrimline(std::string(args) + " --frames 1");
+        EXPECT_EQ(run.exitCode, 105) << args << "\n" << run.output;
+        EXPECT_NE(run.output.find("is not a .png or .bmp file name"), std::string::npos) << args << "\n"
+                                                                                         << run.output;
+    }
+}
+
 // Options of one mode are refused in another instead of being dropped without a word.
 TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
     struct Case {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,69 @@ TEST(PrivateFolder, ASecondInstanceSaysSoAndSavesNothing) {
         EXPECT_TRUE(fs::exists(folder / "SavesJson.json")) << mode;
         fs::remove_all(folder);
     }
+}
+
+// Deleting the lock file while a game holds the folder does not let a second game in: it says so and
+// saves nothing, and the first one's files are left as they are.
+TEST(PrivateFolder, ASecondInstanceIsRefusedEvenWhenTheLockFileIsDeleted) {
+    const fs::path folder = Folder("lock-deleted");
+    Engine::FolderLock first;
+    ASSERT_EQ(first.Take(folder), Engine::FolderLock::Result::Held);
+    fs::remove(folder / Engine::FolderLock::FileName);
+    const RunResult second = RunTrimline("--headless --frames 60 --data-dir " + folder.string());
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("APP: another Trimline is running with the private data folder " +
+                                 folder.string()),
+              std::string::npos)
+        << second.output;
+    EXPECT_TRUE(Names(folder).empty());
+    fs::remove_all(folder);
+}
+
+// A FIFO in place of the analytics file: the game is not held (the bot plays its levels and they are
+// saved), the file is named in the log, and the FIFO is left alone.
+TEST(PrivateFolder, AFifoInPlaceOfTheAnalyticsFileHoldsNeitherTheGameNorItsSaves) {
+    const fs::path folder = Folder("analytics-fifo");
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "analytics.jsonl").c_str(), 0600), 0);
+    std::FILE* f = std::fopen((folder / "preferences.json").c_str(), "w");
+    std::fputs(R"({"PrivacyPolicyAccepted": 1})", f);
+    std::fclose(f);
+    const RunResult run =
+        RunTrimline("--headless --autoplay --levels 2 --seed 2 --skill 1 --data-dir " + folder.string(), 120);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: 2 levels played"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ANALYTICS: cannot open " + (folder / "analytics.jsonl").string() +
+                              ": a FIFO, not a regular file"),
+              std::string::npos)
+        << run.output;
+    const auto save =
+        nlohmann::json::parse(Engine::ReadFile(folder / "SavesJson.json").value_or(""), nullptr, false);
+    ASSERT_FALSE(save.is_discarded()) << run.output;
+    EXPECT_GE(save["States"]["LevelManager"].value("CurrentLevel", 0), 2) << run.output;
+    struct stat info {};
+    ASSERT_EQ(::lstat((folder / "analytics.jsonl").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    fs::remove_all(folder);
+}
+
+// A private data folder that is a link (to a folder of someone else's choosing) is refused: the run
+// says so, saves nothing and puts nothing where the link points.
+TEST(PrivateFolder, AFolderThatIsALinkIsRefusedAndTheRunSavesNothing) {
+    const fs::path base = Folder("linked");
+    fs::create_directories(base / "elsewhere");
+    fs::create_symlink(base / "elsewhere", base / "trimline");
+    for (const char* mode : {"--headless --frames 60", "--headless --autoplay --levels 1 --seed 3"}) {
+        const RunResult run = RunTrimline(std::string(mode) + " --data-dir " + (base / "trimline").string());
+        EXPECT_EQ(run.exitCode, 0) << mode << run.output;
+        EXPECT_NE(run.output.find("the private data folder " + (base / "trimline").string() +
+                                  " is a symbolic link"),
+                  std::string::npos)
+            << mode << run.output;
+        EXPECT_NE(run.output.find("this run saves nothing"), std::string::npos) << mode << run.output;
+        EXPECT_TRUE(Names(base / "elsewhere").empty()) << mode;
+    }
+    fs::remove_all(base);
 }
 
 // The real program, started as a shell would, its output read through a pipe.

@@ -11,12 +11,12 @@ struct RunResult {
     std::string output;  // standard output and standard error together
 };
 
-// Runs the program with these arguments; a run that does not end within `seconds` is killed (the
-// exit code is then 124).
+// Runs the program with these arguments; a run that does not end within `seconds` is stopped (the
+// exit code is then 124), and killed 10 seconds later if it does not heed the stop.
 inline RunResult RunTrimline(const std::string& args, int seconds = 60) {
     RunResult r;
     const std::string command =
-        "timeout " + std::to_string(seconds) + " " + std::string(TRIMLINE_EXE) + " " + args + " 2>&1";
+        "timeout -k 10 " + std::to_string(seconds) + " " + std::string(TRIMLINE_EXE) + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return r;

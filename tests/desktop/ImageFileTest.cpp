@@ -1,13 +1,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include <zlib.h>
-
+#include "HostileEntries.hpp"
 #include "backends/desktop/ImageFile.hpp"
 
 using Backends::ImageFile;
@@ -122,6 +122,52 @@ TEST(ImageFile, RefusesPixelsThatDoNotMatchTheSize) {
     std::string error;
     EXPECT_FALSE(ImageFile::Save(std::filesystem::temp_directory_path() / "trimline_bad.png", img, error));
     EXPECT_FALSE(error.empty());
+}
+
+// A screenshot is a .png or a .bmp: another name is refused, not written as a BMP under that name.
+TEST(ImageFile, NamesOtherThanPngOrBmpAreRefused) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("trimline-shot-names-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"shot.jpg", "shot.jpeg", "shot", "shot.png.txt", "shot.PNGX"}) {
+        std::string error;
+        EXPECT_FALSE(ImageFile::Save(dir / name, Sample(4, 4), error)) << name;
+        EXPECT_NE(error.find("a screenshot is saved as .png or .bmp"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    }
+    for (const char* name : {"shot.png", "shot.PNG", "shot.bmp", "shot.Bmp"}) {
+        std::string error;
+        EXPECT_TRUE(ImageFile::Save(dir / name, Sample(4, 4), error)) << name << ": " << error;
+        EXPECT_TRUE(ImageFile::NameProblem(dir / name).empty());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Whatever stands in the screenshot's place that is no regular file (a FIFO above all, which would
+// hold the game until someone read it) is refused at once, and nothing is written through a link.
+TEST(ImageFile, EntriesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+    HostileEntries::HangGuard guard;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("trimline-shot-" + std::to_string(::getpid()));
+    for (const HostileEntries::Kind kind : HostileEntries::AllKinds()) {
+        std::filesystem::remove_all(dir);
+        HostileEntries::Entry entry(kind, dir / "shot.png", dir / "outside");
+        std::string error;
+        EXPECT_FALSE(ImageFile::Save(entry.At(), Sample(4, 4), error)) << HostileEntries::Name(kind);
+        EXPECT_NE(error.find("cannot write " + entry.At().string()), std::string::npos) << error;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        entry.ExpectNothingWrittenThrough(std::string("screenshot, ") + HostileEntries::Name(kind));
+    }
+    // A regular file there is replaced whole.
+    std::filesystem::remove_all(dir / "shot.png");
+    std::FILE* f = std::fopen((dir / "shot.png").c_str(), "w");
+    std::fputs("old", f);
+    std::fclose(f);
+    std::string error;
+    EXPECT_TRUE(ImageFile::Save(dir / "shot.png", Sample(4, 4), error)) << error;
+    EXPECT_EQ(HostileEntries::Bytes(dir / "shot.png").substr(1, 3), "PNG");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

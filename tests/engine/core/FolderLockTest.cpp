@@ -66,6 +66,33 @@ TEST(FolderLock, AKilledHolderLeavesTheFolderFree) {
     fs::remove_all(folder);
 }
 
+// Deleting the lock file, or putting a new one in its place, while a game holds the folder does not
+// let a second game in: the folder itself stays locked.
+TEST(FolderLock, ASecondHolderIsRefusedWhenTheLockFileIsDeletedOrReplaced) {
+    const fs::path folder = Folder("deleted");
+    FolderLock first;
+    ASSERT_EQ(first.Take(folder), FolderLock::Result::Held);
+    fs::remove(folder / FolderLock::FileName);
+    FolderLock second;
+    EXPECT_EQ(second.Take(folder), FolderLock::Result::HeldByOther);
+    std::FILE* f = std::fopen((folder / FolderLock::FileName).c_str(), "w");
+    std::fclose(f);
+    EXPECT_EQ(second.Take(folder), FolderLock::Result::HeldByOther);
+    // The same from another process, as a second game would be.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        fs::remove(folder / FolderLock::FileName);
+        FolderLock other;
+        ::_exit(other.Take(folder) == FolderLock::Result::HeldByOther ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process took the folder";
+    first.Release();
+    EXPECT_EQ(second.Take(folder), FolderLock::Result::Held);
+    fs::remove_all(folder);
+}
+
 TEST(FolderLock, AFolderThatCannotBeMadeIsAFailureWithTheReason) {
     const fs::path base = Folder("file");
     fs::create_directories(base);

@@ -45,6 +45,7 @@ struct BrokenCase {
     std::size_t padTo = 0;   // blanks added up to this size (files too large to keep in the tree)
     std::string keeps;       // a part of the save that the run must leave (progress not lost)
     bool rewritten = false;  // the file is written again with all it held (so not byte for byte)
+    bool inPlace = false;    // the file is left where it is, byte for byte (a read the system refused)
     // The fault seam: this operation fails with this error for the case's file (or any file).
     std::string faultOp;
     int faultErrno = 0;
@@ -66,7 +67,7 @@ Engine::FileOp OpNamed(const std::string& name) {
 
 int ErrnoNamed(const std::string& name) {
     static const std::map<std::string, int> codes = {
-        {"EACCES", EACCES}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS}};
+        {"EACCES", EACCES}, {"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EIO", EIO}, {"EMFILE", EMFILE}};
     return codes.at(name);
 }
 
@@ -84,6 +85,7 @@ std::vector<BrokenCase> ReadCases() {
         b.padTo = c.value("padTo", std::size_t{0});
         b.keeps = c.value("keeps", "");
         b.rewritten = c.value("rewritten", false);
+        b.inPlace = c.value("inPlace", false);
         if (c.contains("fault")) {
             b.faultOp = c["fault"].at("op");
             b.faultErrno = ErrnoNamed(c["fault"].at("errno"));
@@ -224,6 +226,9 @@ TEST(BrokenFiles, EachGivesItsMessageAndLosesNothingOfThePlayers) {
             continue;
         if (!c.file.empty() && !c.rewritten) {
             EXPECT_GE(CopiesOf(run.Private(), bytes), 1) << "the original bytes are gone";
+        }
+        if (c.inPlace) {
+            EXPECT_EQ(Bytes(run.Place()), bytes) << "the file was moved or written over";
         }
         if (!c.keeps.empty()) {
             EXPECT_NE(Bytes(run.Private() / "SavesJson.json").find(c.keeps), std::string::npos)

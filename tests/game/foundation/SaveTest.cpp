@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "HostileEntries.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/ComponentRegistry.hpp"
 #include "engine/core/FileUtil.hpp"
@@ -633,6 +636,100 @@ TEST(Save, DeletingTheSavesRemovesBothFilesAndKeepsTheRecordsInMemory) {
     w.counter->Set(7);
     EXPECT_EQ(CountIn(w.File()), 7);
     EXPECT_FALSE(fs::exists(w.File().string() + ".bak"));  // the deleted file is not brought back
+}
+
+// Each hostile entry in the place of the save or of its backup: nothing waits on it or writes through
+// it, the log names the file, the entry is moved aside (it holds no progress: a rename takes the entry
+// itself) and the saves that follow are regular files of the game's own.
+TEST(Save, EntriesThatAreNoRegularFileInPlaceOfTheSaveOrItsBackupAreKeptAside) {
+    HostileEntries::HangGuard guard;
+    for (const bool backup : {false, true}) {
+        for (const HostileEntries::Kind kind : HostileEntries::AllKinds()) {
+            const std::string what = std::string(backup ? "backup, " : "save, ") + HostileEntries::Name(kind);
+            SaveWorld w(backup ? "hostile-bak" : "hostile");
+            const fs::path outside = w.folder.string() + "-outside";
+            const fs::path place = backup ? fs::path(w.File().string() + ".bak") : w.File();
+            HostileEntries::Entry entry(kind, place, outside);
+            Engine::LogCapture log;
+            w.Start();
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SAVE: " + place.string() + " cannot be used"))
+                << what;
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "not a regular file")) << what;
+            EXPECT_EQ(w.AsideCount(), 1) << what;
+            EXPECT_EQ(w.counter->Value(), 1) << what;
+            EXPECT_EQ(w.Text(), kFresh) << what;
+            w.counter->Set(5);
+            w.counter->Set(6);
+            EXPECT_EQ(CountIn(w.File()), 6) << what;
+            EXPECT_EQ(CountIn(w.File().string() + ".bak"), 5) << what;
+            for (const fs::path& file : {w.File(), fs::path(w.File().string() + ".bak")}) {
+                std::error_code ec;
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file, ec))) << what << " " << file;
+            }
+            entry.ExpectNothingWrittenThrough(what);
+            w.runtime.reset();
+            fs::remove_all(w.folder);
+            fs::remove_all(outside);
+        }
+    }
+}
+
+// A read that the system refuses for a moment (out of descriptors, an I/O error, a file closed to
+// this user) says nothing of what the save holds: no file is moved aside, the run saves nothing over
+// them (it says so), and the next run has all the progress back.
+TEST(Save, APassingReadErrorLeavesTheFilesAndTheRunSavesNothing) {
+    struct Case {
+        const char* name;
+        bool main;    // the read of the save fails
+        bool backup;  // the read of its backup fails
+        int starts;   // the counter the run starts with
+    };
+    const Case cases[] = {
+        {"save", true, false, 5},  // the backup's progress is played, and not saved
+        {"both", true, true, 1},
+        {"backup of a missing save", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        for (const int error : {EIO, EMFILE, ENFILE, EACCES, ENOMEM}) {
+            const std::string what = std::string(c.name) + ", " + std::strerror(error);
+            SaveWorld w("passing");
+            w.Start();
+            w.counter->Set(5);
+            w.counter->Set(6);  // the backup holds 5
+            w.runtime.reset();
+            const fs::path main = w.File();
+            const fs::path backup = main.string() + ".bak";
+            if (!c.main)
+                fs::remove(main);
+            const std::string mainBytes = Engine::ReadFile(main).value_or("<none>");
+            const std::string backupBytes = Engine::ReadFile(backup).value_or("<none>");
+
+            Engine::LogCapture log;
+            {
+                FileFaults faults([&](Engine::FileOp op, long, const fs::path& file) {
+                    const bool failing = (c.main && file == main) || (c.backup && file == backup);
+                    return op == Engine::FileOp::Read && failing ? error : 0;
+                });
+                w.Start();
+                EXPECT_EQ(w.counter->Value(), c.starts) << what;
+                EXPECT_FALSE(w.counter->Save()) << what;
+                w.counter->Set(9);
+                EXPECT_TRUE(LocalSaveProvider::LastSaveFailed()) << what;
+                w.runtime.reset();
+            }
+            const fs::path unread = c.main ? main : backup;
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "SAVE: cannot read " + unread.string() + " (" +
+                                                                  std::strerror(error) +
+                                                                  "); it is left as it is"))
+                << what;
+            EXPECT_EQ(w.AsideCount(), 0) << what;
+            EXPECT_EQ(Engine::ReadFile(main).value_or("<none>"), mainBytes) << what;
+            EXPECT_EQ(Engine::ReadFile(backup).value_or("<none>"), backupBytes) << what;
+            w.Start();
+            EXPECT_EQ(w.counter->Value(), c.main ? 6 : 5) << what;
+            w.runtime.reset();
+        }
+    }
 }
 
 TEST(Save, NoPrivateFolderKeepsRecordsInMemory) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "HostileEntries.hpp"
+#include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
 #include "services/analytics/LocalAnalytics.hpp"
 
@@ -156,7 +159,7 @@ TEST(LocalAnalytics, AFolderThatCannotBeWrittenIsLoggedNotFatal) {
     analytics.LogEvent("CompleteLevel_2");
     EXPECT_NE(status, DependencyStatus::Available);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << "one line for the run of failures";
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ANALYTICS: cannot make the folder"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ANALYTICS: cannot create the private data folder"));
 
     LocalAnalytics none(LocalAnalytics::Options{});
     none.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
@@ -206,6 +209,98 @@ TEST(LocalAnalytics, EventsFromManyThreadsStayWholeLines) {
     for (const auto& e : events) {
         const int t = e["event"].get<std::string>().back() - '0';
         EXPECT_EQ(e["parameters"]["i"].get<int>(), next[t]++) << "each thread's events keep their order";
+    }
+}
+
+// Whatever stands in the file's place (a FIFO above all, whose open would wait for a reader for good
+// while the check holds the game's lock) is refused at once with the file named: the check completes,
+// the game's events return at once and the service shuts down.
+TEST(LocalAnalytics, EntriesThatAreNoRegularFileAreRefusedWithoutHoldingTheGame) {
+    HostileEntries::HangGuard guard;
+    for (const HostileEntries::Kind kind : HostileEntries::AllKinds()) {
+        const std::string what = HostileEntries::Name(kind);
+        TempFolder dir("hostile");
+        TempFolder outside("hostile-outside");
+        HostileEntries::Entry entry(kind, dir.path / "analytics.jsonl", outside.path);
+        Engine::LogCapture log;
+        DependencyStatus status = DependencyStatus::Available;
+        {
+            LocalAnalytics analytics(In(dir.path));
+            analytics.LogEvent("CompleteLevel_1");  // waits for the check
+            analytics.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+            analytics.LogEvent("CompleteLevel_2");  // before, during or after the check's open
+            analytics.WaitForCheck();
+            for (int i = 3; i < 10; ++i)
+                analytics.LogEvent("CompleteLevel_" + std::to_string(i));
+        }
+        EXPECT_NE(status, DependencyStatus::Available) << what;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ANALYTICS: cannot open " + entry.At().string()))
+            << what;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "not a regular file")) << what;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << what << ": one line for the run of failures";
+        entry.ExpectNothingWrittenThrough("analytics, " + what);
+    }
+}
+
+// A move to ".1" that fails (here a folder holds that name) is tried again ever less often and said
+// once; the file does not grow past its bound meanwhile, and once the move works again events are
+// kept again.
+TEST(LocalAnalytics, AFailedRotationIsTriedAgainLessOftenSaidOnceAndTheFileKeepsItsBound) {
+    TempFolder dir("rotate-fails");
+    auto options = In(dir.path);
+    options.maxBytes = 400;
+    const fs::path file = dir.path / "analytics.jsonl";
+    const fs::path older = dir.path / "analytics.jsonl.1";
+    fs::create_directories(older / "in-the-way");
+    LocalAnalytics analytics(options);
+    analytics.CheckAndFixDependenciesAsync(nullptr);
+    analytics.WaitForCheck();
+    long tries = 0;
+    Engine::SetFileFaultHookForTesting([&](Engine::FileOp op, long, const fs::path& from) {
+        tries += op == Engine::FileOp::Rename && from == file ? 1 : 0;
+        return 0;
+    });
+    Engine::LogCapture log;
+    for (int i = 0; i < 300; ++i)
+        analytics.LogEvent("CompleteLevel_" + std::to_string(i));
+    EXPECT_LE(fs::file_size(file), 400u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "ANALYTICS: cannot move " + file.string()));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "new events are not kept"));
+    EXPECT_GE(tries, 2);
+    EXPECT_LE(tries, 16) << "tried again on every event";
+
+    fs::remove_all(older);
+    for (int i = 300; i < 400; ++i)
+        analytics.LogEvent("CompleteLevel_" + std::to_string(i));
+    Engine::SetFileFaultHookForTesting(nullptr);
+    ASSERT_TRUE(fs::is_regular_file(older));
+    EXPECT_LE(fs::file_size(file), 400u);
+    const auto newest = Names(LocalAnalytics::ReadEvents(file));
+    ASSERT_FALSE(newest.empty());
+    EXPECT_EQ(newest.back(), "CompleteLevel_399");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+}
+
+// The time stamps are whole seconds and milliseconds by floor division, before 1970 too.
+TEST(LocalAnalytics, TimeStampsAreWellFormedBeforeAndAfter1970) {
+    using std::chrono::milliseconds;
+    const struct {
+        long long ms;
+        const char* stamp;
+    } cases[] = {
+        {0, "1970-01-01T00:00:00.000Z"},
+        {-1, "1969-12-31T23:59:59.999Z"},
+        {-368, "1969-12-31T23:59:59.632Z"},
+        {-1000, "1969-12-31T23:59:59.000Z"},
+        {-1001, "1969-12-31T23:59:58.999Z"},
+        {-86400000LL * 365 - 5, "1968-12-31T23:59:59.995Z"},
+        {1798098911123LL, "2026-12-24T07:55:11.123Z"},
+    };
+    for (const auto& c : cases) {
+        const std::chrono::system_clock::time_point at{
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(milliseconds(c.ms))};
+        EXPECT_EQ(LocalAnalytics::TimeStamp(at), c.stamp) << c.ms;
     }
 }
 
