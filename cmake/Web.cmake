@@ -10,7 +10,7 @@
 #   headers stay out of the include path); pugixml is compiled from Debian's source package, which
 #   scripts/install-deps.sh unpacks into build/deps/.
 # - Programs run under node (tests, the headless game) call trimline_node_program(): the host's files
-#   through NODERAWFS, exit codes passed on.
+#   through NODERAWFS and the host's environment, exit codes passed on.
 
 set(TRIMLINE_WEB ON)
 
@@ -58,6 +58,10 @@ if(_pugixml_dirs)
   list(GET _pugixml_dirs 0 _pugixml_default)
 endif()
 set(TRIMLINE_PUGIXML_SOURCE_DIR "${_pugixml_default}" CACHE PATH "pugixml's src folder for the web build")
+# A configure run before the source was unpacked must not keep its empty answer.
+if(NOT EXISTS "${TRIMLINE_PUGIXML_SOURCE_DIR}/pugixml.cpp" AND _pugixml_default)
+  set(TRIMLINE_PUGIXML_SOURCE_DIR "${_pugixml_default}" CACHE PATH "pugixml's src folder for the web build" FORCE)
+endif()
 if(NOT EXISTS "${TRIMLINE_PUGIXML_SOURCE_DIR}/pugixml.cpp")
   message(FATAL_ERROR "web build: pugixml's source is not in build/deps/; run scripts/install-deps.sh "
                       "(it unpacks Debian's pugixml source package there) or set TRIMLINE_PUGIXML_SOURCE_DIR")
@@ -75,9 +79,17 @@ function(trimline_web_googletest)
 endfunction()
 
 # A program run under node: the host's files as they are (NODERAWFS, so the designer data, fixtures
-# and temporary folders are reached by their own paths) and the exit code passed on.
+# and temporary folders are reached by their own paths), the node process's environment (emscripten
+# would give it a made-up one: HOME=/home/web_user, no TMPDIR or XDG_DATA_HOME) and the exit code
+# passed on, and the process's own id and terminals.
+set(TRIMLINE_WEB_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(TRIMLINE_NODE_ENVIRONMENT_JS "${CMAKE_CURRENT_LIST_DIR}/NodeEnvironment.js")
 function(trimline_node_program target)
-  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                                        "SHELL:--pre-js ${TRIMLINE_NODE_ENVIRONMENT_JS}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${TRIMLINE_NODE_ENVIRONMENT_JS}")
+  # The node process's id and whether its streams are terminals (cmake/node/NodeProcess.cpp).
+  target_sources(${target} PRIVATE "${TRIMLINE_WEB_CMAKE_DIR}/node/NodeProcess.cpp")
 endfunction()
 
 # The command line that runs such a program (ctest's emulator, scripts): node 20 must be told not to

@@ -43,10 +43,6 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
             *error = std::move(why);
         return Result::Failed;
     };
-    auto heldByOther = [&] {
-        Release();
-        return Result::HeldByOther;
-    };
     std::string why;
     if (!PreparePrivateFolder(folder, &why))
         return failed(why);
@@ -61,6 +57,10 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
         return failed("cannot open the lock file " + (folder / FileName).string() + ": " + webError.text);
     return Result::Held;
 #else
+    auto heldByOther = [&] {
+        Release();
+        return Result::HeldByOther;
+    };
 
     // The folder first: deleting the lock file cannot undo a lock on the folder itself.
     _folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

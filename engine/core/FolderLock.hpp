@@ -9,6 +9,8 @@ namespace Engine {
 // locked (flock), which no file operation in it can undo, and so is the lock file "trimline.lock" in
 // it, for the builds that lock only that file. The system lets go of both when the process ends,
 // however it ends, so a killed game never leaves a folder locked.
+// In a browser (the web build) flock does nothing and the folder is always held: the page keeps a
+// second tab of the game from saving with the browser's Web Locks.
 class FolderLock {
 public:
     static constexpr const char* FileName = "trimline.lock";

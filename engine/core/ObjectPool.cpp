@@ -110,7 +110,10 @@ std::size_t ClassOf(std::size_t size) {
 // blocks is marked as left behind, and whichever thread frees its last block hands it back.
 namespace {
 
-constexpr std::size_t kLeftBehind = std::size_t{1} << (std::numeric_limits<std::size_t>::digits - 2);  // in freedElsewhere
+// In freedElsewhere: the bit below the top one (1 << 62 with 64-bit sizes, 1 << 30 on wasm32).
+constexpr std::size_t kLeftBehind = std::size_t{1} << (std::numeric_limits<std::size_t>::digits - 2);
+static_assert(ObjectPool::ChunkBytes / ObjectPool::Granule < kLeftBehind,
+              "a chunk's counts stay below the mark");
 
 struct Chunk {
     std::size_t made = 0;  // blocks cut, less those freed by the thread that made the chunk

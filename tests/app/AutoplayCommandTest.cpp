@@ -9,6 +9,7 @@
 
 #include "RunTrimline.hpp"
 #include "engine/core/FileUtil.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +41,7 @@ Levels Parse(const std::string& output) {
 }
 
 TEST(AutoplayCommand, PlaysFiveLevelsSavesTheProgressAndASecondRunGoesOn) {
+    TRIMLINE_SKIP_ON_WEB("other processes (scripts/compare-autoplay.sh runs the program under node)");
     const fs::path folder = fs::temp_directory_path() / ("trimline-autoplay-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     const std::string args = "--levels 5 --seed 7 --skill 0.95 --data-dir " + folder.string();
@@ -72,6 +74,7 @@ TEST(AutoplayCommand, PlaysFiveLevelsSavesTheProgressAndASecondRunGoesOn) {
 // Every shipped level can be won by a player who judges every hair and obstacle right: the bot at
 // skill 1 wins the 24 levels one after another, touching no obstacle.
 TEST(AutoplayCommand, SkillOneWinsEveryShippedLevelInOneRun) {
+    TRIMLINE_SKIP_ON_WEB("other processes (scripts/compare-autoplay.sh runs the program under node)");
     const fs::path folder = fs::temp_directory_path() / ("trimline-autoplay-all-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     const RunResult run = Trimline("--levels 24 --seed 5 --skill 1 --data-dir " + folder.string());

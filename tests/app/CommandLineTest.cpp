@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RunTrimline.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +17,7 @@ RunResult Trimline(const std::string& args) {
 }
 
 TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     const char* const cases[] = {
         "--frames 1 --frame-seconds nan",
         "--frames 1 --frame-seconds inf",
@@ -38,6 +40,7 @@ TEST(CommandLine, EveryNumberOptionRefusesNaNAndInfinities) {
 }
 
 TEST(CommandLine, RangeMessagesNameReadableBounds) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     struct Case {
         const char* args;
         const char* says;
@@ -59,6 +62,7 @@ TEST(CommandLine, RangeMessagesNameReadableBounds) {
 // A private folder that cannot be made (here a name longer than the file system allows; a folder
 // without permission does not stop root): the game runs without saving and says so once.
 TEST(CommandLine, APrivateFolderThatCannotBeReachedRunsWithoutSaving) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     const std::string folder = "/tmp/trimline-unreachable-" + std::string(300, 'x');
     for (const char* mode : {"--frames 30", "--autoplay --levels 1 --seed 3"}) {
         const RunResult run = Trimline(std::string(mode) + " --data-dir " + folder);
@@ -75,6 +79,7 @@ TEST(CommandLine, APrivateFolderThatCannotBeReachedRunsWithoutSaving) {
 // Designer data whose scenes cannot be built stops the start with the error and a failing status,
 // instead of running an empty scene.
 TEST(CommandLine, DesignerDataThatCannotBeUsedStopsTheStart) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     const fs::path data = fs::temp_directory_path() / ("trimline-broken-data-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::copy(TRIMLINE_DATA_DIR, data, fs::copy_options::recursive);
@@ -94,6 +99,7 @@ TEST(CommandLine, DesignerDataThatCannotBeUsedStopsTheStart) {
 // A folder in the place of the save's temporary file makes every save fail: the bot's run says so
 // in its exit status.
 TEST(CommandLine, AutoplayFailsWhenItsLastSaveFailed) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     const fs::path folder = fs::temp_directory_path() / ("trimline-nosave-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "SavesJson.json.tmp");
@@ -119,6 +125,7 @@ TEST(CommandLine, ScreenshotNamesOtherThanPngOrBmpAreRefusedUpFront) {
 
 // Options of one mode are refused in another instead of being dropped without a word.
 TEST(CommandLine, OptionsOfAnotherModeAreRefused) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     struct Case {
         const char* args;
         const char* says;

@@ -19,6 +19,7 @@
 #include "RunTrimline.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/FolderLock.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 // A second game on a private folder that another one holds says so once and plays without saving;
 // the first one's files are left as they are. Here the test itself is the first game.
 TEST(PrivateFolder, ASecondInstanceSaysSoAndSavesNothing) {
+    TRIMLINE_SKIP_ON_WEB("other processes and flock");
     const char* const modes[] = {"--headless --autoplay --levels 1 --seed 2", "--headless --frames 120"};
     for (const std::string mode : modes) {
         const fs::path folder = Folder("second");
@@ -199,6 +201,7 @@ int LastWon(const std::string& output, int before) {
 // kill the save parses, nothing is set aside as unreadable at the next start, and the level saved is
 // never below the last level the bot won.
 TEST(PrivateFolder, KillsAtRandomMomentsNeverLoseAWonLevel) {
+    TRIMLINE_SKIP_ON_WEB("other processes and signals");
     const fs::path folder = Folder("kills");
     std::mt19937 random(20261224);
     std::uniform_int_distribution<int> delayMs(0, 300);

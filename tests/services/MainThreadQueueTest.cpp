@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.hpp"
 #include "services/MainThreadQueue.hpp"
+#include "WebSkip.hpp"
 
 using Services::MainThreadQueue;
 
@@ -42,6 +43,7 @@ TEST(MainThreadQueue, AThrowingCallbackIsLoggedAndTheRestRun) {
 }
 
 TEST(MainThreadQueue, PostsFromOtherThreadsRunOnTheMainThreadOnly) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     MainThreadQueue queue;
     std::vector<std::thread::id> ranOn;
     std::thread poster([&] {

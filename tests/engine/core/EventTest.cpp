@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "TestSupport.hpp"
+#include "WebSkip.hpp"
 #include "engine/core/Event.hpp"
 
 using namespace Engine;
@@ -115,12 +116,13 @@ TEST(Event, HandlersOfDestroyedObjectsAreSkipped) {
 }
 
 TEST(Event, ConcurrentSubscribersAllLand) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     Event<int> e;
     std::atomic<int> total{0};
     constexpr int kThreads = 8, kPerThread = 500;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
+        threads.emplace_back([&] {
             Delegate<int> mine = [&total](int v) { total += v; };
             for (int i = 0; i < kPerThread; ++i) e.Subscribe(mine);
             // Each thread takes one of its own back out again while the others keep adding.

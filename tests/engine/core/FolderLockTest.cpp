@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/FolderLock.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 using Engine::FolderLock;
@@ -20,6 +21,7 @@ fs::path Folder(const std::string& name) {
 }
 
 TEST(FolderLock, OneHolderAtATimeAndTheNextOnceItLetsGo) {
+    TRIMLINE_SKIP_ON_WEB("flock (the page holds the folder with Web Locks)");
     const fs::path folder = Folder("two") / "private";  // not there yet: made by the first
     FolderLock first;
     FolderLock second;
@@ -42,6 +44,7 @@ TEST(FolderLock, OneHolderAtATimeAndTheNextOnceItLetsGo) {
 
 // A process killed while it holds the folder leaves no lock behind: the next start takes it.
 TEST(FolderLock, AKilledHolderLeavesTheFolderFree) {
+    TRIMLINE_SKIP_ON_WEB("fork and signals");
     const fs::path folder = Folder("killed");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -107,5 +110,23 @@ TEST(FolderLock, AFolderThatCannotBeMadeIsAFailureWithTheReason) {
     EXPECT_FALSE(lock.IsHeld());
     fs::remove_all(base);
 }
+
+#if defined(__EMSCRIPTEN__)
+// In a browser every tab has files of its own and flock does nothing: the folder is always held and
+// its lock file made as on the desktop, and the page's Web Locks keep a second tab from saving.
+TEST(FolderLock, OnTheWebTheFolderIsAlwaysHeld) {
+    const fs::path folder = Folder("web");
+    FolderLock first;
+    FolderLock second;
+    EXPECT_EQ(first.Take(folder), FolderLock::Result::Held);
+    EXPECT_TRUE(fs::exists(folder / FolderLock::FileName));
+    EXPECT_EQ(second.Take(folder), FolderLock::Result::Held);
+    EXPECT_TRUE(second.IsHeld());
+    second.Release();
+    EXPECT_FALSE(second.IsHeld());
+    EXPECT_TRUE(first.IsHeld());
+    fs::remove_all(folder);
+}
+#endif
 
 }  // namespace

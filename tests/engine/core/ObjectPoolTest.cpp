@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/ObjectPool.hpp"
+#include "WebSkip.hpp"
 
 using namespace Engine;
 
@@ -30,6 +31,7 @@ TEST(ObjectPool, FreedBlocksAreTakenAgainBySize) {
 }
 
 TEST(ObjectPool, BlocksMayBeFreedOnAnotherThread) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     // The last reference to a life token may end on any thread: its block joins that thread's lists,
     // which go back to the heap when the thread ends (the sanitizer build sees any misuse).
     void* fromMain = ObjectPool::Allocate(48);
@@ -49,6 +51,7 @@ TEST(ObjectPool, BlocksMayBeFreedOnAnotherThread) {
 // freed is cut again from its start, also when some were freed on another thread, and a chunk that
 // lives on after its thread has ended still takes its blocks back on this one.
 TEST(ObjectPool, ObjectsAreCutInOrderAndChunksAreCutAgainOnceEmpty) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     constexpr std::size_t sizes[] = {424, 72, 168, 1024, 24};
     std::vector<char*> blocks;
     for (std::size_t size : sizes) blocks.push_back(static_cast<char*>(ObjectPool::AllocateObject(size)));

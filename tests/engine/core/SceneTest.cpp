@@ -6,6 +6,7 @@
 
 #include "TestSupport.hpp"
 #include "engine/core/SceneLoader.hpp"
+#include "WebSkip.hpp"
 
 using namespace Engine;
 using TestSupport::Recorder;
@@ -250,6 +251,7 @@ TEST(Scenes, ObjectsNestedTooDeepAreRefusedWithTheFile) {
 // A scene or template that is a FIFO or a link to /dev/zero is refused at once, with its file named
 // (templates are looked up as regular files only).
 TEST(Scenes, SceneAndTemplateFilesThatAreNoRegularFilesAreRefused) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs");
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("trimline-odd-scenes-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

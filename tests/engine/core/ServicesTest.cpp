@@ -12,6 +12,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/core/TypeName.hpp"
+#include "WebSkip.hpp"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -158,6 +159,7 @@ void PlaceOddFile(const fs::path& file, const std::string& kind) {
 }
 
 TEST(Files, ReadsRefuseWhatIsNotARegularFileAndStopAtTheirLimit) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs");
     const fs::path dir = FreshFolder("files-odd");
     for (const std::string kind : {"fifo", "zero", "folder"}) {
         const fs::path f = dir / ("odd-" + kind);

@@ -5,6 +5,7 @@
 
 #include "TestSupport.hpp"
 #include "engine/core/Event.hpp"
+#include "WebSkip.hpp"
 
 using namespace Engine;
 
@@ -145,6 +146,7 @@ TEST(Subscriptions, AHandlerMayClearItsOwnListInsideARaise) {
 }
 
 TEST(Subscription, ConcurrentListenersEndCleanly) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     // The threads also race to make the event's shared state on their first Listen.
     Event<int> e;
     Listener stays;

@@ -16,6 +16,7 @@
 #include "game/foundation/LocalSaveProvider.hpp"
 #include "game/foundation/StateManager.hpp"
 #include "game/foundation/StateTypes.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 using namespace Ostrel::SaveServices;
@@ -371,6 +372,7 @@ TEST(Save, NumbersOutOfRangeAreMendedAndTheRestOfTheSaveKept) {
 // A save whose size cannot be known does not hang or fill the memory at the start: it is kept aside
 // like any unusable file and the game starts with new records.
 TEST(Save, AFifoOrALinkToDevZeroInPlaceOfTheSaveIsKeptAside) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs");
     for (const std::string kind : {"fifo", "zero"}) {
         SaveWorld w("odd-" + kind);
         fs::create_directories(w.folder);

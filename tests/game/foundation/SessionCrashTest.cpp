@@ -17,6 +17,7 @@
 #include "game/flow/LoadingManager.hpp"
 #include "game/foundation/LocalSaveProvider.hpp"
 #include "services/PlatformServices.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 using Ostrel::SaveServices::LocalSaveProvider;
@@ -186,6 +187,7 @@ int CrashAt(const fs::path& folder, long n, const Timeline& expected) {
 // what a restart loads as exactly the last completed save or the one under way, never less and never
 // a mix; the preferences the same.
 TEST(SessionCrash, ACrashAtAnyFileOperationLosesNoCompletedSave) {
+    TRIMLINE_SKIP_ON_WEB("fork");
     // In memory where there is a memory file system: the session flushes every save to the disk.
     const std::string name = "trimline-crash-" + std::to_string(::getpid());
     fs::path base = fs::path("/dev/shm") / name;

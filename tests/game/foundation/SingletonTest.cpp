@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "game/foundation/Singleton.hpp"
 #include "game/foundation/SingletonMono.hpp"
+#include "WebSkip.hpp"
 
 namespace Probes {
 
@@ -172,6 +173,7 @@ TEST(SingletonMono, FindsButNeverCreates) {
 // The balancing tool plays a career per thread: each thread's runtime is current there only, and the
 // singletons each thread finds are its own runtime's, while both runtimes live.
 TEST(Singleton, EachThreadHasItsOwnCurrentRuntimeAndInstances) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     World here;
     auto& mine = here.runtime.CreateObject("Services").AddComponent<Service>();
     Zone* myZone = Zone::Instance();

@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "services/MainThreadQueue.hpp"
 #include "services/ads/LocalAdNetwork.hpp"
+#include "WebSkip.hpp"
 
 using Services::AdError;
 using Services::AdFormat;
@@ -437,6 +438,7 @@ void DrainUntil(MainThreadQueue& queue, F done) {
 }
 
 TEST(LocalAdNetwork, ThreadedCallbacksReachTheGameOnTheMainThreadOnly) {
+    TRIMLINE_SKIP_ON_WEB("threads (the network is stepped there)");
     LocalAdSettings s = Perfect();
     s.latency = 0.01f;
     s.countdown = 0.02f;
@@ -459,6 +461,7 @@ TEST(LocalAdNetwork, ThreadedCallbacksReachTheGameOnTheMainThreadOnly) {
 
 // Under the sanitizers: no use after free and no leak when the network goes with work in flight.
 TEST(LocalAdNetwork, ShutdownWithCallbacksInFlight) {
+    TRIMLINE_SKIP_ON_WEB("threads (the network is stepped there)");
     LocalAdSettings s = Perfect();
     s.latency = 0.0f;
     MainThreadQueue queue;
@@ -485,5 +488,29 @@ TEST(LocalAdNetwork, ShutdownWithCallbacksInFlight) {
         EXPECT_FALSE(ad->IsLoaded());
     ads.clear();
 }
+
+#if !TRIMLINE_HAS_THREADS
+// Without threads (the web) a network asked for a worker says so and is stepped on the frame clock
+// instead: Advance moves it and its callbacks come through the queue as ever.
+TEST(LocalAdNetwork, WithoutThreadsAThreadedNetworkIsSteppedOnTheFrameClock) {
+    Engine::LogCapture log;
+    MainThreadQueue queue;
+    LocalAdNetwork network(queue, ConfigWith(Perfect()),
+                           {LocalAdNetwork::Delivery::Threaded, {}, {540, 960}, 160.0f});
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ADS: this build has no threads"));
+    auto ad = network.CreateInterstitial("inter");
+    Events events;
+    events.Watch(*ad);
+    ad->LoadAd({});
+    network.Advance(0.5);
+    queue.Drain();
+    EXPECT_FALSE(ad->IsLoaded()) << "a load takes 1 s of the network's clock";
+    network.Advance(0.6);
+    queue.Drain();
+    EXPECT_TRUE(ad->IsLoaded());
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"loaded"}));
+    EXPECT_EQ(queue.PostedFromOtherThreads(), 0u);
+}
+#endif
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/Log.hpp"
 #include "services/analytics/LocalAnalytics.hpp"
+#include "WebSkip.hpp"
 
 namespace fs = std::filesystem;
 using Services::DependencyStatus;
@@ -45,6 +46,7 @@ LocalAnalytics::Options In(const fs::path& folder) {
 }
 
 TEST(LocalAnalytics, EventsBeforeTheCheckWaitInOrderAndTheCheckCompletesOffTheMainThread) {
+    TRIMLINE_SKIP_ON_WEB("threads (the check runs inline there)");
     TempFolder dir("order");
     std::promise<void> release;
     auto options = In(dir.path);
@@ -190,6 +192,7 @@ TEST(LocalAnalytics, AFailedCheckStillKeepsTheEventsAndUnstartedChecksLoseNone) 
 }
 
 TEST(LocalAnalytics, EventsFromManyThreadsStayWholeLines) {
+    TRIMLINE_SKIP_ON_WEB("threads");
     TempFolder dir("threads");
     LocalAnalytics analytics(In(dir.path));
     analytics.CheckAndFixDependenciesAsync(nullptr);
@@ -315,5 +318,32 @@ TEST(LocalAnalytics, NamesThePhoneWouldRefuseAreWarnedAbout) {
     analytics.LogEvent(std::string(41, 'a'));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 3u);
 }
+
+#if !TRIMLINE_HAS_THREADS
+// Without threads (the web) the check runs inline: it and its completion step are done before the
+// call returns, the events that waited for it are written first, and a second check is refused.
+TEST(LocalAnalytics, WithoutThreadsTheCheckAndItsCompletionRunBeforeTheCallReturns) {
+    TempFolder dir("inline");
+    Engine::LogCapture log;
+    LocalAnalytics analytics(In(dir.path));
+    analytics.LogEvent("CompleteLevel_1");
+    DependencyStatus status = DependencyStatus::UnavailableOther;
+    bool completed = false;
+    analytics.CheckAndFixDependenciesAsync([&](DependencyStatus s) {
+        status = s;
+        completed = true;
+        analytics.LogEvent(Services::IAnalytics::EventAppOpen);
+    });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(status, DependencyStatus::Available);
+    EXPECT_TRUE(analytics.CheckCompleted());
+    analytics.LogEvent("Restart_1");
+    analytics.CheckAndFixDependenciesAsync([](DependencyStatus) { ADD_FAILURE() << "a second check ran"; });
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "ANALYTICS: the dependency check was already started"));
+    analytics.WaitForCheck();
+    EXPECT_EQ(Names(LocalAnalytics::ReadEvents(dir.path / "analytics.jsonl")),
+              (std::vector<std::string>{"CompleteLevel_1", "app_open", "Restart_1"}));
+}
+#endif
 
 }  // namespace

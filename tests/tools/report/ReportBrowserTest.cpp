@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/tools/report/ResultsFolder.hpp"
+#include "WebSkip.hpp"
 
 namespace {
 
@@ -198,6 +199,7 @@ Expected FromCsv(const std::filesystem::path& folder) {
 class ReportInBrowser : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(ReportInBrowser, PlotsAreDrawnAndTheirFiguresMatchTheCsv) {
+    TRIMLINE_SKIP_ON_WEB("other processes (chromium)");
     ResultsFolder folder;
     int status = 0;
     const std::string output =
@@ -267,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, ReportInBrowser,
                          testing::Values(std::make_pair(1280, 900), std::make_pair(390, 844)));
 
 TEST(ReportCommand, ABrokenFileStopsItWithTheFileAndLine) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     ResultsFolder folder;
     folder.ReplaceLine("careers.csv", 4, "casual,0,1100,four,6,30,3,4,291.5,3,291.5");
     int status = 0;
