@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev zlib1g-dev glslang-tools
   libglm-dev nlohmann-json3-dev libpugixml-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "backends/desktop/ClipSynth.hpp"
+#include "backends/common/ClipSynth.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/media/MasterVolume.hpp"
 

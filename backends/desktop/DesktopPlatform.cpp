@@ -9,16 +9,12 @@
 #include <numeric>
 #include <optional>
 
-#include "backends/desktop/AdLayer.hpp"
-#include "backends/desktop/FontSet.hpp"
-#include "backends/desktop/GlyphAtlas.hpp"
 #include "backends/desktop/ImageFile.hpp"
-#include "backends/desktop/SceneRenderer.hpp"
 #include "backends/desktop/SystemLocale.hpp"
-#include "backends/desktop/UiRenderer.hpp"
+#include "backends/gl/FontSet.hpp"
+#include "backends/gl/FrameRenderer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/ui/Image.hpp"
 
 namespace Backends {
 
@@ -94,9 +90,7 @@ DesktopPlatform::~DesktopPlatform() {
     // Sound and GL objects go before the context and SDL that they live in.
     _audio.reset();
     _haptics.reset();
-    _scene.reset();
-    _ui.reset();
-    _atlas.reset();
+    _renderer.reset();
     if (_context)
         SDL_GL_DeleteContext(_context);
     if (_window)
@@ -112,11 +106,10 @@ bool DesktopPlatform::Open(std::string& error) {
         if (!_script)
             return false;
     }
-    _fonts = FontSet::Open(FontPaths(_options.fonts), error);
-    if (!_fonts)
+    _renderer = FrameRenderer::Open(FontPaths(_options.fonts), FontSet::DefaultDisplayPath(), error);
+    if (!_renderer)
         return false;
-    _fonts->OpenDisplayFace(FontSet::DefaultDisplayPath());
-    _measurer = std::make_shared<FontTextMeasurer>(_fonts);
+    _renderer->SetStepMarker([this](const char* step) { MarkStartStep(step); });
     MarkStartStep("fonts");
 
     // Touches are handled as touches, the mouse as the mouse: neither is copied into the other.
@@ -175,15 +168,10 @@ bool DesktopPlatform::Open(std::string& error) {
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     MarkStartStep("GL context");
-    _atlas = std::make_unique<GlyphAtlas>();
-    _scene = std::make_unique<SceneRenderer>();
-    _ui = std::make_unique<UiRenderer>();
-    // The scene renderer's programs and meshes are made when the world is first drawn (see SceneReady).
-    if (!_atlas->Init() || !_ui->Init(error)) {
-        if (error.empty())
-            error = "the glyph texture cannot be made";
+    // The scene renderer's programs and meshes are made when the world is first drawn, or after the
+    // first frame (FrameRenderer::Prepare).
+    if (!_renderer->InitGl(error))
         return false;
-    }
     MarkStartStep("renderers");
     _language = _options.language.empty() ? LanguageTagOfEnvironment(std::getenv) : _options.language;
     UpdateView();
@@ -193,17 +181,6 @@ bool DesktopPlatform::Open(std::string& error) {
 void DesktopPlatform::MarkStartStep(const char* name) {
     if (_framesDrawn == 0)
         _startSteps.push_back({name, MillisecondsSince(_options.startedAt)});
-}
-
-bool DesktopPlatform::SceneReady() {
-    if (!_sceneInitTried) {
-        _sceneInitTried = true;
-        std::string error;
-        _sceneUsable = _scene->Init(error);
-        if (!_sceneUsable)
-            Engine::Log::Error("WINDOW: the world cannot be drawn, only the UI: {}", error);
-    }
-    return _sceneUsable;
 }
 
 void DesktopPlatform::UpdateView() {
@@ -217,8 +194,7 @@ void DesktopPlatform::UpdateView() {
 }
 
 void DesktopPlatform::Attach(Engine::Runtime& runtime) {
-    Engine::UiSystem::Of(runtime).SetTextMeasurer(_measurer);
-    AdLayer::Attach(runtime);
+    _renderer->Attach(runtime);
 }
 
 double DesktopPlatform::RealNow() const {
@@ -289,40 +265,7 @@ std::vector<Engine::InputEvent> DesktopPlatform::PollInput() {
 
 void DesktopPlatform::Draw(Engine::Runtime& runtime) {
     MarkStartStep("first update");
-    glViewport(0, 0, _drawable.x, _drawable.y);
-    const glm::vec4 sky = SceneRenderer::ClearColor();
-    glClearColor(sky.r, sky.g, sky.b, sky.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const Engine::UiSystem* ui = Engine::UiSystem::Find(runtime);
-    _uiItems.clear();
-    if (ui) {
-        ui->BuildDrawList(_uiItems);
-        if (!_styleRead) {
-            _ui->SetStyle(Engine::UiStyle::Load(runtime.GetResources()));
-            _styleRead = true;
-        }
-    }
-    // What lies under an opaque picture over the whole window never shows: while the loading screen
-    // is up neither the world nor the UI beneath it is drawn.
-    std::size_t firstShown = _uiItems.size();
-    while (firstShown > 0 && !_ui->CoversScreen(_uiItems[firstShown - 1], _drawable))
-        --firstShown;
-    if (firstShown > 0)
-        _uiItems.erase(_uiItems.begin(), _uiItems.begin() + static_cast<std::ptrdiff_t>(firstShown - 1));
-    else if (SceneReady())
-        _scene->Draw(runtime, _drawable, *_fonts, *_atlas);
-    MarkStartStep("scene draw");
-    if (ui) {
-        // Model pictures (the shop's slots and preview) are drawn by the scene renderer in their place.
-        _ui->SetModelPainter(
-            [this, &runtime](const Engine::Image& image, glm::vec2 min, glm::vec2 size, glm::vec4 color) {
-                if (SceneReady())
-                    _scene->DrawModelPicture(runtime.GetResources(), image.GetModel(),
-                                             image.GetModelRotation(), min, size, color, _drawable);
-            });
-        _ui->Draw(_uiItems, ui->GetTextMeasurer(), *_fonts, *_atlas, _drawable);
-    }
-    MarkStartStep("UI draw");
+    _renderer->Draw(runtime, _drawable);
     for (const std::filesystem::path& file : _captureThisFrame)
         if (!Capture(file))
             _captureFailed = true;
@@ -340,17 +283,7 @@ bool DesktopPlatform::Capture(const std::filesystem::path& file) {
     RgbImage image;
     image.width = _drawable.x;
     image.height = _drawable.y;
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(image.width) *
-                                       static_cast<std::size_t>(image.height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t row = static_cast<std::size_t>(image.width) * 3;
-    image.rgb.resize(bottomUp.size());
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(bottomUp.begin() +
-                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(image.height - 1 - y) * row),
-                    row, image.rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+    image.rgb = _renderer->ReadPixels(_drawable);
     std::string error;
     if (!ImageFile::Save(file, image, error)) {
         Engine::Log::Error("WINDOW: the screenshot cannot be saved: {}", error);
@@ -395,9 +328,8 @@ int DesktopPlatform::Run(Engine::Runtime& runtime) {
         // draw quicker than the one program the first frame is drawn with.
         if (_framesDrawn == 1 && !last) {
             _audio->Open();
-            ReportMissingScripts(*_fonts);
-            SceneReady();
-            _ui->DrawByKind();
+            ReportMissingScripts(_renderer->Fonts());
+            _renderer->Prepare();
         }
         if (last)
             break;

@@ -14,17 +14,12 @@
 #include "backends/desktop/PointerTranslator.hpp"
 #include "backends/desktop/SdlHaptics.hpp"
 #include "engine/core/Platform.hpp"
-#include "engine/ui/UiSystem.hpp"
 
 struct SDL_Window;
 
 namespace Backends {
 
-class FontSet;
-class FontTextMeasurer;
-class GlyphAtlas;
-class SceneRenderer;
-class UiRenderer;
+class FrameRenderer;
 
 struct DesktopOptions {
     glm::ivec2 windowSize{540, 960};  // in SDL window coordinates; the drawable may be larger (high dpi)
@@ -60,8 +55,8 @@ struct DesktopOptions {
 };
 
 // The platform on a desktop: an SDL2 window with an OpenGL 3.3 core context, mouse or touch as the one
-// pointer, Escape as the back key, SDL2_mixer for sound, SDL2_ttf for text, SDL haptics for vibration.
-// Draw renders the running scenes and then the UI over them, and shows the frame.
+// pointer, Escape as the back key, SDL2_mixer for sound, SDL haptics for vibration. Draw has the
+// FrameRenderer draw the frame (the running scenes, then the UI over them) and shows it.
 //
 // Use: Create, make the runtime on it, Attach the runtime (before its first scene loads, so that the
 // UI lays text out with the real fonts), load a scene, Run.
@@ -105,9 +100,6 @@ private:
     explicit DesktopPlatform(DesktopOptions options);
     bool Open(std::string& error);
     void UpdateView();
-    // Makes the scene renderer ready the first time the world is drawn (the loading screen hides it, so
-    // the first frame does not wait for its programs); false when it cannot draw.
-    bool SceneReady();
     double RealNow() const;
     void FeedScript();
     bool Capture(const std::filesystem::path& file);
@@ -133,18 +125,10 @@ private:
 
     PointerTranslator _pointer;
     std::optional<InputScript> _script;
-    std::shared_ptr<FontSet> _fonts;
-    std::shared_ptr<FontTextMeasurer> _measurer;
-    std::unique_ptr<GlyphAtlas> _atlas;
-    std::unique_ptr<SceneRenderer> _scene;
-    std::unique_ptr<UiRenderer> _ui;
-    std::vector<Engine::UiDrawItem> _uiItems;
+    std::unique_ptr<FrameRenderer> _renderer;
     std::unique_ptr<AudioMixer> _audio = std::make_unique<AudioMixer>();
     std::unique_ptr<SdlHaptics> _haptics = std::make_unique<SdlHaptics>();
 
-    bool _styleRead = false;
-    bool _sceneInitTried = false;
-    bool _sceneUsable = false;
     std::vector<std::filesystem::path> _captureThisFrame;
     std::size_t _shotsTaken = 0;  // of the options' shots, in time order
     bool _captureFailed = false;

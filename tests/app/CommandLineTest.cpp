@@ -113,6 +113,7 @@ TEST(CommandLine, AutoplayFailsWhenItsLastSaveFailed) {
 // A screenshot is a .png or a .bmp file: another name is refused before the run, not written as a BMP
 // under that name.
 TEST(CommandLine, ScreenshotNamesOtherThanPngOrBmpAreRefusedUpFront) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     for (const char* args :
          {"--screenshot shot.jpg", "--screenshot-at 1=shot.jpg", "--screenshot-at 0.5=shot",
           "--screenshot shot.png --screenshot-at 1=a.bmp --screenshot-at 2=b.gif"}) {

@@ -81,6 +81,7 @@ TEST(PrivateFolder, ASecondInstanceSaysSoAndSavesNothing) {
 // Deleting the lock file while a game holds the folder does not let a second game in: it says so and
 // saves nothing, and the first one's files are left as they are.
 TEST(PrivateFolder, ASecondInstanceIsRefusedEvenWhenTheLockFileIsDeleted) {
+    TRIMLINE_SKIP_ON_WEB("flock and other processes");
     const fs::path folder = Folder("lock-deleted");
     Engine::FolderLock first;
     ASSERT_EQ(first.Take(folder), Engine::FolderLock::Result::Held);
@@ -98,6 +99,7 @@ TEST(PrivateFolder, ASecondInstanceIsRefusedEvenWhenTheLockFileIsDeleted) {
 // A FIFO in place of the analytics file: the game is not held (the bot plays its levels and they are
 // saved), the file is named in the log, and the FIFO is left alone.
 TEST(PrivateFolder, AFifoInPlaceOfTheAnalyticsFileHoldsNeitherTheGameNorItsSaves) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs and other processes");
     const fs::path folder = Folder("analytics-fifo");
     fs::create_directories(folder);
     ASSERT_EQ(::mkfifo((folder / "analytics.jsonl").c_str(), 0600), 0);
@@ -125,6 +127,7 @@ TEST(PrivateFolder, AFifoInPlaceOfTheAnalyticsFileHoldsNeitherTheGameNorItsSaves
 // A private data folder that is a link (to a folder of someone else's choosing) is refused: the run
 // says so, saves nothing and puts nothing where the link points.
 TEST(PrivateFolder, AFolderThatIsALinkIsRefusedAndTheRunSavesNothing) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
     const fs::path base = Folder("linked");
     fs::create_directories(base / "elsewhere");
     fs::create_symlink(base / "elsewhere", base / "trimline");

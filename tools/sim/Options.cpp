@@ -20,13 +20,6 @@ namespace Sim {
 
 namespace {
 
-int ToInt(const std::string& s, bool& ok) {
-    int v = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    ok = !s.empty() && ec == std::errc() && ptr == s.data() + s.size();
-    return v;
-}
-
 // The page in the system's browser: xdg-open with the path as its one argument, never a shell line.
 void OpenInBrowser(const std::filesystem::path& page) {
     const std::string file = std::filesystem::absolute(page).string();
@@ -52,37 +45,27 @@ int Report(const std::filesystem::path& out, bool open) {
 
 }  // namespace
 
-std::optional<Shard> ParseShard(const std::string& text) {
-    const auto slash = text.find('/');
-    if (slash == std::string::npos)
-        return std::nullopt;
-    bool okK = false, okN = false;
-    Shard s{ToInt(text.substr(0, slash), okK), ToInt(text.substr(slash + 1), okN)};
-    if (!okK || !okN || s.n < 1 || s.k < 1 || s.k > s.n)
-        return std::nullopt;
-    return s;
-}
-
 int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     CLI::App app{"trimline-sim: careers of player profiles, played by the autoplay bot, for balancing"};
     std::string profilesFile;
     int careers = 200;
     std::string out;
     std::string data = defaultData;
-    std::uint64_t seed = 1;
+    std::string seedText = "1";
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int threads = cores;
     int maxLevels = 60;
     std::string shardText = "1/1";
     bool open = false;
     app.add_option("--profiles", profilesFile, "Player profiles (data/sim/profiles.json)")->required();
-    app.add_option("--careers", careers, "Careers per profile (default 200)")->check(CLI::Range(1, 1000000));
+    app.add_option("--careers", careers, "Careers per profile (default 200)")
+        ->check(CLI::Range(1, static_cast<int>(kMaxCareers)));
     app.add_option("--out", out, "Folder for the results and the report")->required();
     app.add_option("--data", data, "Designer data folder")->check(CLI::ExistingDirectory);
-    app.add_option("--seed", seed, "Seed of the whole run");
+    app.add_option("--seed", seedText, "Seed of the whole run (a whole number from 0 to 2^64-1)");
     app.add_option("--threads", threads, "Threads (default: every core)")->check(CLI::Range(1, 1024));
     app.add_option("--max-levels", maxLevels, "A career ends at this many levels won (default 60)")
-        ->check(CLI::Range(1, 100000));
+        ->check(CLI::Range(1, static_cast<int>(kMaxLevels)));
     app.add_option("--shard", shardText, "Play only part K of N of the careers (K/N)");
     app.add_flag("--open", open, "Open the report in the system's browser");
     auto* merge =
@@ -117,10 +100,23 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         return Report(mergeOut, open);
     }
 
+    // Digits only: a sign or a number past 64 bits is refused, never wrapped round to another seed.
+    std::uint64_t seed = 0;
+    {
+        const char* begin = seedText.data();
+        const char* end = begin + seedText.size();
+        const auto [ptr, ec] = std::from_chars(begin, end, seed);
+        if (seedText.empty() || seedText.front() < '0' || seedText.front() > '9' || ec != std::errc() ||
+            ptr != end) {
+            std::fprintf(stderr, "trimline-sim: --seed \"%s\" must be a whole number from 0 to %llu\n",
+                         seedText.c_str(), static_cast<unsigned long long>(UINT64_MAX));
+            return 1;
+        }
+    }
     const auto shard = ParseShard(shardText);
     if (!shard) {
-        std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N\n",
-                     shardText.c_str());
+        std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N <= %d\n",
+                     shardText.c_str(), kMaxShards);
         return 1;
     }
     std::string error;
@@ -148,7 +144,6 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     run.progress = isatty(STDERR_FILENO) != 0;
     run.career.dataFolder = data;
     run.career.maxLevels = maxLevels;
-    const RunResult result = Run(run);
 
     Meta meta;
     meta.seed = seed;
@@ -161,14 +156,29 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     for (const auto& p : run.profiles)
         meta.profiles.push_back({p.name, p.label});
     meta.maxLevels = maxLevels;
-    if (!WriteResults(out, meta, result, error)) {
+
+    // The folder is made and written to before any play: one that cannot take the results stops the
+    // run now, not after hours of careers.
+    ResultsWriter writer;
+    if (!writer.Open(out, error)) {
+        std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
+        return 2;
+    }
+    RunSummary result;
+    const auto take = [&](const CareerResult& career) {
+        for (const AttemptRecord& a : career.attempts)
+            if (!writer.AddAttempt(a, error))
+                return false;
+        return writer.AddCareer(career.career, error);
+    };
+    if (!Run(run, take, result) || !writer.Commit(meta, error)) {
         std::fprintf(stderr, "trimline-sim: %s\n", error.c_str());
         return 2;
     }
     std::printf(
         "trimline-sim: %zu careers, %ld levels played in %.1f s (%.0f a minute) on %d threads; results in "
         "%s\n",
-        result.careers.size(), result.plays, result.wallSeconds,
+        result.careers, result.plays, result.wallSeconds,
         result.wallSeconds > 0 ? 60.0 * static_cast<double>(result.plays) / result.wallSeconds : 0.0, threads,
         out.c_str());
     return Report(out, open);

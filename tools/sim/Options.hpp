@@ -1,16 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
-namespace Sim {
+#include "tools/sim/report/ResultsReader.hpp"  // Shard, ParseShard and the bounds of a run
 
-// "K/N" with 1 <= K <= N: this run's part of the careers.
-struct Shard {
-    int k = 1;
-    int n = 1;
-};
-std::optional<Shard> ParseShard(const std::string& text);
+namespace Sim {
 
 // The whole program: `trimline-sim [options]` or `trimline-sim merge OUT PARTS...`. Returns the exit
 // status: 0 done, 1 bad input (the message is on stderr), 2 a result that could not be written.

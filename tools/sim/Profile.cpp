@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "engine/core/FileUtil.hpp"
+#include "tools/sim/report/JsonText.hpp"
+#include "tools/sim/report/ResultsReader.hpp"
 
 namespace Sim {
 
@@ -16,8 +18,11 @@ namespace {
 using Json = nlohmann::json;
 using Shop = Ostrel::Autoplay::BotSettings::Shop;
 
+// A fault of one profile, and the field it is in (empty for the profile as a whole).
 struct Fault : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    Fault(std::string what, std::string key = {})
+        : std::runtime_error(std::move(what)), field(std::move(key)) {}
+    std::string field;
 };
 
 bool IsName(const std::string& s) {
@@ -37,10 +42,10 @@ double Number(const Json& p, const char* key, double min, double max, double fal
     }
     const Json& v = p.at(key);
     if (!v.is_number())
-        throw Fault(fmt::format("\"{}\" must be a number", key));
+        throw Fault(fmt::format("\"{}\" must be a number", key), key);
     const double d = v.get<double>();
     if (!std::isfinite(d) || d < min || d > max)
-        throw Fault(fmt::format("\"{}\" is {}; it must be from {} to {}", key, v.dump(), min, max));
+        throw Fault(fmt::format("\"{}\" is {}; it must be from {} to {}", key, ShortJson(v), min, max), key);
     return d;
 }
 
@@ -51,18 +56,23 @@ Profile ReadOne(const Json& p) {
                                              "tapsPerSecond", "adChance", "shop",  "saveUp"};
     for (const auto& [key, value] : p.items())
         if (!known.contains(key))
-            throw Fault(fmt::format("\"{}\" is not a field of a profile", key));
+            throw Fault(fmt::format("{} is not a field of a profile", ShortText(key)), key);
     Profile out;
     if (!p.contains("name") || !p.at("name").is_string())
-        throw Fault("\"name\" is missing or not a text");
+        throw Fault("\"name\" is missing or not a text", "name");
     out.name = p.at("name").get<std::string>();
     if (!IsName(out.name))
         throw Fault(
-            fmt::format("\"name\" is \"{}\"; it takes 1 to 40 letters, digits, '_' or '-'", out.name));
+            fmt::format("\"name\" is {}; it takes 1 to 40 letters, digits, '_' or '-'", ShortText(out.name)),
+            "name");
     if (p.contains("label")) {
         if (!p.at("label").is_string())
-            throw Fault("\"label\" must be a text");
+            throw Fault("\"label\" must be a text", "label");
         out.label = p.at("label").get<std::string>();
+        if (out.label.size() > kMaxLabelBytes)
+            throw Fault(fmt::format("\"label\" is {}; it takes at most {} bytes", ShortText(out.label),
+                                    kMaxLabelBytes),
+                        "label");
     } else {
         out.label = out.name;
     }
@@ -80,10 +90,10 @@ Profile ReadOne(const Json& p) {
     else if (shop == "saveUp")
         out.shop = Shop::SaveUp;
     else
-        throw Fault("\"shop\" must be \"never\", \"whenAffordable\" or \"saveUp\"");
+        throw Fault("\"shop\" must be \"never\", \"whenAffordable\" or \"saveUp\"", "shop");
     out.saveUp = static_cast<int>(Number(p, "saveUp", 0, 1e9, 0, out.shop == Shop::SaveUp));
     if (out.shop != Shop::SaveUp && p.contains("saveUp"))
-        throw Fault("\"saveUp\" is only for \"shop\": \"saveUp\"");
+        throw Fault("\"saveUp\" is only for \"shop\": \"saveUp\"", "saveUp");
     return out;
 }
 
@@ -91,33 +101,44 @@ Profile ReadOne(const Json& p) {
 
 std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const std::string& file,
                                                   std::string& error) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = fmt::format("{}: not JSON: {}", file, e.what());
+    const auto at = [&](long line) { return line > 0 ? fmt::format("{}:{}", file, line) : file; };
+    JsonFault fault;
+    JsonLines lines;
+    const std::optional<Json> parsed = ParseJsonText(text, fault, &lines);
+    if (!parsed) {
+        error = fmt::format("{}: {}{}", at(fault.line), fault.field.empty() ? "" : "at " + fault.field + ": ",
+                            fault.what);
         return std::nullopt;
     }
+    const Json& root = *parsed;
     if (!root.is_object() || !root.contains("profiles") || !root.at("profiles").is_array() ||
-        root.at("profiles").empty()) {
-        error = fmt::format("{}: \"profiles\" must be a list of at least one profile", file);
+        root.at("profiles").empty() || root.at("profiles").size() > kMaxProfiles) {
+        error = fmt::format("{}: \"profiles\" must be a list of 1 to {} profiles", at(lines.Of("profiles")),
+                            kMaxProfiles);
         return std::nullopt;
     }
     std::vector<Profile> out;
     std::set<std::string> names;
     const Json& list = root.at("profiles");
     for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string place = fmt::format("profiles[{}]", i);
         try {
             Profile p = ReadOne(list[i]);
             if (!names.insert(p.name).second)
-                throw Fault(fmt::format("\"name\" \"{}\" is used twice", p.name));
+                throw Fault(fmt::format("\"name\" \"{}\" is used twice", p.name), "name");
             out.push_back(std::move(p));
-        } catch (const Fault& e) {
-            const std::string who =
-                list[i].is_object() && list[i].contains("name") && list[i].at("name").is_string()
-                    ? fmt::format("profile \"{}\"", list[i].at("name").get<std::string>())
-                    : fmt::format("profile {}", i + 1);
-            error = fmt::format("{}: {}: {}", file, who, e.what());
+        } catch (const std::exception& e) {
+            // A Fault, or whatever nlohmann throws on a value its checks above let through.
+            const auto* f = dynamic_cast<const Fault*>(&e);
+            const long line = f && !f->field.empty() && lines.Of(place + "." + f->field) > 0
+                                  ? lines.Of(place + "." + f->field)
+                                  : lines.Of(place);
+            const std::string who = list[i].is_object() && list[i].contains("name") &&
+                                            list[i].at("name").is_string() &&
+                                            IsName(list[i].at("name").get<std::string>())
+                                        ? fmt::format("profile \"{}\"", list[i].at("name").get<std::string>())
+                                        : fmt::format("profile {}", i + 1);
+            error = fmt::format("{}: {}: {}", at(line), who, e.what());
             return std::nullopt;
         }
     }

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/sim/report/ResultsReader.hpp"
 
 namespace Sim {
 
@@ -44,20 +45,16 @@ struct CareerRecord {
     double seconds = 0.0;
 };
 
-inline constexpr const char* kAttemptsHeader =
-    "profile,career,level,attempt,result,defeat_sector,sector_count,hairs_shaved,hairs_missed,gate_"
-    "multiplier,"
-    "race_bonus,coins_earned,coins_total,skins_owned,ads_seen,seconds,career_seconds";
-inline constexpr const char* kCareersHeader =
-    "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_seconds,ads_"
-    "seen,seconds";
-
-// A row as its cells' text, in header order, and which cells are words (quoted in JSON lines).
+// A row as its cells' text, in header order.
 struct Cells {
     std::vector<std::string> text;
 };
 Cells ToCells(const AttemptRecord& row);
 Cells ToCells(const CareerRecord& row);
+
+// A row read back from a results folder (ResultsReader.hpp), as trimline-sim writes it.
+AttemptRecord ToRecord(const AttemptRow& row, const RunMeta& meta);
+CareerRecord ToRecord(const CareerRow& row, const RunMeta& meta);
 
 // A real with up to 6 significant digits in the C locale.
 std::string Real(double value);
@@ -78,23 +75,51 @@ struct Meta {
     std::vector<Named> profiles;
     int maxLevels = 60;
 };
+// The text of meta.json. A path that is not UTF-8 (the data folder's) is written with U+FFFD in place
+// of its stray bytes: the file stays JSON, and the run is not lost over a name.
 std::string MetaJson(const Meta& meta);
-std::optional<Meta> ParseMeta(const std::string& text, const std::string& file, std::string& error);
+// meta.json as read back (the same fields).
+Meta ToMeta(const RunMeta& meta);
 
-// A table read back from one of our CSV files: its header and its rows' cells.
-struct Table {
-    std::vector<std::string> header;
-    std::vector<Cells> rows;
+// The files of a results folder as they are written: each table goes into a new file beside its
+// place, row by row as careers end, and the new files take the old ones' places only once everything
+// is written. A run or merge that fails leaves the folder as it was, and no table is held in memory.
+class ResultsWriter {
+public:
+    ResultsWriter() = default;
+    // Removes the new files of a write that was not committed.
+    ~ResultsWriter();
+    ResultsWriter(const ResultsWriter&) = delete;
+    ResultsWriter& operator=(const ResultsWriter&) = delete;
+
+    // Makes the folder and opens the new files with their headers written and synced to the disk, so
+    // that a folder which cannot be written (a file in its place, a read-only or full disk) is refused
+    // here, before any career is played. False with `error` set ("<file>: cannot be written: ...").
+    bool Open(const std::filesystem::path& folder, std::string& error);
+    // Appends rows; false (and `error` set) once a write has failed, which every later call repeats.
+    bool AddAttempt(const AttemptRecord& row, std::string& error);
+    bool AddCareer(const CareerRecord& row, std::string& error);
+    // Writes meta.json beside the tables as a new file too, flushes and syncs them all, and only then
+    // renames each over the old one.
+    bool Commit(const Meta& meta, std::string& error);
+
+private:
+    struct NewFile {
+        std::filesystem::path target;
+        std::filesystem::path temp;
+        int fd = -1;
+        std::string pending;
+    };
+    bool OpenNew(NewFile& file, const std::string& name, std::string& error);
+    bool Append(NewFile& file, std::string_view text);
+    bool Flush(NewFile& file);
+    void Discard();
+
+    std::filesystem::path _folder;
+    // attempts.csv, attempts.jsonl, careers.csv, careers.jsonl, and meta.json once the rows are in
+    NewFile _files[5];
+    bool _open = false;
+    std::string _error;
 };
-std::optional<Table> ReadTable(const std::filesystem::path& file, const char* expectedHeader,
-                               std::string& error);
-
-// Writes the CSV file and the JSON lines beside it (`stem`.csv, `stem`.jsonl). `words`: the columns
-// that hold names, not numbers.
-bool WriteTable(const std::filesystem::path& folder, const std::string& stem, const char* header,
-                const std::vector<Cells>& rows, const std::vector<std::string>& words, std::string& error);
-
-inline const std::vector<std::string> kAttemptWords{"profile", "result"};
-inline const std::vector<std::string> kCareerWords{"profile"};
 
 }  // namespace Sim

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,22 +23,26 @@ struct RunSettings {
     CareerSettings career;
 };
 
-struct RunResult {
-    std::vector<AttemptRecord> attempts;  // by profile (as given), career, attempt
-    std::vector<CareerRecord> careers;
+struct RunSummary {
+    std::size_t careers = 0;
     long plays = 0;
     double wallSeconds = 0.0;
+    // The most careers that were played and held in memory at once, waiting for one before them.
+    std::size_t mostWaiting = 0;
 };
 
-// Plays every career of this shard, spread over the threads, and gathers the rows in order.
-RunResult Run(const RunSettings& settings);
+// Plays every career of this shard, spread over the threads, and hands each to `take` (on the calling
+// thread) as soon as it and every career before it have ended: in the order of the profiles, then
+// career, whatever the threads. No more than a few careers per thread are played ahead of the next to
+// be taken, so memory stays flat however many careers there are. When `take` returns false the run
+// stops there and so does Run.
+using CareerSink = std::function<bool(const CareerResult&)>;
+bool Run(const RunSettings& settings, const CareerSink& take, RunSummary& summary);
 
-// Writes meta.json, attempts.csv/.jsonl and careers.csv/.jsonl into `folder`.
-bool WriteResults(const std::filesystem::path& folder, const Meta& meta, const RunResult& result,
-                  std::string& error);
-
-// Joins shard folders into `out` (rows re-ordered by profile, career, attempt). The parts must come
-// from the same run (seed, careers, data, profiles) and be distinct shards of it.
+// Joins shard folders into `out` (rows ordered by profile, career, attempt), reading every part one row
+// at a time. The parts must come from the same run (seed, careers, data, profiles) and be distinct
+// shards of it that together make the whole; every row is read back and checked as the report reads
+// it before it is written again.
 bool Merge(const std::filesystem::path& out, const std::vector<std::filesystem::path>& parts,
            std::string& error);
 

@@ -72,6 +72,7 @@ TEST(FolderLock, AKilledHolderLeavesTheFolderFree) {
 // Deleting the lock file, or putting a new one in its place, while a game holds the folder does not
 // let a second game in: the folder itself stays locked.
 TEST(FolderLock, ASecondHolderIsRefusedWhenTheLockFileIsDeletedOrReplaced) {
+    TRIMLINE_SKIP_ON_WEB("flock (the page's Web Locks stand in there)");
     const fs::path folder = Folder("deleted");
     FolderLock first;
     ASSERT_EQ(first.Take(folder), FolderLock::Result::Held);

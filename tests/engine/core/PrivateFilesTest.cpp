@@ -11,6 +11,7 @@
 #include <string>
 
 #include "HostileEntries.hpp"
+#include "tests/WebSkip.hpp"
 #include "TestSupport.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "engine/core/FolderLock.hpp"
@@ -55,6 +56,7 @@ bool IsRegular(const fs::path& file) {
 // waited on, none is written through, the log names the file, and what the game writes afterwards is
 // a regular file of its own.
 TEST(PrivateFiles, EntriesThatAreNoRegularFileAreRefusedWithoutWaitingOrWritingThroughThem) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs and sockets");
     HangGuard guard;
     for (const Kind kind : HostileEntries::AllKinds()) {
         const std::string what = HostileEntries::Name(kind);
@@ -120,6 +122,7 @@ TEST(PrivateFiles, EntriesThatAreNoRegularFileAreRefusedWithoutWaitingOrWritingT
 
 // The reads of the private folder never follow a link, and say what stands in the file's place.
 TEST(PrivateFiles, ReadsTellBadEntriesFromRefusalsOfTheSystem) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs and sockets");
     HangGuard guard;
     const fs::path dir = FreshFolder("read-kinds");
     const fs::path outside = FreshFolder("read-kinds-outside");

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,6 +91,9 @@ std::vector<BrokenCase> ReadCases() {
             b.faultOp = c["fault"].at("op");
             b.faultErrno = ErrnoNamed(c["fault"].at("errno"));
             b.faultAnyFile = c["fault"].value("anyFile", false);
+            // "{error}" stands for the C library's own text of the error, which differs between libraries.
+            if (const auto at = b.says.find("{error}"); at != std::string::npos)
+                b.says.replace(at, 7, std::strerror(b.faultErrno));
         }
         cases.push_back(std::move(b));
     }

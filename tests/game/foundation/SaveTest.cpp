@@ -644,6 +644,7 @@ TEST(Save, DeletingTheSavesRemovesBothFilesAndKeepsTheRecordsInMemory) {
 // it, the log names the file, the entry is moved aside (it holds no progress: a rename takes the entry
 // itself) and the saves that follow are regular files of the game's own.
 TEST(Save, EntriesThatAreNoRegularFileInPlaceOfTheSaveOrItsBackupAreKeptAside) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs and sockets");
     HostileEntries::HangGuard guard;
     for (const bool backup : {false, true}) {
         for (const HostileEntries::Kind kind : HostileEntries::AllKinds()) {

@@ -219,6 +219,7 @@ TEST(LocalAnalytics, EventsFromManyThreadsStayWholeLines) {
 // while the check holds the game's lock) is refused at once with the file named: the check completes,
 // the game's events return at once and the service shuts down.
 TEST(LocalAnalytics, EntriesThatAreNoRegularFileAreRefusedWithoutHoldingTheGame) {
+    TRIMLINE_SKIP_ON_WEB("FIFOs and sockets");
     HostileEntries::HangGuard guard;
     for (const HostileEntries::Kind kind : HostileEntries::AllKinds()) {
         const std::string what = HostileEntries::Name(kind);

@@ -45,6 +45,37 @@ TEST(SpreadOf, MedianAndQuartilesInterpolateBetweenSortedValues) {
     }
 }
 
+// The tally keeps how often each value comes, and gives the very figures SpreadOf gives for the
+// values themselves: the report of a run is the same whether its rows were held or tallied.
+TEST(Tally, GivesTheSpreadOfTheValuesItCounted) {
+    std::vector<std::vector<double>> sets = {
+        {}, {7}, {3, 1, 2}, {4, 1, 3, 2}, {10, 10, 10, 70}, {0.1, 0.2, 0.1}};
+    std::uint64_t x = 12345;
+    for (const std::size_t size : {5u, 64u, 1001u}) {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < size; ++i) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            values.push_back(static_cast<double>(x >> 54) / 7.0);  // many repeats
+        }
+        sets.push_back(values);
+    }
+    for (const auto& values : sets) {
+        SCOPED_TRACE(testing::PrintToString(values.size()) + " values");
+        Tally tally;
+        for (const double v : values) {
+            tally.Add(v);
+        }
+        const Spread held = SpreadOf(values);
+        const Spread tallied = tally.Summary();
+        EXPECT_EQ(tallied.count, held.count);
+        EXPECT_EQ(tallied.median, held.median);
+        EXPECT_EQ(tallied.p25, held.p25);
+        EXPECT_EQ(tallied.p75, held.p75);
+        EXPECT_EQ(tallied.min, held.min);
+        EXPECT_EQ(tallied.max, held.max);
+    }
+}
+
 TEST(ComputeFigures, PerLevelWinRatesTriesAndCoinsOfTheFixture) {
     const Results results = SmallResults();
     const Figures figures = ComputeFigures(results);

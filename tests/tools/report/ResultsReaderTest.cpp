@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <map>
 
 #include "tests/tools/report/ResultsFolder.hpp"
@@ -91,24 +95,25 @@ TEST(WriteReport, MalformedResultsAreRefusedNamingFileAndLine) {
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 0, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new\"}]}",
-                  "meta.json: field \"skinPrice\" is 0; expected 1 or more"},
+                  "meta.json:1: field \"skinPrice\" is 0; expected 1 or more"},
              Case{
                  "meta.json", 0,
                  "{\"careersPerProfile\": 2, \"skinPrice\": \"100\", \"skinsTotal\": 3, \"levelsInData\": 3, "
                  "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new\"}]}",
-                 "meta.json: field \"skinPrice\" is \"100\"; expected an integer"},
+                 "meta.json:1: field \"skinPrice\" is \"100\"; expected an integer"},
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": []}",
-                  "meta.json: field \"profiles\" is []; expected a list of one profile or more"},
+                  "meta.json:1: field \"profiles\" is []; expected a list of 1 to 100 profiles"},
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new\"}, {\"name\": \"new\"}]}",
-                  "meta.json: profiles[1].name \"new\" comes twice"},
+                  "meta.json:1: profiles[1].name \"new\" comes twice"},
              Case{"meta.json", 0,
                   "{\"careersPerProfile\": 2, \"skinPrice\": 100, \"skinsTotal\": 3, \"levelsInData\": 3, "
                   "\"maxLevels\": 4, \"profiles\": [{\"name\": \"new player\"}]}",
-                  "meta.json: profiles[0].name is \"new player\"; expected letters, digits, _ and - only"},
+                  "meta.json:1: profiles[0].name is \"new player\"; expected 1 to 40 letters, digits, _ and "
+                  "- only"},
          }) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.line) + ": " + c.text);
         ResultsFolder folder;
@@ -150,6 +155,65 @@ TEST(WriteReport, MissingFilesAreNamed) {
     std::string error;
     EXPECT_FALSE(Sim::WriteReport(folder.Path(), &error));
     EXPECT_EQ(error, (folder / "attempts.csv").string() + ": not a regular file");
+}
+
+// The data segment of this process now, from /proc (VmData, in bytes).
+[[maybe_unused]] long DataBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmData:", 0) == 0) {
+            return std::stol(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// The page of a run of half a million careers is written in a process that may not grow by more than
+// 64 MiB: the rows are read one at a time and the figures kept as sums and tallies, never as the
+// rows themselves (which would take some 250 MB here). The address sanitizer's shadow memory leaves
+// no limit to set, so that build only reads the folder.
+TEST(WriteReport, AFolderOfAMillionRowsIsReadInFlatMemory) {
+    constexpr int kCareers = 500000;
+    ResultsFolder folder;
+    std::string meta = ReadText(folder / "meta.json");
+    const std::string two = "\"careersPerProfile\": 2";
+    meta.replace(meta.find(two), two.size(), "\"careersPerProfile\": " + std::to_string(kCareers));
+    WriteText(folder / "meta.json", meta);
+    {
+        std::ofstream attempts(folder / "attempts.csv", std::ios::binary | std::ios::trunc);
+        std::ofstream careers(folder / "careers.csv", std::ios::binary | std::ios::trunc);
+        attempts << Sim::kAttemptsHeader << "\n";
+        careers << Sim::kCareersHeader << "\n";
+        for (int c = 0; c < kCareers; ++c) {
+            const std::string career = std::to_string(c);
+            attempts << "new," << career << ",1,1,win,-1,5,45,3,3,10,40," << c % 97 << ",1,1,32.5,69.5\n";
+            attempts << "new," << career << ",2,1,defeat,2,5,16,2,0,0,0," << c % 89 << ",1,0,16.25,89.75\n";
+            careers << "new," << career << "," << 1000 + c << ",1,2," << c % 89 << ",1,-1,-1,2,89.75\n";
+        }
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+#ifndef __SANITIZE_ADDRESS__
+        const rlim_t room = static_cast<rlim_t>(DataBytes()) + (rlim_t{64} << 20);
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_DATA, &limit);
+#endif
+        std::string error;
+        const bool written = Sim::WriteReport(folder.Path(), &error);
+        if (!written) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string page = ReadText(folder / "index.html");
+    EXPECT_NE(page.find("500,000 careers per profile"), std::string::npos);
+    EXPECT_NE(page.find("data-plot=\"coins\" data-profile=\"new\" data-level=\"1\" data-value=\"48\""),
+              std::string::npos);
 }
 
 }  // namespace

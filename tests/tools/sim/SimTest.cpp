@@ -1,19 +1,25 @@
 // trimline-sim: profiles refused with the file and field named, the same files for the same seed
 // whatever the threads and shards, merge refusals, and the profile's knobs reaching the game.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/FileUtil.hpp"
 #include "tools/sim/Career.hpp"
 #include "tools/sim/Options.hpp"
 #include "tools/sim/Profile.hpp"
+#include "tools/sim/Simulation.hpp"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +57,49 @@ int Sim(std::vector<std::string> args, std::string* errors = nullptr) {
     return status;
 }
 
+// The program in a child process whose files may grow to `maxFileBytes` at most, as on a disk that
+// fills up (writes past it fail with EFBIG): its exit status, and what it said on stderr.
+int SimOnAFullDisk(std::vector<std::string> args, rlim_t maxFileBytes, std::string* errors) {
+    args.insert(args.begin(), "trimline-sim");
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::dup2(out[1], STDERR_FILENO);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{maxFileBytes, maxFileBytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<const char*> argv;
+        for (const auto& a : args)
+            argv.push_back(a.c_str());
+        const int status = Sim::SimMain(static_cast<int>(argv.size()), argv.data(), TRIMLINE_DATA_DIR);
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (errors)
+        *errors = said;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = Read(entry.path());
+    return files;
+}
+
 constexpr const char* kTwoProfiles = R"({"profiles": [
   {"name": "sure", "label": "Sure hand", "skill": 1, "tapsPerSecond": 10, "shop": "whenAffordable"},
   {"name": "shaky", "skill": 0.8, "reactionSeconds": 0.03, "tapsPerSecond": 5, "adChance": 0.5}
@@ -70,12 +119,13 @@ TEST(SimProfiles, TheShippedFileHasTheFourPlayersInOrder) {
 
 TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* says;
     };
+    const std::string longKey(600, 'k');
     const Case cases[] = {
-        {"{\"profiles\": [", "not JSON"},
-        {"{\"profiles\": []}", "\"profiles\" must be a list of at least one profile"},
+        {"{\"profiles\": [", "not valid JSON"},
+        {"{\"profiles\": []}", "\"profiles\" must be a list of 1 to 100 profiles"},
         {"{\"players\": [{\"name\": \"a\", \"skill\": 1}]}", "\"profiles\" must be a list"},
         {"{\"profiles\": [{\"skill\": 1}]}", "profile 1: \"name\" is missing"},
         {"{\"profiles\": [{\"name\": \"a b\", \"skill\": 1}]}", "\"name\" is \"a b\""},
@@ -93,14 +143,50 @@ TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"skil\": 1}]}",
          "\"skil\" is not a field of a profile"},
         {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1}, {\"name\": \"a\", \"skill\": 1}]}", "used twice"},
+        // Numbers nlohmann cannot hold, nesting without end, text that is not UTF-8: refused, never thrown.
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1e400}]}",
+         "at profiles[0].skill: the number \"1e400\" is out of the range of a number"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": -1e-400}]}",
+         "the number \"-1e-400\" is out of the range"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"saveUp\": "
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}",
+         "at profiles[0].saveUp: nested deeper than 32 levels"},
+        {"{\"profiles\": [{\"name\": \"a\", \"label\": \"\xff\", \"skill\": 1}]}", "ill-formed UTF-8 byte"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"tapsPerSecond\": 1e308}]}",
+         "\"tapsPerSecond\" is 1e+308"},
+        // A key or a text of any length is quoted by its start only (a finding of fuzz_sim_profiles).
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"" + longKey + "\": 1e400}]}",
+         "at profiles[0].kkkkkkkkkk"},
+        {"{\"profiles\": [{\"name\": \"a\", \"skill\": 1, \"" + longKey + "\": 1}]}",
+         "profile \"a\": \"kkkkkkkkkk"},
+        {"{\"profiles\": [{\"name\": \"" + longKey + "\", \"skill\": 1}]}",
+         "profile 1: \"name\" is \"kkkkkkkkkk"},
+        {"{\"profiles\": [{\"name\": \"a\", \"label\": \"" + std::string(300, 'l') + "\", \"skill\": 1}]}",
+         "\"label\" is \"llllllllll"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 200));
         std::string error;
         EXPECT_FALSE(Sim::ParseProfiles(c.text, "players.json", error));
-        EXPECT_NE(error.find("players.json: "), std::string::npos) << error;
+        // The line where the text has the place; a field that is not there has none.
+        const bool placed = c.text.find("profiles") != std::string::npos;
+        EXPECT_EQ(error.rfind(placed ? "players.json:1: " : "players.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_LT(error.size(), 300u) << "a message quotes the start of a value, never all of it";
     }
+}
+
+TEST(SimProfiles, AFaultNamesTheLineOfItsField) {
+    const std::string text =
+        "{\n  \"profiles\": [\n    {\"name\": \"a\", \"skill\": 1},\n    {\n      \"name\": \"b\",\n"
+        "      \"skill\": 2\n    }\n  ]\n}\n";
+    std::string error;
+    EXPECT_FALSE(Sim::ParseProfiles(text, "players.json", error));
+    EXPECT_EQ(error, "players.json:6: profile \"b\": \"skill\" is 2; it must be from 0 to 1");
+    EXPECT_FALSE(Sim::ParseProfiles("{\"profiles\": [\n  {\"name\": \"a\", \"skill\": 1, \"x\": \n 1e999}]}",
+                                    "players.json", error));
+    EXPECT_EQ(error,
+              "players.json:3: at profiles[0].x: the number \"1e999\" is out of the range of a number");
 }
 
 TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
@@ -116,12 +202,21 @@ TEST(SimRun, BadInputIsRefusedBeforeAnyPlayAndWritesNothing) {
     };
     const Case cases[] = {
         {{"--profiles", (t.path / "bad.json").string(), "--out", out},
-         "bad.json: profile \"a\": \"skill\" is 7"},
+         "bad.json:1: profile \"a\": \"skill\" is 7"},
         {{"--profiles", (t.path / "none.json").string(), "--out", out}, "none.json: cannot be read"},
         {{"--profiles", good, "--out", out, "--data", (t.path / "empty-data").string()}, "cannot be played"},
         {{"--profiles", good, "--out", out, "--shard", "3/2"}, "--shard \"3/2\" must be K/N"},
         {{"--profiles", good, "--out", out, "--shard", "0/2"}, "must be K/N"},
         {{"--profiles", good, "--out", out, "--shard", "one"}, "must be K/N"},
+        {{"--profiles", good, "--out", out, "--shard", "1/2000000000"},
+         "must be K/N with 1 <= K <= N <= 10000"},
+        {{"--profiles", good, "--out", out, "--shard", "+1/2"}, "must be K/N"},
+        {{"--profiles", good, "--out", out, "--seed", "-1"},
+         "--seed \"-1\" must be a whole number from 0 to 18446744073709551615"},
+        {{"--profiles", good, "--out", out, "--seed", "18446744073709551616"},
+         "--seed \"18446744073709551616\" must be"},
+        {{"--profiles", good, "--out", out, "--seed", "0x10"}, "--seed \"0x10\" must be"},
+        {{"--profiles", good, "--out", out, "--seed", " 5"}, "must be a whole number"},
         {{"--profiles", good, "--out", out, "--careers", "0"}, "--careers"},
         {{"--profiles", good, "--out", out, "--threads", "-1"}, "--threads"},
         {{"--out", out}, "--profiles"},
@@ -215,7 +310,7 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
         {{"a1", "a1"}, "shard 1/2 is given twice"},
         {{"a1"}, "the parts lack shard 2/2"},
         {{"a1", "b2"}, "of another run"},
-        {{"a1", "torn"}, "attempts.csv:2: 3 cells where the header has 17"},
+        {{"a1", "torn"}, "attempts.csv:2: 3 fields; expected 17"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -309,6 +404,136 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
         t.skins = r.career.skinsOwned;
         c.check(t, base);
     }
+}
+
+// The folder for the results is made and written to before the first career: a run that could not
+// keep its results stops at once with exit status 2. Each of these runs asks for four million careers,
+// which would never end if the folder were only tried after them.
+TEST(SimRun, AnOutFolderThatCannotTakeTheResultsIsRefusedBeforeAnyPlay) {
+    TempFolder t("out");
+    Write(t.path / "p.json", kTwoProfiles);
+    Write(t.path / "a-file", "not a folder\n");
+    fs::create_directories(t.path / "read-only");
+    ::chmod((t.path / "read-only").c_str(), 0555);
+    const bool root = ::geteuid() == 0;  // root writes into a read-only folder all the same
+    struct Case {
+        const char* what;
+        fs::path out;
+        rlim_t maxFileBytes;  // RLIM_INFINITY: a disk with room
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a file in its place", t.path / "a-file", RLIM_INFINITY, "a-file: cannot be made"},
+        {"below a file", t.path / "a-file" / "out", RLIM_INFINITY, "a-file/out: cannot be made"},
+        {"a disk with no room", t.path / "full", 0, "full/attempts.csv: cannot be written: File too large"},
+        {"a read-only folder", t.path / "read-only" / "out", RLIM_INFINITY, "read-only/out: cannot be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (root && std::string(c.what) == "a read-only folder")
+            continue;
+        const std::vector<std::string> args{"--profiles",   (t.path / "p.json").string(),
+                                            "--careers",    "1000000",
+                                            "--max-levels", "100000",
+                                            "--out",        c.out.string()};
+        std::string errors;
+        EXPECT_EQ(c.maxFileBytes == RLIM_INFINITY ? Sim(args, &errors)
+                                                  : SimOnAFullDisk(args, c.maxFileBytes, &errors),
+                  2);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_EQ(Read(t.path / "a-file"), "not a folder\n");
+        if (fs::is_directory(c.out)) {
+            EXPECT_TRUE(fs::is_empty(c.out)) << "the new files are removed again";
+        }
+    }
+    ::chmod((t.path / "read-only").c_str(), 0755);
+}
+
+// A disk that fills while the careers are played: the run ends with exit status 2 and the folder keeps
+// the results of the run before, whole, with no new file left in it.
+TEST(SimRun, ADiskThatFillsDuringTheRunLeavesTheResultsFromBefore) {
+    TempFolder t("fills");
+    Write(t.path / "p.json", kTwoProfiles);
+    const std::string out = (t.path / "out").string();
+    const std::vector<std::string> args{"--profiles",   (t.path / "p.json").string(),
+                                        "--careers",    "2",
+                                        "--max-levels", "2",
+                                        "--threads",    "2",
+                                        "--out",        out};
+    std::string errors;
+    ASSERT_EQ(Sim(args, &errors), 0) << errors;
+    const auto before = Contents(out);
+    // Room for the headers, not for the careers' rows.
+    std::vector<std::string> again = args;
+    again.insert(again.end(), {"--seed", "9"});
+    EXPECT_EQ(SimOnAFullDisk(again, 1000, &errors), 2);
+    EXPECT_NE(errors.find("cannot be written: File too large; the folder keeps what it held before"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(Contents(out), before);
+}
+
+// The data folder's path is only recorded: one that is not UTF-8 gives its run and its page, with U+FFFD
+// for the stray bytes in meta.json.
+TEST(SimRun, ADataPathThatIsNotUtf8IsRecordedWithReplacementCharacters) {
+    TempFolder t("utf8");
+    Write(t.path / "p.json", R"({"profiles": [{"name": "sure", "skill": 1, "tapsPerSecond": 10}]})");
+    const fs::path data = t.path / "data-\xff\xfe";
+    fs::create_directory_symlink(TRIMLINE_DATA_DIR, data);
+    const std::string out = (t.path / "out").string();
+    std::string errors;
+    ASSERT_EQ(Sim({"--profiles", (t.path / "p.json").string(), "--careers", "1", "--max-levels", "1",
+                   "--data", data.string(), "--out", out},
+                  &errors),
+              0)
+        << errors;
+    const auto meta = nlohmann::json::parse(Read(t.path / "out" / "meta.json"));
+    EXPECT_EQ(meta.at("data").get<std::string>(), (t.path / "data-\xef\xbf\xbd\xef\xbf\xbd").string());
+    EXPECT_TRUE(fs::exists(t.path / "out" / "index.html"));
+}
+
+// Careers are handed on in order as they end, whatever the threads, and only a few are played ahead
+// of the next to be handed on: a slow consumer does not make the run hold every career.
+TEST(SimRun, CareersGoOutInOrderAndFewWaitInMemory) {
+    Sim::RunSettings run;
+    run.profiles.resize(2);
+    run.profiles[0].name = "sure";
+    run.profiles[0].skill = 1.0f;
+    run.profiles[1].name = "fast";
+    run.profiles[1].skill = 1.0f;
+    run.profiles[1].tapsPerSecond = 12.0f;
+    run.careers = 12;
+    run.threads = 2;
+    run.shard = 2;
+    run.shards = 3;
+    run.career.dataFolder = TRIMLINE_DATA_DIR;
+    run.career.maxLevels = 1;
+    std::vector<std::string> order;
+    Sim::RunSummary summary;
+    ASSERT_TRUE(Sim::Run(
+        run,
+        [&](const Sim::CareerResult& career) {
+            order.push_back(career.career.profile + std::to_string(career.career.career));
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));  // slower than the players
+            return true;
+        },
+        summary));
+    EXPECT_EQ(order, (std::vector<std::string>{"sure1", "sure4", "sure7", "sure10", "fast1", "fast4", "fast7",
+                                               "fast10"}));
+    EXPECT_EQ(summary.careers, 8u);
+    EXPECT_GE(summary.plays, 8);
+    EXPECT_LE(summary.mostWaiting, 8u) << "four careers a thread at most";
+
+    // A consumer that gives up stops the run.
+    order.clear();
+    EXPECT_FALSE(Sim::Run(
+        run,
+        [&](const Sim::CareerResult& career) {
+            order.push_back(career.career.profile);
+            return order.size() < 3;
+        },
+        summary));
+    EXPECT_EQ(order.size(), 3u);
 }
 
 }  // namespace

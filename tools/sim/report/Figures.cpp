@@ -51,72 +51,135 @@ const LevelFigures* ProfileFigures::Level(std::int64_t level) const {
     return it != levels.end() && it->level == level ? &*it : nullptr;
 }
 
-Figures ComputeFigures(const Results& results, const ReportOptions& options) {
-    Figures figures;
-    const std::size_t profileCount = results.meta.profiles.size();
-    figures.profiles.resize(profileCount);
-
-    // Per profile and level: the counts, and per career the coins after its last attempt there.
-    struct LastAttempt {
-        std::int64_t attempt = 0;
-        std::int64_t coins = 0;
-    };
-    std::vector<std::map<std::int64_t, LevelFigures>> levels(profileCount);
-    std::vector<std::map<std::int64_t, std::map<std::int64_t, LastAttempt>>> coins(profileCount);
-    std::vector<std::map<std::int64_t, std::map<std::int64_t, std::int64_t>>> sectorDefeats(profileCount);
-
-    for (const AttemptRow& row : results.attempts) {
-        ProfileFigures& profile = figures.profiles[static_cast<std::size_t>(row.profile)];
-        LevelFigures& level = levels[static_cast<std::size_t>(row.profile)][row.level];
-        level.level = row.level;
-        ++level.attempts;
-        // Sums until the counts are known; made into means below.
-        level.hairsShaved += static_cast<double>(row.hairsShaved);
-        level.hairsMissed += static_cast<double>(row.hairsMissed);
-        level.coinsEarned += static_cast<double>(row.coinsEarned);
-        if (row.won) {
-            level.gateMultiplier += static_cast<double>(row.gateMultiplier);
-            level.raceBonus += row.raceBonus;
+double Tally::At(std::size_t index) const {
+    std::size_t seen = 0;
+    for (const auto& [value, count] : _counts) {
+        seen += count;
+        if (index < seen) {
+            return value;
         }
-        ++profile.attempts;
-        if (row.attempt == 1) {
-            ++level.firstTries;
-        }
-        if (row.won) {
-            ++level.wins;
-            ++profile.wins;
-            if (row.attempt == 1) {
-                ++level.firstWins;
-            }
-        } else {
-            ++level.defeats;
-            ++profile.defeats;
-            const auto sector = static_cast<std::size_t>(row.defeatSector);
-            if (profile.defeatsBySector.size() <= sector) {
-                profile.defeatsBySector.resize(sector + 1, 0);
-            }
-            ++profile.defeatsBySector[sector];
-            ++sectorDefeats[static_cast<std::size_t>(row.profile)][row.level][row.defeatSector];
-            figures.sectors = std::max(figures.sectors, row.sectorCount);
-        }
-        LastAttempt& last = coins[static_cast<std::size_t>(row.profile)][row.level][row.career];
-        if (row.attempt >= last.attempt) {
-            last = {row.attempt, row.coinsTotal};
-        }
-        figures.lastLevel = std::max(figures.lastLevel, row.level);
     }
+    return _counts.empty() ? 0.0 : _counts.rbegin()->first;
+}
 
-    for (std::size_t p = 0; p < profileCount; ++p) {
+// As QuantileOfSorted on the sorted values, step for step, so that the figures are the same.
+double Tally::Quantile(double q) const {
+    const double position = q * static_cast<double>(_count - 1);
+    const auto below = static_cast<std::size_t>(position);
+    const std::size_t above = std::min(below + 1, _count - 1);
+    const double fraction = position - static_cast<double>(below);
+    const double low = At(below);
+    return low + (At(above) - low) * fraction;
+}
+
+Spread Tally::Summary() const {
+    Spread spread;
+    spread.count = _count;
+    if (_count == 0) {
+        return spread;
+    }
+    spread.median = Quantile(0.5);
+    spread.p25 = Quantile(0.25);
+    spread.p75 = Quantile(0.75);
+    spread.min = _counts.begin()->first;
+    spread.max = _counts.rbegin()->first;
+    return spread;
+}
+
+FiguresBuilder::FiguresBuilder(const RunMeta& meta, const ReportOptions& options)
+    : _meta(meta), _options(options), _profiles(meta.profiles.size()) {
+    _figures.profiles.resize(meta.profiles.size());
+}
+
+void FiguresBuilder::EndCareer() {
+    if (_inCareer) {
+        PerProfile& profile = _profiles[static_cast<std::size_t>(_careerProfile)];
+        for (const auto& [level, last] : _careerLevels) {
+            profile.coinsInHand[level].Add(static_cast<double>(last.coins));
+        }
+    }
+    _careerLevels.clear();
+    _inCareer = false;
+}
+
+void FiguresBuilder::Add(const AttemptRow& row) {
+    if (!_inCareer || row.profile != _careerProfile || row.career != _career) {
+        EndCareer();
+        _inCareer = true;
+        _careerProfile = row.profile;
+        _career = row.career;
+    }
+    const auto p = static_cast<std::size_t>(row.profile);
+    ProfileFigures& profile = _figures.profiles[p];
+    LevelFigures& level = _profiles[p].levels[row.level];
+    level.level = row.level;
+    ++level.attempts;
+    // Sums until the counts are known; made into means in Finish.
+    level.hairsShaved += static_cast<double>(row.hairsShaved);
+    level.hairsMissed += static_cast<double>(row.hairsMissed);
+    level.coinsEarned += static_cast<double>(row.coinsEarned);
+    if (row.won) {
+        level.gateMultiplier += static_cast<double>(row.gateMultiplier);
+        level.raceBonus += row.raceBonus;
+    }
+    ++profile.attempts;
+    if (row.attempt == 1) {
+        ++level.firstTries;
+    }
+    if (row.won) {
+        ++level.wins;
+        ++profile.wins;
+        if (row.attempt == 1) {
+            ++level.firstWins;
+        }
+    } else {
+        ++level.defeats;
+        ++profile.defeats;
+        const auto sector = static_cast<std::size_t>(row.defeatSector);
+        if (profile.defeatsBySector.size() <= sector) {
+            profile.defeatsBySector.resize(sector + 1, 0);
+        }
+        ++profile.defeatsBySector[sector];
+        ++_profiles[p].sectorDefeats[row.level][row.defeatSector];
+        _figures.sectors = std::max(_figures.sectors, row.sectorCount);
+    }
+    LastAttempt& last = _careerLevels[row.level];
+    if (row.attempt >= last.attempt) {
+        last = {row.attempt, row.coinsTotal};
+    }
+    _figures.lastLevel = std::max(_figures.lastLevel, row.level);
+}
+
+void FiguresBuilder::Add(const CareerRow& row) {
+    const auto p = static_cast<std::size_t>(row.profile);
+    PerProfile& profile = _profiles[p];
+    ++_figures.profiles[p].careers;
+    if (row.allSkinsLevel > 0) {
+        profile.allSkinsLevel.Add(static_cast<double>(row.allSkinsLevel));
+        profile.allSkinsMinutes.Add(row.allSkinsSeconds / 60.0);
+    } else {
+        ++_figures.profiles[p].neverAllSkins;
+    }
+    profile.levelsWon.Add(static_cast<double>(row.levelsWon));
+    profile.ads.Add(static_cast<double>(row.adsSeen));
+    profile.minutes.Add(row.seconds / 60.0);
+    profile.coinsEnd.Add(static_cast<double>(row.coinsEnd));
+}
+
+Figures FiguresBuilder::Finish() {
+    EndCareer();
+    Figures figures = std::move(_figures);
+    _figures = Figures{};
+    _figures.profiles.resize(_meta.profiles.size());
+    for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
         ProfileFigures& profile = figures.profiles[p];
-        for (auto& [number, level] : levels[p]) {
+        PerProfile& rows = _profiles[p];
+        for (auto& [number, level] : rows.levels) {
             level.firstTryWinRate = Ratio(level.firstWins, level.firstTries);
             level.winRate = Ratio(level.wins, level.attempts);
             level.triesPerWin = Ratio(level.attempts, level.wins);
-            std::vector<double> inHand;
-            for (const auto& [career, last] : coins[p][number]) {
-                inHand.push_back(static_cast<double>(last.coins));
-            }
-            level.careers = static_cast<std::int64_t>(inHand.size());
+            const Tally& inHand = rows.coinsInHand[number];
+            level.careers = static_cast<std::int64_t>(inHand.Count());
             const double tries = static_cast<double>(level.attempts);
             const double wins = static_cast<double>(std::max<std::int64_t>(level.wins, 1));
             level.hairsShaved /= tries;
@@ -124,9 +187,9 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
             level.gateMultiplier /= wins;
             level.raceBonus /= wins;
             level.coinsEarned /= static_cast<double>(level.careers);
-            level.medianCoins = SpreadOf(std::move(inHand)).median;
+            level.medianCoins = inHand.Summary().median;
             std::int64_t most = 0;
-            for (const auto& [sector, count] : sectorDefeats[p][number]) {
+            for (const auto& [sector, count] : rows.sectorDefeats[number]) {
                 if (count > most) {
                     most = count;
                     level.worstSector = sector;
@@ -134,36 +197,17 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
             }
             profile.levels.push_back(level);
         }
+        profile.allSkinsLevel = rows.allSkinsLevel.Summary();
+        profile.allSkinsMinutes = rows.allSkinsMinutes.Summary();
+        profile.levelsWon = rows.levelsWon.Summary();
+        profile.adsSeen = rows.ads.Summary();
+        profile.careerMinutes = rows.minutes.Summary();
+        profile.coinsEnd = rows.coinsEnd.Summary();
     }
+    _profiles.assign(_meta.profiles.size(), PerProfile{});
 
-    std::vector<std::vector<double>> allSkinsLevel(profileCount), allSkinsMinutes(profileCount),
-        levelsWon(profileCount), ads(profileCount), minutes(profileCount), coinsEnd(profileCount);
-    for (const CareerRow& row : results.careers) {
-        const auto p = static_cast<std::size_t>(row.profile);
-        ++figures.profiles[p].careers;
-        if (row.allSkinsLevel > 0) {
-            allSkinsLevel[p].push_back(static_cast<double>(row.allSkinsLevel));
-            allSkinsMinutes[p].push_back(row.allSkinsSeconds / 60.0);
-        } else {
-            ++figures.profiles[p].neverAllSkins;
-        }
-        levelsWon[p].push_back(static_cast<double>(row.levelsWon));
-        ads[p].push_back(static_cast<double>(row.adsSeen));
-        minutes[p].push_back(row.seconds / 60.0);
-        coinsEnd[p].push_back(static_cast<double>(row.coinsEnd));
-    }
-    for (std::size_t p = 0; p < profileCount; ++p) {
-        ProfileFigures& profile = figures.profiles[p];
-        profile.allSkinsLevel = SpreadOf(std::move(allSkinsLevel[p]));
-        profile.allSkinsMinutes = SpreadOf(std::move(allSkinsMinutes[p]));
-        profile.levelsWon = SpreadOf(std::move(levelsWon[p]));
-        profile.adsSeen = SpreadOf(std::move(ads[p]));
-        profile.careerMinutes = SpreadOf(std::move(minutes[p]));
-        profile.coinsEnd = SpreadOf(std::move(coinsEnd[p]));
-    }
-
-    figures.hardProfile = ProfileNamed(results.meta, options.hardProfile);
-    figures.easyProfile = ProfileNamed(results.meta, options.easyProfile);
+    figures.hardProfile = ProfileNamed(_meta, _options.hardProfile);
+    figures.easyProfile = ProfileNamed(_meta, _options.easyProfile);
     const auto collect = [&](int profile, bool tooHard) {
         if (profile < 0) {
             return;
@@ -172,8 +216,8 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
             if (level.firstTries == 0) {
                 continue;
             }
-            const bool stands = tooHard ? level.firstTryWinRate < options.hardBelow
-                                        : level.firstTryWinRate > options.easyAbove;
+            const bool stands = tooHard ? level.firstTryWinRate < _options.hardBelow
+                                        : level.firstTryWinRate > _options.easyAbove;
             if (stands) {
                 figures.standouts.push_back({profile, level.level, tooHard, level.firstTryWinRate,
                                              level.triesPerWin, level.worstSector});
@@ -183,6 +227,17 @@ Figures ComputeFigures(const Results& results, const ReportOptions& options) {
     collect(figures.hardProfile, true);
     collect(figures.easyProfile, false);
     return figures;
+}
+
+Figures ComputeFigures(const Results& results, const ReportOptions& options) {
+    FiguresBuilder builder(results.meta, options);
+    for (const AttemptRow& row : results.attempts) {
+        builder.Add(row);
+    }
+    for (const CareerRow& row : results.careers) {
+        builder.Add(row);
+    }
+    return builder.Finish();
 }
 
 }  // namespace Sim

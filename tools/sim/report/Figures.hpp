@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,26 @@ struct Spread {
 };
 
 Spread SpreadOf(std::vector<double> values);
+
+// A set of values kept as how often each comes: the same spread as SpreadOf gives for them, in
+// memory that grows with the values that differ, not with how many there are.
+class Tally {
+public:
+    void Add(double value) {
+        ++_counts[value];
+        ++_count;
+    }
+    std::size_t Count() const { return _count; }
+    Spread Summary() const;
+
+private:
+    // The value at `index` of the sorted values.
+    double At(std::size_t index) const;
+    double Quantile(double q) const;
+
+    std::map<double, std::size_t> _counts;
+    std::size_t _count = 0;
+};
 
 // One level as one profile played it.
 struct LevelFigures {
@@ -88,6 +109,42 @@ struct Figures {
     int easyProfile = -1;
 };
 
+// The figures, built from the rows one at a time as a results folder is read: the attempts of one
+// career come together and in the order played (as the readers of ResultsReader.hpp hand them out).
+// What it keeps grows with the profiles, levels and sectors and with the values that differ, not with
+// the careers.
+class FiguresBuilder {
+public:
+    FiguresBuilder(const RunMeta& meta, const ReportOptions& options = {});
+    void Add(const AttemptRow& row);
+    void Add(const CareerRow& row);
+    Figures Finish();
+
+private:
+    struct LastAttempt {
+        std::int64_t attempt = 0;
+        std::int64_t coins = 0;
+    };
+    struct PerProfile {
+        std::map<std::int64_t, LevelFigures> levels;
+        std::map<std::int64_t, Tally> coinsInHand;  // by level, one value per career
+        std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> sectorDefeats;  // by level, sector
+        Tally allSkinsLevel, allSkinsMinutes, levelsWon, ads, minutes, coinsEnd;
+    };
+    // Hands the coins after each level of the career just read to the levels' tallies.
+    void EndCareer();
+
+    RunMeta _meta;
+    ReportOptions _options;
+    Figures _figures;
+    std::vector<PerProfile> _profiles;
+    bool _inCareer = false;
+    int _careerProfile = 0;
+    std::int64_t _career = 0;
+    std::map<std::int64_t, LastAttempt> _careerLevels;  // the career being read, by level
+};
+
+// The figures of rows in memory (in the order trimline-sim writes them).
 Figures ComputeFigures(const Results& results, const ReportOptions& options = {});
 
 }  // namespace Sim

@@ -107,7 +107,10 @@ std::string Px(double value) {
 
 std::string Integer(std::int64_t value) {
     // Thin groups of three digits read faster in big counts.
-    std::string digits = std::to_string(value < 0 ? -value : value);
+    // The magnitude in unsigned arithmetic: -value is undefined for the least int64.
+    const std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) {
@@ -118,15 +121,15 @@ std::string Integer(std::int64_t value) {
     return value < 0 ? "-" + out : out;
 }
 
-const std::string& LabelOf(const Results& results, std::size_t profile) {
-    return results.meta.profiles[profile].label;
+const std::string& LabelOf(const RunMeta& run, std::size_t profile) {
+    return run.profiles[profile].label;
 }
 
-std::string Legend(const Results& results, const std::vector<std::string>& extra = {}) {
+std::string Legend(const RunMeta& run, const std::vector<std::string>& extra = {}) {
     std::string html = "<ul class=\"legend\">";
-    for (std::size_t p = 0; p < results.meta.profiles.size(); ++p) {
+    for (std::size_t p = 0; p < run.profiles.size(); ++p) {
         html += "<li><span class=\"swatch\" style=\"background:" + Colour(p) + "\"></span>" +
-                EscapeHtml(LabelOf(results, p));
+                EscapeHtml(LabelOf(run, p));
         if (p < extra.size() && !extra[p].empty()) {
             html += " <span class=\"note\" style=\"margin:0\">" + EscapeHtml(extra[p]) + "</span>";
         }
@@ -154,8 +157,8 @@ std::string LevelLabel(double level) {
 }
 
 // Marks where the levels begin to repeat the shipped data.
-void RepeatMarker(SvgChart& chart, const Results& results, std::int64_t last) {
-    const std::int64_t shipped = results.meta.levelsInData;
+void RepeatMarker(SvgChart& chart, const RunMeta& run, std::int64_t last) {
+    const std::int64_t shipped = run.levelsInData;
     if (shipped <= 0 || last <= shipped) {
         return;
     }
@@ -168,7 +171,7 @@ void RepeatMarker(SvgChart& chart, const Results& results, std::int64_t last) {
 }
 
 // One line per profile through its points, broken where a level was not played.
-void LevelSeries(SvgChart& chart, const Results& results, const Figures& figures, std::string_view plot,
+void LevelSeries(SvgChart& chart, const RunMeta& run, const Figures& figures, std::string_view plot,
                  double (*value)(const LevelFigures&), std::string (*title)(const LevelFigures&)) {
     for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
         const auto& levels = figures.profiles[p].levels;
@@ -180,18 +183,18 @@ void LevelSeries(SvgChart& chart, const Results& results, const Figures& figures
             previous = level.level;
         }
         if (!path.empty()) {
-            chart.Add("<path class=\"series\"" + Attr("data-profile", results.meta.profiles[p].name) +
-                      " stroke=\"" + Colour(p) + "\" d=\"" + path + "\"/>");
+            chart.Add("<path class=\"series\"" + Attr("data-profile", run.profiles[p].name) + " stroke=\"" +
+                      Colour(p) + "\" d=\"" + path + "\"/>");
         }
     }
     for (std::size_t p = 0; p < figures.profiles.size(); ++p) {
         for (const LevelFigures& level : figures.profiles[p].levels) {
             chart.Add("<circle class=\"point\"" + Attr("data-plot", plot) +
-                      Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+                      Attr("data-profile", run.profiles[p].name) + " data-level=\"" +
                       std::to_string(level.level) + "\" data-value=\"" + Num(value(level)) + "\" cx=\"" +
                       Px(chart.X(static_cast<double>(level.level))) + "\" cy=\"" + Px(chart.Y(value(level))) +
-                      "\" r=\"3.5\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(results, p)) +
-                      ", " + title(level) + "</title></circle>");
+                      "\" r=\"3.5\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(run, p)) + ", " +
+                      title(level) + "</title></circle>");
         }
     }
 }
@@ -202,14 +205,14 @@ std::string HorizontalRule(const SvgChart& chart, double y, std::string_view cls
            std::string(colour) + "\"/>";
 }
 
-std::string WinRateChart(const Results& results, const Figures& figures, const ReportOptions& options) {
+std::string WinRateChart(const RunMeta& run, const Figures& figures, const ReportOptions& options) {
     SvgChart chart("win-rate", 1000, 380, {.left = 64, .right = 118, .top = 18, .bottom = 52});
     chart.SetX(0.5, static_cast<double>(figures.lastLevel) + 0.5);
     chart.SetY(0, 1);
     chart.YAxis(
         {0, 0.25, 0.5, 0.75, 1}, [](double v) { return Percent(v); }, "won on the first try");
     chart.XAxis(LevelTicks(figures.lastLevel), LevelLabel, "level");
-    RepeatMarker(chart, results, figures.lastLevel);
+    RepeatMarker(chart, run, figures.lastLevel);
     const auto threshold = [&](int profile, double y, const std::string& text, bool above) {
         if (profile < 0) {
             return;
@@ -229,7 +232,7 @@ std::string WinRateChart(const Results& results, const Figures& figures, const R
                   options.easyAbove - options.hardBelow > 0.1);
     }
     LevelSeries(
-        chart, results, figures, "win-rate", [](const LevelFigures& l) { return l.firstTryWinRate; },
+        chart, run, figures, "win-rate", [](const LevelFigures& l) { return l.firstTryWinRate; },
         [](const LevelFigures& l) {
             return "level " + std::to_string(l.level) + ": " + Percent(l.firstTryWinRate) +
                    " won on the first try (" + std::to_string(l.firstWins) + " of " +
@@ -238,8 +241,8 @@ std::string WinRateChart(const Results& results, const Figures& figures, const R
     return chart.Markup("Share of careers that won each level on the first try, per profile");
 }
 
-std::string CoinChart(const Results& results, const Figures& figures) {
-    double top = static_cast<double>(results.meta.skinPrice);
+std::string CoinChart(const RunMeta& run, const Figures& figures) {
+    double top = static_cast<double>(run.skinPrice);
     for (const ProfileFigures& profile : figures.profiles) {
         for (const LevelFigures& level : profile.levels) {
             top = std::max(top, level.medianCoins);
@@ -257,15 +260,15 @@ std::string CoinChart(const Results& results, const Figures& figures) {
         ticks, [](double v) { return Integer(static_cast<std::int64_t>(std::llround(v))); },
         "coins in hand (median)");
     chart.XAxis(LevelTicks(figures.lastLevel), LevelLabel, "level, after its last try and the shop");
-    RepeatMarker(chart, results, figures.lastLevel);
-    const double price = static_cast<double>(results.meta.skinPrice);
+    RepeatMarker(chart, run, figures.lastLevel);
+    const double price = static_cast<double>(run.skinPrice);
     chart.Add("<line class=\"price\" data-plot=\"skin-price\" data-value=\"" + Num(price) + "\" x1=\"" +
               Px(chart.Left()) + "\" x2=\"" + Px(chart.Right()) + "\" y1=\"" + Px(chart.Y(price)) +
               "\" y2=\"" + Px(chart.Y(price)) + "\"/>");
     chart.Add("<text class=\"price-label\" x=\"" + Px(chart.Left() + 6) + "\" y=\"" + Px(chart.Y(price) - 7) +
-              "\">skin price " + Integer(results.meta.skinPrice) + "</text>");
+              "\">skin price " + Integer(run.skinPrice) + "</text>");
     LevelSeries(
-        chart, results, figures, "coins", [](const LevelFigures& l) { return l.medianCoins; },
+        chart, run, figures, "coins", [](const LevelFigures& l) { return l.medianCoins; },
         [](const LevelFigures& l) {
             return "after level " + std::to_string(l.level) + ": " + Fixed(l.medianCoins, 0) +
                    " coins in hand (median of " + std::to_string(l.careers) + " careers)";
@@ -273,7 +276,7 @@ std::string CoinChart(const Results& results, const Figures& figures) {
     return chart.Markup("Median coins in hand after each level, per profile, against the skin price");
 }
 
-std::string SectorChart(const Results& results, const Figures& figures) {
+std::string SectorChart(const RunMeta& run, const Figures& figures) {
     std::size_t sectors = static_cast<std::size_t>(std::max<std::int64_t>(figures.sectors, 1));
     double top = 0;
     for (const ProfileFigures& profile : figures.profiles) {
@@ -308,13 +311,13 @@ std::string SectorChart(const Results& results, const Figures& figures) {
             const double x = chart.X(static_cast<double>(s)) + group * 0.11 + bar * static_cast<double>(p);
             const double y = chart.Y(share);
             chart.Add("<rect class=\"bar\" data-plot=\"defeat-sectors\"" +
-                      Attr("data-profile", results.meta.profiles[p].name) + " data-sector=\"" +
-                      std::to_string(s) + "\" data-value=\"" + std::to_string(count) + "\" data-share=\"" +
-                      Num(share) + "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" width=\"" +
-                      Px(std::max(bar - 1.5, 1.0)) + "\" height=\"" + Px(std::max(chart.Bottom() - y, 0.5)) +
-                      "\" rx=\"2\" fill=\"" + Colour(p) + "\"><title>" + EscapeHtml(LabelOf(results, p)) +
-                      ", sector " + std::to_string(s) + ": " + Integer(count) + " defeats (" +
-                      Percent(share) + ")</title></rect>");
+                      Attr("data-profile", run.profiles[p].name) + " data-sector=\"" + std::to_string(s) +
+                      "\" data-value=\"" + std::to_string(count) + "\" data-share=\"" + Num(share) +
+                      "\" x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" width=\"" + Px(std::max(bar - 1.5, 1.0)) +
+                      "\" height=\"" + Px(std::max(chart.Bottom() - y, 0.5)) + "\" rx=\"2\" fill=\"" +
+                      Colour(p) + "\"><title>" + EscapeHtml(LabelOf(run, p)) + ", sector " +
+                      std::to_string(s) + ": " + Integer(count) + " defeats (" + Percent(share) +
+                      ")</title></rect>");
         }
     }
     return chart.Markup("Where defeats happen: share of each profile's defeats by road sector");
@@ -322,7 +325,7 @@ std::string SectorChart(const Results& results, const Figures& figures) {
 
 // Per profile a box from the lower to the upper quartile, whiskers to the least and the most, and the
 // median marked and written.
-std::string SpreadChart(const Results& results, const Figures& figures, std::string_view id, bool minutes) {
+std::string SpreadChart(const RunMeta& run, const Figures& figures, std::string_view id, bool minutes) {
     const std::size_t profiles = figures.profiles.size();
     double top = 1;
     for (const ProfileFigures& profile : figures.profiles) {
@@ -349,26 +352,24 @@ std::string SpreadChart(const Results& results, const Figures& figures, std::str
         const double y = chart.Top() + rowHeight * (static_cast<double>(p) + 0.5);
         const std::string colour = Colour(p);
         chart.Add("<text class=\"row-label\" x=\"" + Px(chart.Left() - 10) + "\" y=\"" + Px(y) +
-                  "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + EscapeHtml(LabelOf(results, p)) +
+                  "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + EscapeHtml(LabelOf(run, p)) +
                   "</text>");
         if (s.count == 0) {
             chart.Add("<text class=\"value-label\"" + Attr("data-plot", id) +
-                      Attr("data-profile", results.meta.profiles[p].name) +
-                      " data-count=\"0\" data-never=\"" + std::to_string(profile.neverAllSkins) + "\" x=\"" +
-                      Px(chart.Left() + 4) + "\" y=\"" + Px(y) +
-                      "\" dominant-baseline=\"middle\">never, in " + std::to_string(profile.careers) +
+                      Attr("data-profile", run.profiles[p].name) + " data-count=\"0\" data-never=\"" +
+                      std::to_string(profile.neverAllSkins) + "\" x=\"" + Px(chart.Left() + 4) + "\" y=\"" +
+                      Px(y) + "\" dominant-baseline=\"middle\">never, in " + std::to_string(profile.careers) +
                       " careers</text>");
             continue;
         }
         const std::string unit = minutes ? " min" : "";
         const int decimals = minutes || std::floor(s.median) != s.median ? 1 : 0;
-        std::string g = "<g class=\"range\"" + Attr("data-plot", id) +
-                        Attr("data-profile", results.meta.profiles[p].name) + " data-value=\"" +
-                        Num(s.median) + "\" data-p25=\"" + Num(s.p25) + "\" data-p75=\"" + Num(s.p75) +
-                        "\" data-min=\"" + Num(s.min) + "\" data-max=\"" + Num(s.max) + "\" data-count=\"" +
-                        std::to_string(s.count) + "\" data-never=\"" + std::to_string(profile.neverAllSkins) +
-                        "\">";
-        g += "<title>" + EscapeHtml(LabelOf(results, p)) + ": median " + Fixed(s.median, decimals) + unit +
+        std::string g =
+            "<g class=\"range\"" + Attr("data-plot", id) + Attr("data-profile", run.profiles[p].name) +
+            " data-value=\"" + Num(s.median) + "\" data-p25=\"" + Num(s.p25) + "\" data-p75=\"" + Num(s.p75) +
+            "\" data-min=\"" + Num(s.min) + "\" data-max=\"" + Num(s.max) + "\" data-count=\"" +
+            std::to_string(s.count) + "\" data-never=\"" + std::to_string(profile.neverAllSkins) + "\">";
+        g += "<title>" + EscapeHtml(LabelOf(run, p)) + ": median " + Fixed(s.median, decimals) + unit +
              ", middle half " + Fixed(s.p25, decimals) + " to " + Fixed(s.p75, decimals) + unit + ", range " +
              Fixed(s.min, decimals) + " to " + Fixed(s.max, decimals) + unit + "; " +
              std::to_string(s.count) + " of " + std::to_string(profile.careers) +
@@ -402,7 +403,7 @@ std::string Card(std::string_view label, std::string_view figure, std::string_vi
            EscapeHtml(figure) + "</div><div class=\"detail\">" + EscapeHtml(detail) + "</div></div>";
 }
 
-std::string Headlines(const Results& results, const Figures& figures, const ReportOptions& options) {
+std::string Headlines(const RunMeta& run, const Figures& figures, const ReportOptions& options) {
     std::int64_t attempts = 0;
     std::int64_t careers = 0;
     for (const ProfileFigures& profile : figures.profiles) {
@@ -410,14 +411,13 @@ std::string Headlines(const Results& results, const Figures& figures, const Repo
         careers += profile.careers;
     }
     std::string html = "<div class=\"cards\">";
-    html +=
-        Card("Tries played", Integer(attempts),
-             Integer(careers) + " careers of " + std::to_string(results.meta.profiles.size()) + " profiles",
-             "attempts");
+    html += Card("Tries played", Integer(attempts),
+                 Integer(careers) + " careers of " + std::to_string(run.profiles.size()) + " profiles",
+                 "attempts");
     // The casual player is the one the economy is tuned for; without one, the first profile stands in.
     const std::size_t focus = static_cast<std::size_t>(figures.hardProfile >= 0 ? figures.hardProfile : 0);
     const ProfileFigures& profile = figures.profiles[focus];
-    const std::string& label = LabelOf(results, focus);
+    const std::string& label = LabelOf(run, focus);
     const LevelFigures* hardest = nullptr;
     for (const LevelFigures& level : profile.levels) {
         if (level.firstTries > 0 &&
@@ -437,7 +437,7 @@ std::string Headlines(const Results& results, const Figures& figures, const Repo
         (s.tooHard ? hard : easy) += 1;
     }
     const auto named = [&](int p, const std::string& fallback) {
-        return p >= 0 ? LabelOf(results, static_cast<std::size_t>(p)) : fallback;
+        return p >= 0 ? LabelOf(run, static_cast<std::size_t>(p)) : fallback;
     };
     html += Card("Levels that stand out", std::to_string(hard + easy),
                  std::to_string(hard) + " too hard for " + named(figures.hardProfile, options.hardProfile) +
@@ -454,7 +454,7 @@ std::string Headlines(const Results& results, const Figures& figures, const Repo
     } else {
         html += Card("Every skin owned, " + label, "Never",
                      "in " + std::to_string(profile.careers) + " careers of " +
-                         std::to_string(results.meta.maxLevels) + " levels",
+                         std::to_string(run.maxLevels) + " levels",
                      "all-skins");
     }
     html += Card("Adverts per career, " + label, Fixed(profile.adsSeen.median, 0),
@@ -462,7 +462,7 @@ std::string Headlines(const Results& results, const Figures& figures, const Repo
     return html + "</div>";
 }
 
-std::string SummaryTable(const Results& results, const Figures& figures) {
+std::string SummaryTable(const RunMeta& run, const Figures& figures) {
     std::string html =
         "<table id=\"profiles\"><thead><tr><th>Profile</th><th class=\"num\">Careers</th>"
         "<th class=\"num\">Levels won</th><th class=\"num\">Wins per try</th><th class=\"num\">Defeats</th>"
@@ -473,9 +473,9 @@ std::string SummaryTable(const Results& results, const Figures& figures) {
         const ProfileFigures& f = figures.profiles[p];
         const double rate =
             f.attempts > 0 ? static_cast<double>(f.wins) / static_cast<double>(f.attempts) : 0;
-        html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) +
+        html += "<tr" + Attr("data-profile", run.profiles[p].name) +
                 "><td class=\"name\"><span class=\"swatch\" style=\"background:" + Colour(p) +
-                ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(results, p)) +
+                ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(run, p)) +
                 "</td><td class=\"num\">" + Integer(f.careers) + "</td><td class=\"num\">" +
                 Fixed(f.levelsWon.median, 0) + "</td><td class=\"num\" data-value=\"" + Num(rate) + "\">" +
                 Percent(rate) + "</td><td class=\"num\">" + Integer(f.defeats) + "</td><td class=\"num\">" +
@@ -488,7 +488,7 @@ std::string SummaryTable(const Results& results, const Figures& figures) {
            "careers, except careers, wins per try and defeats, which are totals.</p>";
 }
 
-std::string StandoutTable(const Results& results, const Figures& figures, const ReportOptions& options) {
+std::string StandoutTable(const RunMeta& run, const Figures& figures, const ReportOptions& options) {
     std::string html;
     const auto missing = [&](const std::string& name, const char* what) {
         html += "<p class=\"note\">No profile is named <code>" + EscapeHtml(name) + "</code>" +
@@ -509,13 +509,13 @@ std::string StandoutTable(const Results& results, const Figures& figures, const 
         "<th class=\"num\">Most defeats in sector</th></tr></thead><tbody>";
     for (const Standout& s : figures.standouts) {
         const auto p = static_cast<std::size_t>(s.profile);
-        table += "<tr" + Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+        table += "<tr" + Attr("data-profile", run.profiles[p].name) + " data-level=\"" +
                  std::to_string(s.level) + "\" data-value=\"" + Num(s.firstTryWinRate) +
                  "\" data-reading=\"" + (s.tooHard ? "hard" : "easy") + "\"><td>" + std::to_string(s.level) +
                  "</td><td>" +
                  (s.tooHard ? "<span class=\"tag hard\">too hard</span>"
                             : "<span class=\"tag easy\">too easy</span>") +
-                 "</td><td>" + EscapeHtml(LabelOf(results, p)) + "</td><td class=\"num\">" +
+                 "</td><td>" + EscapeHtml(LabelOf(run, p)) + "</td><td class=\"num\">" +
                  Percent(s.firstTryWinRate) + "</td><td class=\"num\">" +
                  (s.triesPerWin > 0 ? Fixed(s.triesPerWin, 2) : std::string("never won")) +
                  "</td><td class=\"num\">" + (s.worstSector >= 0 ? std::to_string(s.worstSector) : "-") +
@@ -525,7 +525,7 @@ std::string StandoutTable(const Results& results, const Figures& figures, const 
 }
 
 // Every level of every profile, folded away under its heading: the reference behind the plots.
-std::string LevelTable(const Results& results, const Figures& figures) {
+std::string LevelTable(const RunMeta& run, const Figures& figures) {
     std::string html =
         "<details id=\"levels\"><summary>Every level, per profile</summary>"
         "<div class=\"scroll\"><table><thead><tr><th class=\"num\">Level</th><th>Profile</th>"
@@ -540,11 +540,11 @@ std::string LevelTable(const Results& results, const Figures& figures) {
             if (level == nullptr) {
                 continue;
             }
-            html += "<tr" + Attr("data-profile", results.meta.profiles[p].name) + " data-level=\"" +
+            html += "<tr" + Attr("data-profile", run.profiles[p].name) + " data-level=\"" +
                     std::to_string(number) + "\"" + (p == 0 ? " class=\"first\"" : "") +
                     "><td class=\"num\">" + (p == 0 ? std::to_string(number) : std::string()) +
                     "</td><td class=\"name\"><span class=\"swatch\" style=\"background:" + Colour(p) +
-                    ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(results, p)) +
+                    ";margin-right:8px;vertical-align:-2px\"></span>" + EscapeHtml(LabelOf(run, p)) +
                     "</td><td class=\"num\">" + Percent(level->firstTryWinRate) + "</td><td class=\"num\">" +
                     (level->wins > 0 ? Fixed(level->triesPerWin, 2) : std::string("never won")) +
                     "</td><td class=\"num\">" + Fixed(level->hairsShaved, 1) + "</td><td class=\"num\">" +
@@ -575,9 +575,9 @@ std::string FileLinks(const std::vector<RawFile>& files) {
 
 }  // namespace
 
-std::string RenderReportPage(const Results& results, const Figures& figures, const ReportOptions& options,
+std::string RenderReportPage(const RunMeta& run, const Figures& figures, const ReportOptions& options,
                              const std::vector<RawFile>& rawFiles) {
-    const RunMeta& meta = results.meta;
+    const RunMeta& meta = run;
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -585,45 +585,45 @@ std::string RenderReportPage(const Results& results, const Figures& figures, con
     html += kStyle;
     html += "</style></head><body><main>";
 
-    std::string run = Integer(meta.careersPerProfile) + " careers per profile, up to " +
-                      std::to_string(meta.maxLevels) + " levels each · " + std::to_string(meta.levelsInData) +
-                      " levels in the data · seed " + std::to_string(meta.seed);
+    std::string line = Integer(meta.careersPerProfile) + " careers per profile, up to " +
+                       std::to_string(meta.maxLevels) + " levels each · " +
+                       std::to_string(meta.levelsInData) + " levels in the data · seed " +
+                       std::to_string(meta.seed);
     if (!meta.shard.empty() && meta.shard != "1/1") {
-        run += " · shard " + meta.shard;
+        line += " · shard " + meta.shard;
     }
-    html += "<header><h1>Trimline balancing report</h1><p>" + EscapeHtml(run) + "</p>";
+    html += "<header><h1>Trimline balancing report</h1><p>" + EscapeHtml(line) + "</p>";
     if (!meta.data.empty()) {
         html += "<p>Data: <code>" + EscapeHtml(meta.data) + "</code></p>";
     }
     html += "</header>";
-    html += Headlines(results, figures, options);
+    html += Headlines(run, figures, options);
 
-    html += "<section><h2>Profiles</h2>" + Scroll(SummaryTable(results, figures)) + "</section>";
+    html += "<section><h2>Profiles</h2>" + Scroll(SummaryTable(run, figures)) + "</section>";
 
     html +=
         "<section><h2>Win rate per level</h2><p class=\"note\">The share of careers that won the level on "
         "their first try. Dashed lines are the thresholds of the table below.</p>" +
-        Legend(results) + Scroll(WinRateChart(results, figures, options)) + "</section>";
+        Legend(run) + Scroll(WinRateChart(run, figures, options)) + "</section>";
 
     html += "<section><h2>Levels that stand out</h2><p class=\"note\">Too hard: ";
-    html += (figures.hardProfile >= 0
-                 ? EscapeHtml(LabelOf(results, static_cast<std::size_t>(figures.hardProfile)))
-                 : EscapeHtml(options.hardProfile)) +
-            " wins it on the first try less than <strong data-threshold=\"hard\">" +
-            Percent(options.hardBelow) + "</strong> of the time. Too easy: " +
-            (figures.easyProfile >= 0
-                 ? EscapeHtml(LabelOf(results, static_cast<std::size_t>(figures.easyProfile)))
-                 : EscapeHtml(options.easyProfile)) +
-            " wins it on the first try more than <strong data-threshold=\"easy\">" +
-            Percent(options.easyAbove) + "</strong> of the time.</p>" +
-            StandoutTable(results, figures, options) + LevelTable(results, figures) + "</section>";
+    html +=
+        (figures.hardProfile >= 0 ? EscapeHtml(LabelOf(run, static_cast<std::size_t>(figures.hardProfile)))
+                                  : EscapeHtml(options.hardProfile)) +
+        " wins it on the first try less than <strong data-threshold=\"hard\">" + Percent(options.hardBelow) +
+        "</strong> of the time. Too easy: " +
+        (figures.easyProfile >= 0 ? EscapeHtml(LabelOf(run, static_cast<std::size_t>(figures.easyProfile)))
+                                  : EscapeHtml(options.easyProfile)) +
+        " wins it on the first try more than <strong data-threshold=\"easy\">" + Percent(options.easyAbove) +
+        "</strong> of the time.</p>" + StandoutTable(run, figures, options) + LevelTable(run, figures) +
+        "</section>";
 
     html +=
         "<section><h2>Coins against the skin price</h2><p class=\"note\">Median coins in hand after each "
         "level (its victory, the roulette, rewarded adverts and any purchase in the shop). A random skin "
         "costs " +
         Integer(meta.skinPrice) + " coins; there are " + std::to_string(meta.skinsTotal) + " skins.</p>" +
-        Legend(results) + Scroll(CoinChart(results, figures)) + "</section>";
+        Legend(run) + Scroll(CoinChart(run, figures)) + "</section>";
 
     std::vector<std::string> defeats;
     for (const ProfileFigures& profile : figures.profiles) {
@@ -632,15 +632,15 @@ std::string RenderReportPage(const Results& results, const Figures& figures, con
     html +=
         "<section><h2>Defeats by sector</h2><p class=\"note\">Where on the main road each profile's "
         "defeats happen, as a share of all its defeats over every level.</p>" +
-        Legend(results, defeats) + Scroll(SectorChart(results, figures)) + "</section>";
+        Legend(run, defeats) + Scroll(SectorChart(run, figures)) + "</section>";
 
     html +=
         "<section><h2>Time to own every skin</h2><p class=\"note\">Per profile: the box spans the middle "
         "half of the careers, the whiskers the least and the most, the thick mark is the median. Careers "
         "that never owned every skin are counted apart.</p><div class=\"pair\"><div><h3>In levels</h3>" +
-        Scroll(SpreadChart(results, figures, "all-skins-levels", false)) +
+        Scroll(SpreadChart(run, figures, "all-skins-levels", false)) +
         "</div><div><h3>In minutes of play</h3>" +
-        Scroll(SpreadChart(results, figures, "all-skins-minutes", true)) + "</div></div></section>";
+        Scroll(SpreadChart(run, figures, "all-skins-minutes", true)) + "</div></div></section>";
 
     html +=
         "<section><h2>Raw results</h2><p class=\"note\">The figures above come from these files beside "

@@ -17,7 +17,7 @@ struct RawFile {
 
 // The whole report page: one self-contained HTML document whose plots are inline SVG. Every plotted
 // mark carries data-plot, data-profile, data-level or data-sector and data-value attributes.
-std::string RenderReportPage(const Results& results, const Figures& figures, const ReportOptions& options,
+std::string RenderReportPage(const RunMeta& run, const Figures& figures, const ReportOptions& options,
                              const std::vector<RawFile>& rawFiles);
 
 }  // namespace Sim

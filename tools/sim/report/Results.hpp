@@ -15,7 +15,7 @@ struct ProfileInfo {
 // meta.json: how the batch was run.
 struct RunMeta {
     std::string tool;
-    std::int64_t seed = 0;
+    std::uint64_t seed = 0;
     std::int64_t careersPerProfile = 0;
     std::string shard;
     std::string data;

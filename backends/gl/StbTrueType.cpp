@@ -1,0 +1,3 @@
+// stb_truetype's code, compiled once for FontSet.
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
