@@ -8,11 +8,13 @@
 //   frame), each run in a fresh browser context (a first visit: nothing cached, no service worker),
 //   the floor and the game in turn so that both see the same machine. A return visit: the same again
 //   in a context that has been to the page once (the browser's caches and the game's service worker
-//   warm, the privacy policy accepted).
+//   warm, the privacy policy accepted). A cold start: the first page of a browser just launched.
 // - The frame of play at 540 x 960: the bot plays the first level with no adverts, the frame rate
 //   uncapped (--disable-frame-rate-limit --disable-gpu-vsync), one fixed game step a frame; the median
 //   time between frames from game second 6 to 9 (frames 360 to 540), as the desktop's
-//   measure-desktop.sh times its frames of play.
+//   measure-desktop.sh times its frames of play; beside it, the median time the page's main thread
+//   spends in a frame's callbacks (the game's own work, without SwiftShader's drawing in the GPU
+//   process).
 
 import path from 'node:path';
 import { CHROMIUM_FLAGS, chromium, findChromium, root, serve } from '../../tests/web/browser.mjs';
@@ -67,6 +69,16 @@ async function returnVisit(browser, url, isGame) {
   }
 }
 
+async function coldStart(url) {
+  const browser = await chromium.launch({ executablePath, args: CHROMIUM_FLAGS });
+  try {
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+    return await firstFrameAt(await context.newPage(), url);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function playFrames(browser, url) {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
   try {
@@ -74,21 +86,27 @@ async function playFrames(browser, url) {
     await page.addInitScript(() => {
       // The time of each animation frame (every callback of one frame gets the same time stamp).
       const stamps = (window.trimlineFrameStamps = []);
+      const busy = (window.trimlineFrameBusy = []);
       const ask = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (callback) => ask((time) => {
-        if (stamps[stamps.length - 1] !== time)
+        if (stamps[stamps.length - 1] !== time) {
           stamps.push(time);
+          busy.push(0);
+        }
+        const start = performance.now();
         callback(time);
+        busy[busy.length - 1] += performance.now() - start;
       });
     });
     await firstFrameAt(page, url);
     await page.waitForFunction(() => window.trimlineFrameStamps.length > 560, null, { timeout: 120000, polling: 250 });
-    const stamps = await page.evaluate(() => window.trimlineFrameStamps.slice(0, 561));
+    const { stamps, busy } = await page.evaluate(() => ({
+      stamps: window.trimlineFrameStamps.slice(0, 561), busy: window.trimlineFrameBusy.slice(0, 561) }));
     // The game's first frame is the first stamp: frame n is game second n / 60.
     const gaps = [];
     for (let i = 361; i <= 540; ++i)
       gaps.push(stamps[i] - stamps[i - 1]);
-    return median(gaps);
+    return { frame: median(gaps), busy: median(busy.slice(360, 540)) };
   } finally {
     await context.close();
   }
@@ -122,6 +140,11 @@ try {
     await browser.close();
   }
 
+  const cold = { floor: [], game: [] };
+  for (let i = 0; i < runs; ++i)
+    for (const which of i % 2 ? ['game', 'floor'] : ['floor', 'game'])
+      cold[which].push((await coldStart(which === 'game' ? game.url : floor.url)).at);
+
   const playBrowser = await chromium.launch({
     executablePath, args: CHROMIUM_FLAGS.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync']) });
   const play = [];
@@ -139,9 +162,13 @@ try {
   console.log(`navigation to first frame, first visit:  ${f(mg)} ms ${f(mf)} ms   ${ratio(mg, mf)} x` +
               (guessed ? '  (the game did not mark its first frame; the first animation frame after main() was taken)' : ''));
   console.log(`navigation to first frame, return visit: ${f(bg)} ms ${f(bf)} ms   ${ratio(bg, bf)} x`);
+  const cf = median(cold.floor), cg = median(cold.game);
+  console.log(`navigation to first frame, cold browser: ${f(cg)} ms ${f(cf)} ms   ${ratio(cg, cf)} x`);
   console.log(`  first visits, game:  ${first.game.map((v) => v.toFixed(0)).join(' ')}`);
   console.log(`  first visits, floor: ${first.floor.map((v) => v.toFixed(0)).join(' ')}`);
-  console.log(`web frame of play (game s 6 to 9, uncapped): ${median(play).toFixed(2)} ms (median of ${play.length} runs: ${play.map((v) => v.toFixed(2)).join(' ')})`);
+  const frames = play.map((p) => p.frame), busy = play.map((p) => p.busy);
+  console.log(`web frame of play (game s 6 to 9, uncapped): ${median(frames).toFixed(2)} ms (median of ${play.length} runs: ${frames.map((v) => v.toFixed(2)).join(' ')}); ` +
+              `the page's main thread ${median(busy).toFixed(2)} ms of it`);
 } finally {
   game.stop();
   floor.stop();

@@ -59,20 +59,14 @@
   }
 
   // ---- WebGL 2, before a byte of the game is fetched ----
-  // The check makes the game's own context: the canvas keeps the first context asked of it, and the
-  // game's request (with these same attributes) gets this one back instead of waiting for a second.
-  const CONTEXT = {
-    alpha: false,
-    depth: true,
-    stencil: false,
-    antialias: false,
-    premultipliedAlpha: true,
-    preserveDrawingBuffer: false,
-    powerPreference: 'default',
-  };
+  // On a canvas of its own: a context asked of the game's canvas now would be the game's (a canvas
+  // keeps its first context), and one made this early in a browser just started is lost now and then
+  // as its GPU process settles, which the game would not survive.
+  const CONTEXT = { alpha: false, depth: true, stencil: false, antialias: false };
   function hasWebGL2() {
     try {
-      return typeof WebGL2RenderingContext !== 'undefined' && !!canvas.getContext('webgl2', CONTEXT);
+      return typeof WebGL2RenderingContext !== 'undefined' &&
+             !!document.createElement('canvas').getContext('webgl2', CONTEXT);
     } catch (e) {
       return false;
     }
