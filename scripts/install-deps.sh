@@ -16,7 +16,11 @@ packages=(
   xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
   chromium fonts-cherrybomb
   emscripten nodejs
+  # The web page: fonts cut to the texts, compressed sizes; npm for the browser tests' driver
+  python3-fonttools brotli
 )
+# npm comes with Debian's package or inside another nodejs (NodeSource's brings its own).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 # Only for scripts/fuzz.sh (install-deps.sh --fuzz): clang and its fuzzer and sanitizer runtimes.
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = "--fuzz" ]; then

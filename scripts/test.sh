@@ -2,9 +2,10 @@
 # The whole test suite: installs the dependencies, then builds and runs every test
 # in the debug build and in the address + undefined-behaviour sanitizer build, then
 # the web build's suites under node (the wasm-test preset, with the web build's
-# headless autoplay compared with the native one's), and last runs each fuzz harness
-# for a short time (TRIMLINE_FUZZ_SECONDS, default 10; 0 leaves it out), failing on
-# any finding.
+# headless autoplay compared with the native one's), then builds the game's page
+# (build/web) and tests it in headless chromium (tests/web), and last runs each fuzz
+# harness for a short time (TRIMLINE_FUZZ_SECONDS, default 10; 0 leaves it out),
+# failing on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,13 @@ cmake --preset wasm-test -DTRIMLINE_NATIVE_APP="${PWD}/build/debug/app/trimline"
 cmake --build --preset wasm-test -j "${jobs}"
 ctest --preset wasm-test -j "${jobs}"
 echo "=== wasm-test took $((SECONDS - web_start)) s ==="
+
+echo "=== web page (the game in headless chromium) ==="
+page_start=${SECONDS}
+./scripts/web.sh
+[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci --no-audit --no-fund)
+(cd tests/web && TRIMLINE_PYTHON=/usr/bin/python3 node --test --test-concurrency=1 page.test.mjs)
+echo "=== web page took $((SECONDS - page_start)) s ==="
 
 fuzz_seconds="${TRIMLINE_FUZZ_SECONDS:-10}"
 if [ "${fuzz_seconds}" != "0" ]; then
