@@ -2,8 +2,6 @@
 # Builds the game for the browser into build/web/, and serves it:
 #   ./scripts/web.sh                  build (the wasm preset's trimline-web, the page, the fonts)
 #   ./scripts/web.sh --serve [PORT]   build, then serve build/web on http://127.0.0.1:PORT/ (8080)
-#   ./scripts/web.sh --standin        the page around a stand-in of the game (tests/web/standin), for
-#                                     work on the page alone
 # The build cuts the fonts to the characters of the game's texts and fails when a language's texts
 # use one they lack, writes the page with its web app manifest, icons and service worker (its cache
 # named after a hash of the built files), prints each file's raw, gzip and brotli size, and fails when
@@ -14,15 +12,13 @@ cd "$(dirname "$0")/.."
 
 serve=0
 port=8080
-standin=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve)
       serve=1
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port=$2; shift; fi
       ;;
-    --standin) standin=1 ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -34,18 +30,11 @@ python=${TRIMLINE_PYTHON:-/usr/bin/python3}
 [ -x "$python" ] || python=python3
 export NODE_PATH=/usr/share/nodejs
 
-if [ "$standin" = 1 ]; then
-  game=build/web-standin
-  mkdir -p "$game"
-  emcc -O2 tests/web/standin/standin.c -o "$game/trimline-web.js" -sENVIRONMENT=web \
-    -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 --preload-file data/config/UiStyle.json@/data/config/UiStyle.json
-else
-  # Where the web platform's CMakeLists puts its program.
-  game=build/wasm/backends/web
-  if [ "${TRIMLINE_WEB_SKIP_BUILD:-0}" != 1 ]; then
-    cmake --preset wasm >/dev/null
-    cmake --build --preset wasm -j "$(nproc)" --target trimline-web
-  fi
+# Where the web platform's CMakeLists puts its program.
+game=build/wasm/backends/web
+if [ "${TRIMLINE_WEB_SKIP_BUILD:-0}" != 1 ]; then
+  cmake --preset wasm >/dev/null
+  cmake --build --preset wasm -j "$(nproc)" --target trimline-web
 fi
 
 "$python" tools/web/stage.py --game "$game" --data data --shell backends/web/shell --out build/web

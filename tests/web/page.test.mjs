@@ -202,10 +202,12 @@ test('the bot plays two levels as the native autoplay does, a reload goes on fro
   const saves = mkdtempSync(path.join(tmpdir(), 'trimline-native-'));
   let expected, expectedNext;
   try {
-    const run = (levels) => execFileSync(native, ['--headless', '--autoplay', '--levels', String(levels), '--seed', '5', '--data-dir', saves],
-                                         { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-    expected = botLines(run(2));
-    expectedNext = botLines(run(1));
+    const run = (...more) => execFileSync(native, ['--headless', '--autoplay', '--seed', '5', '--data-dir', saves, ...more],
+                                          { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    expected = botLines(run('--levels', '2'));
+    // The second run with no adverts on either side: the page's start after a reload offers its start
+    // interstitial, the native headless start does not, and the pause under it changes the level.
+    expectedNext = botLines(run('--levels', '1', '--ads', 'fill=0'));
   } finally {
     rmSync(saves, { recursive: true, force: true });
   }
@@ -236,7 +238,7 @@ test('the bot plays two levels as the native autoplay does, a reload goes on fro
 
     await t.test('a reload goes on from the saved level, as a second native run goes on from its save', async () => {
       const again = watch(first.page);
-      await first.page.goto(server.url + '?bot=1&levels=1&seed=5');
+      await first.page.goto(server.url + '?bot=1&levels=1&seed=5&ads=fill%3D0');
       await firstFrame(first.page);
       await waitForLine(again, /^autoplay:/, 90 * SECOND);
       // The level it plays and how it ends, and where it goes on: the counts of that level may part
