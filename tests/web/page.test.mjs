@@ -241,10 +241,7 @@ test('the bot plays two levels as the native autoplay does, a reload goes on fro
       await first.page.goto(server.url + '?bot=1&levels=1&seed=5&ads=fill%3D0');
       await firstFrame(first.page);
       await waitForLine(again, /^autoplay:/, 90 * SECOND);
-      // The level it plays and how it ends, and where it goes on: the counts of that level may part
-      // from the native second run's by a hair (left open; the two-level run above matches exactly).
-      const outline = (lines) => lines.map((l) => l.replace(/\s+hairs shaved.*$/, '').replace(/^autoplay:.*(next level \d+)$/, '$1'));
-      assert.deepEqual(outline(botLines(again.log.join('\n'))), outline(expectedNext));
+      assert.deepEqual(botLines(again.log.join('\n')), expectedNext);
       clean(again, 'the reloaded tab');
     });
     clean(first.seen, 'the bot\'s tab');
