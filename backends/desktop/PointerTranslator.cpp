@@ -28,81 +28,56 @@ bool PointerTranslator::InsideWindow(int x, int y) const {
     return x >= 0 && y >= 0 && x < _window.x && y < _window.y;
 }
 
-void PointerTranslator::Press(Source source, glm::vec2 at, std::vector<Engine::InputEvent>& out) {
-    _source = source;
-    _last = at;
-    out.push_back({Kind::PointerDown, at});
-}
-
-void PointerTranslator::Release(Kind kind, glm::vec2 at, std::vector<Engine::InputEvent>& out) {
-    _source = Source::None;
-    _last = at;
-    out.push_back({kind, at});
-}
-
 void PointerTranslator::Translate(const SDL_Event& event, std::vector<Engine::InputEvent>& out) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                _source != Source::None)
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return;
-            Press(Source::Mouse,
-                  FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), out);
+            _finger.MouseDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                              out);
             return;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || _source != Source::Mouse)
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
                 return;
-            _last = FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-            out.push_back({Kind::PointerMove, _last});
+            _finger.MouseMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+                              out);
             return;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                _source != Source::Mouse)
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return;
-            // A release outside the window (the mouse is captured while held) lifts the pointer
-            // without clicking anything.
-            Release(InsideWindow(event.button.x, event.button.y) ? Kind::PointerUp : Kind::PointerCancel,
-                    FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), out);
+            // The mouse is captured while held, so a release may come from outside the window.
+            _finger.MouseUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                            InsideWindow(event.button.x, event.button.y), out);
             return;
         case SDL_FINGERDOWN:
-            if (_source != Source::None)
-                return;
-            _finger = event.tfinger.fingerId;
-            Press(Source::Finger, FromTouch(event.tfinger.x, event.tfinger.y), out);
+            _finger.FingerDown(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y), out);
             return;
         case SDL_FINGERMOTION:
-            if (_source != Source::Finger || event.tfinger.fingerId != _finger)
-                return;
-            _last = FromTouch(event.tfinger.x, event.tfinger.y);
-            out.push_back({Kind::PointerMove, _last});
+            _finger.FingerMove(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y), out);
             return;
         case SDL_FINGERUP:
-            if (_source != Source::Finger || event.tfinger.fingerId != _finger)
-                return;
-            Release(Kind::PointerUp, FromTouch(event.tfinger.x, event.tfinger.y), out);
+            _finger.FingerUp(event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y), out);
             return;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (_source != Source::None)
-                        Release(Kind::PointerCancel, _last, out);
+                    _finger.LetGo(out);
                     return;
                 default:
                     return;
             }
         case SDL_APP_WILLENTERBACKGROUND:
-            if (_source != Source::None)
-                Release(Kind::PointerCancel, _last, out);
+            _finger.LetGo(out);
             return;
         case SDL_KEYDOWN:
             if (event.key.repeat == 0 &&
                 (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
-                out.push_back({Kind::Back, _last});
+                _finger.Send(Kind::Back, out);
             return;
         case SDL_QUIT:
-            out.push_back({Kind::Quit, _last});
+            _finger.Send(Kind::Quit, out);
             return;
         default:
             return;

@@ -5,22 +5,22 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "backends/common/OneFinger.hpp"
 #include "engine/core/Input.hpp"
 
 namespace Backends {
 
-// Turns SDL's events into the engine's one pointer, the back key and quit. The left mouse button or
-// one touch is the pointer, whichever went down first; SDL's touch-to-mouse copies are ignored, so a
-// touch never counts twice. A press always ends: a release outside the window, a lost focus, a hidden
-// window or the app going to the background cancel it, so the tool never stays lowered. Positions are
-// drawable pixels with the origin at the bottom left.
+// Turns SDL's events into the engine's one pointer (by the rules of OneFinger), the back key and quit.
+// SDL's touch-to-mouse copies are ignored, so a touch never counts twice. A release outside the
+// window, a lost focus, a hidden window or the app going to the background lift a press without a
+// click. Positions are drawable pixels with the origin at the bottom left.
 class PointerTranslator {
 public:
     // The window's size in SDL's window coordinates and its drawable size in pixels (larger on
     // high-dpi screens).
     void SetView(glm::ivec2 windowSize, glm::ivec2 drawableSize);
     void Translate(const SDL_Event& event, std::vector<Engine::InputEvent>& out);
-    bool IsPressed() const { return _source != Source::None; }
+    bool IsPressed() const { return _finger.IsPressed(); }
 
     // A point in window coordinates (top-left origin) in drawable pixels (bottom-left origin).
     glm::vec2 FromWindow(float x, float y) const;
@@ -28,16 +28,11 @@ public:
     glm::vec2 FromTouch(float x, float y) const;
 
 private:
-    enum class Source { None, Mouse, Finger };
-    void Press(Source source, glm::vec2 at, std::vector<Engine::InputEvent>& out);
-    void Release(Engine::InputEvent::Kind kind, glm::vec2 at, std::vector<Engine::InputEvent>& out);
     bool InsideWindow(int x, int y) const;
 
     glm::ivec2 _window{1, 1};
     glm::ivec2 _drawable{1, 1};
-    Source _source = Source::None;
-    SDL_FingerID _finger = 0;
-    glm::vec2 _last{0.0f};
+    OneFinger _finger;
 };
 
 }  // namespace Backends

@@ -3,16 +3,14 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "backends/common/OneFinger.hpp"
 #include "engine/core/Input.hpp"
 
 namespace Backends {
 
-// Turns the browser's mouse and touch events on the canvas into the engine's one pointer, as the
-// desktop's PointerTranslator does with SDL's: the left mouse button or the first touch is the
-// pointer, whichever went down first; further fingers are ignored, and a finger that stays down after
-// the first one lifts does not take its place. A press always ends: a touch the browser cancels, a
-// mouse button let go outside the canvas, a blurred window or a hidden tab lift it without a click, so
-// the tool never stays lowered.
+// Turns the browser's mouse and touch events on the canvas into the engine's one pointer, by the rules
+// of OneFinger: a touch the browser cancels, a mouse button let go outside the canvas, a blurred window
+// or a hidden tab lift a press without a click.
 //
 // Positions come in CSS pixels from the canvas's top left (as the browser gives them, whole pixels)
 // and leave in drawing-buffer pixels from its bottom left, the pixel's centre being what the pointer
@@ -40,20 +38,15 @@ public:
     // The back key (Escape, or the browser's back on a phone).
     void Back(std::vector<Engine::InputEvent>& out) const;
 
-    bool IsPressed() const { return _source != Source::None; }
+    bool IsPressed() const { return _finger.IsPressed(); }
 
 private:
-    enum class Source { None, Mouse, Finger };
     bool Inside(glm::vec2 css) const;
     glm::vec2 OnCanvas(glm::vec2 css) const;
-    void Press(Source source, glm::vec2 at, std::vector<Engine::InputEvent>& out);
-    void Release(Engine::InputEvent::Kind kind, glm::vec2 at, std::vector<Engine::InputEvent>& out);
 
     glm::vec2 _css{1.0f, 1.0f};
     glm::ivec2 _buffer{1, 1};
-    Source _source = Source::None;
-    long _finger = 0;
-    glm::vec2 _last{0.0f};
+    OneFinger _finger;
 };
 
 }  // namespace Backends
