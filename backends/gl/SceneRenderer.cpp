@@ -373,6 +373,25 @@ std::uint64_t EffectSeed(const Engine::ParticleEffect& effect) {
 
 }  // namespace
 
+// GL 3.3 and GLES 3.0 have no base instance: the instance attributes are pointed at the run's first
+// instance in the instance buffer instead.
+void SceneRenderer::PointInstanceAttributes(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(
+            2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
+                                                            column * sizeof(glm::vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+}
+
 // ---------------------------------------------------------------- camera
 
 glm::mat4 SceneCamera::View() const {
@@ -887,21 +906,7 @@ void SceneRenderer::DrawMeshes(const std::vector<MeshDraw>& draws, const glm::ma
         }
         const GpuMesh& mesh = _meshes[_instanceMeshes[first]];
         glBindVertexArray(mesh.vao);
-        // GL 3.3 has no base instance: the instance attributes start at this run instead.
-        const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        const std::size_t base = first * sizeof(Instance);
-        for (GLuint column = 0; column < 4; ++column)
-            glVertexAttribPointer(
-                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-        for (GLuint column = 0; column < 3; ++column)
-            glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
-                                                                column * sizeof(glm::vec3)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+        PointInstanceAttributes(first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(end - first));
         first = end;
@@ -1002,20 +1007,7 @@ void SceneRenderer::DrawOutlines(const std::vector<MeshDraw>& draws, const glm::
             glUniform2f(program->Uniform("uViewport"), static_cast<float>(std::max(drawable.x, 1)),
                         static_cast<float>(std::max(drawable.y, 1)));
         }
-        const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        const std::size_t base = i * sizeof(Instance);
-        for (GLuint column = 0; column < 4; ++column)
-            glVertexAttribPointer(
-                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<const void*>(base + offsetof(Instance, model) + column * sizeof(glm::vec4)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, color)));
-        for (GLuint column = 0; column < 3; ++column)
-            glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + offsetof(Instance, normal) +
-                                                                column * sizeof(glm::vec3)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(Instance, surface)));
+        PointInstanceAttributes(i);
         glDrawArraysInstanced(GL_TRIANGLES, static_cast<GLint>(i * kOutlineVertices),
                               static_cast<GLsizei>(kOutlineVertices), 1);
     }

@@ -102,6 +102,8 @@ private:
         glm::mat3 normal;
         glm::vec4 surface;
     };
+    // Points the instance attributes of the bound vertex array at instance `first` of the buffer.
+    static void PointInstanceAttributes(std::size_t first);
     // One see-through thing in the far-to-near order: a mesh of _transparent, or a run of _sprites.
     struct Layer {
         float depth;
