@@ -114,7 +114,9 @@ bool WebPlatform::Open(std::string& error) {
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_TRUE;
     attributes.preserveDrawingBuffer = EM_FALSE;
-    attributes.enableExtensionsByDefault = EM_TRUE;
+    // The renderer keeps to WebGL 2 itself; turning every extension on costs tens of milliseconds at
+    // start for nothing it draws.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     _context = emscripten_webgl_create_context(_options.canvas.c_str(), &attributes);
     if (_context <= 0) {
