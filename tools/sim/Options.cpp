@@ -1,16 +1,18 @@
 #include "tools/sim/Options.hpp"
 
+#include "engine/core/NumberText.hpp"
+
 #include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cstdio>
 #include <thread>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/NumberText.hpp"
 #include "tools/sim/Simulation.hpp"
 #include "tools/sim/report/Report.hpp"
 
@@ -101,18 +103,14 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     }
 
     // Digits only: a sign or a number past 64 bits is refused, never wrapped round to another seed.
-    std::uint64_t seed = 0;
-    {
-        const char* begin = seedText.data();
-        const char* end = begin + seedText.size();
-        const auto [ptr, ec] = std::from_chars(begin, end, seed);
-        if (seedText.empty() || seedText.front() < '0' || seedText.front() > '9' || ec != std::errc() ||
-            ptr != end) {
-            std::fprintf(stderr, "trimline-sim: --seed \"%s\" must be a whole number from 0 to %llu\n",
-                         seedText.c_str(), static_cast<unsigned long long>(UINT64_MAX));
-            return 1;
-        }
+    Engine::WholeNumber seedNumber;
+    if (seedText.empty() || seedText.front() < '0' || seedText.front() > '9' ||
+        Engine::ReadWhole(seedText, 0, UINT64_MAX, seedNumber) != Engine::WholeFault::None) {
+        std::fprintf(stderr, "trimline-sim: --seed \"%s\" must be a whole number from 0 to %llu\n",
+                     seedText.c_str(), static_cast<unsigned long long>(UINT64_MAX));
+        return 1;
     }
+    const std::uint64_t seed = seedNumber.magnitude;
     const auto shard = ParseShard(shardText);
     if (!shard) {
         std::fprintf(stderr, "trimline-sim: --shard \"%s\" must be K/N with 1 <= K <= N <= %d\n",
