@@ -25,8 +25,11 @@
   const statusLine = cover.querySelector('.status');
   const fault = document.getElementById('fault');
 
-  // What the tests and the speed figures read.
-  const page = (window.trimlinePage = { firstFrameAt: null, fault: null, language: null, arguments: [] });
+  // What the tests and the speed figures read; the times are the page's performance.now(), from
+  // navigation: WebGL 2 checked, the game's code compiled and instantiated, its main() begun, its
+  // first frame drawn.
+  const page = (window.trimlinePage = {
+    checkedAt: null, codeAt: null, mainAt: null, firstFrameAt: null, fault: null, language: null, arguments: [] });
 
   function showFault(message, detail, canReload) {
     if (page.fault)
@@ -71,7 +74,9 @@
       return false;
     }
   }
-  if (!hasWebGL2()) {
+  const webgl2 = hasWebGL2();
+  page.checkedAt = performance.now();
+  if (!webgl2) {
     console.warn('PAGE: this browser offers no WebGL 2; the game cannot start');
     showFault('Trimline needs WebGL 2, which this browser does not offer or has switched off.',
               'Try a current Chrome, Firefox, Safari or Edge, and check that hardware acceleration is on in its settings.',
@@ -266,7 +271,10 @@
     },
     instantiateWasm: (imports, receive) => {
       wasmModule
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+          page.codeAt = performance.now();
+          receive(instance, module);
+        }))
         .catch((e) => fatal('its code could not be started', String(e && e.message || e)));
       return {};
     },
@@ -284,6 +292,7 @@
         }, () => {});
       },
     ],
+    onRuntimeInitialized: () => { page.mainAt = performance.now(); },
     onAbort: (what) => fatal('it hit a fault', String(what || '')),
     onExit: (code) => {
       if (code !== 0)
