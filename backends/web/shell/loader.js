@@ -14,7 +14,8 @@
 // which the game knows by its name. The files are cut to the characters of the game's texts at build
 // time (tools/web/fonts.py).
 //
-// Build facts (each file's size, the cache version) are written in by tools/web/stage.py.
+// Build facts (each file's size, the fonts kept only once a player needed them) are written in by
+// tools/web/stage.py.
 'use strict';
 (function () {
   const BUILD = __TRIMLINE_BUILD__;
@@ -324,7 +325,7 @@
 
   // ---- Offline play: after the first frame, the service worker keeps the game's files ----
   function keepForOffline() {
-    if (!('serviceWorker' in navigator) || query.has('nosw'))
+    if (!('serviceWorker' in navigator))
       return;
     navigator.serviceWorker.register('sw.js')
       .then(() => navigator.serviceWorker.ready)
