@@ -1,7 +1,9 @@
 // Start-up and frame figures of the game's page beside the floor (this folder's one-triangle WebGL 2
 // page), in one headless chromium with the same flags for both (tests/web/browser.mjs), on SwiftShader:
 //
-//   node bench/web_empty/measure.mjs [runs] [web dir]       (scripts/measure-web.sh runs it)
+//   node bench/web_empty/measure.mjs [runs] [web dir]       the start-up figures
+//   node bench/web_empty/measure.mjs --play [web dir]       one run of the frame of play
+// (scripts/measure-web.sh runs both, the play in turn with the desktop's)
 //
 // - Navigation to the first frame: performance.now() of the page when its first frame's drawing is
 //   done (the game: its Module.trimlineFirstFrame call; the floor: the end of its first animation
@@ -12,14 +14,14 @@
 // - The frame of play at 540 x 960: the bot plays the first level with no adverts, the frame rate
 //   uncapped (--disable-frame-rate-limit --disable-gpu-vsync), one fixed game step a frame; the median
 //   time between frames from game second 6 to 9 (frames 360 to 540), as the desktop's
-//   measure-desktop.sh times its frames of play; beside it, the median time the page's main thread
-//   spends in a frame's callbacks (the game's own work, without SwiftShader's drawing in the GPU
-//   process).
+//   --timing-from 6 times its frames; and the median time the page's main thread spends in a frame's
+//   callbacks (the game's own work, without SwiftShader's drawing in the GPU process).
 
 import path from 'node:path';
 import { CHROMIUM_FLAGS, chromium, findChromium, root, serve } from '../../tests/web/browser.mjs';
 
-const runs = Number(process.argv[2] || 7);
+const playOnly = process.argv[2] === '--play';
+const runs = playOnly ? 0 : Number(process.argv[2] || 7);
 const webDir = process.argv[3] || path.join(root, 'build/web');
 
 function median(values) {
@@ -33,11 +35,14 @@ async function firstFrameAt(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.trimlinePage && (window.trimlinePage.firstFrameAt !== null || window.trimlinePage.fault),
                              null, { timeout: 60000 });
-  const { at, fault, guessed } = await page.evaluate(() => ({
-    at: window.trimlinePage.firstFrameAt, fault: window.trimlinePage.fault, guessed: !!window.trimlinePage.firstFrameGuessed }));
+  const { at, fault, guessed, steps } = await page.evaluate(() => {
+    const p = window.trimlinePage;
+    return { at: p.firstFrameAt, fault: p.fault, guessed: !!p.firstFrameGuessed,
+             steps: p.checkedAt === undefined ? null : [p.checkedAt, p.codeAt, p.mainAt, p.firstFrameAt] };
+  });
   if (fault)
     throw new Error(`${url}: ${fault}`);
-  return { at, guessed };
+  return { at, guessed, steps };
 }
 
 async function firstVisit(browser, url) {
@@ -119,10 +124,29 @@ if (!executablePath) {
 }
 const game = await serve(webDir);
 const floor = await serve(path.join(root, 'bench/web_empty'));
-let guessed = false;
 try {
+  if (playOnly) {
+    const browser = await chromium.launch({
+      executablePath, args: CHROMIUM_FLAGS.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync']) });
+    try {
+      const { frame, busy } = await playFrames(browser, game.url + '?bot=1&levels=1&seed=5&ads=fill%3D0');
+      console.log(`web frame of play: ${frame.toFixed(2)} ms, the page's main thread ${busy.toFixed(2)} ms of it`);
+    } finally {
+      await browser.close();
+    }
+  } else {
+    await startUp();
+  }
+} finally {
+  game.stop();
+  floor.stop();
+}
+
+async function startUp() {
+  let guessed = false;
+  const steps = [];
+  const first = { floor: [], game: [] }, back = { floor: [], game: [] }, cold = { floor: [], game: [] };
   const browser = await chromium.launch({ executablePath, args: CHROMIUM_FLAGS });
-  const first = { floor: [], game: [] }, back = { floor: [], game: [] };
   try {
     await firstVisit(browser, floor.url);  // the browser's own first page and GPU process
     await firstVisit(browser, game.url);
@@ -132,6 +156,8 @@ try {
         const r = await firstVisit(browser, which === 'game' ? game.url : floor.url);
         guessed ||= which === 'game' && r.guessed;
         first[which].push(r.at);
+        if (which === 'game')
+          steps.push(r.steps);
       }
       for (const which of order)
         back[which].push((await returnVisit(browser, which === 'game' ? game.url : floor.url, which === 'game')).at);
@@ -139,37 +165,25 @@ try {
   } finally {
     await browser.close();
   }
-
-  const cold = { floor: [], game: [] };
   for (let i = 0; i < runs; ++i)
     for (const which of i % 2 ? ['game', 'floor'] : ['floor', 'game'])
       cold[which].push((await coldStart(which === 'game' ? game.url : floor.url)).at);
 
-  const playBrowser = await chromium.launch({
-    executablePath, args: CHROMIUM_FLAGS.concat(['--disable-frame-rate-limit', '--disable-gpu-vsync']) });
-  const play = [];
-  try {
-    for (let i = 0; i < Math.max(1, Math.ceil(runs / 2)); ++i)
-      play.push(await playFrames(playBrowser, game.url + '?bot=1&levels=1&seed=5&ads=fill%3D0'));
-  } finally {
-    await playBrowser.close();
-  }
-
   const f = (v) => v.toFixed(1).padStart(7);
-  const ratio = (a, b) => (a / b).toFixed(2);
-  const mf = median(first.floor), mg = median(first.game), bf = median(back.floor), bg = median(back.game);
+  const line = (what, set) => {
+    const g = median(set.game), fl = median(set.floor);
+    console.log(`navigation to first frame, ${what.padEnd(14)} ${f(g)} ms ${f(fl)} ms   ${(g / fl).toFixed(2)} x`);
+  };
   console.log(`runs: ${runs} at 540x960, ${path.basename(executablePath)} ${CHROMIUM_FLAGS.join(' ')} (medians; game, floor, ratio)`);
-  console.log(`navigation to first frame, first visit:  ${f(mg)} ms ${f(mf)} ms   ${ratio(mg, mf)} x` +
-              (guessed ? '  (the game did not mark its first frame; the first animation frame after main() was taken)' : ''));
-  console.log(`navigation to first frame, return visit: ${f(bg)} ms ${f(bf)} ms   ${ratio(bg, bf)} x`);
-  const cf = median(cold.floor), cg = median(cold.game);
-  console.log(`navigation to first frame, cold browser: ${f(cg)} ms ${f(cf)} ms   ${ratio(cg, cf)} x`);
+  line('first visit:', first);
+  line('return visit:', back);
+  line('cold browser:', cold);
   console.log(`  first visits, game:  ${first.game.map((v) => v.toFixed(0)).join(' ')}`);
   console.log(`  first visits, floor: ${first.floor.map((v) => v.toFixed(0)).join(' ')}`);
-  const frames = play.map((p) => p.frame), busy = play.map((p) => p.busy);
-  console.log(`web frame of play (game s 6 to 9, uncapped): ${median(frames).toFixed(2)} ms (median of ${play.length} runs: ${frames.map((v) => v.toFixed(2)).join(' ')}); ` +
-              `the page's main thread ${median(busy).toFixed(2)} ms of it`);
-} finally {
-  game.stop();
-  floor.stop();
+  // The game's first visit step by step: each step's median time from navigation.
+  const names = ['WebGL 2 checked', 'code compiled', 'main() begun', 'first frame'];
+  console.log('  the game\'s first visit (medians, ms from navigation): ' +
+              names.map((n, i) => `${n} ${median(steps.map((s) => s[i])).toFixed(0)}`).join(', '));
+  if (guessed)
+    console.log('  (the game did not mark its first frame; the first animation frame after main() was taken)');
 }

@@ -110,7 +110,9 @@ def characters(strings) -> set:
 
 def cut(source: pathlib.Path, wanted: set, out: pathlib.Path) -> set:
     """Writes `source` cut down to `wanted` (what it has of it) to `out`; returns the characters kept."""
-    font = TTFont(source)
+    # The source's own time stamp stays, so that the same texts give the same bytes and the service
+    # worker's cache version changes only with what the build holds.
+    font = TTFont(source, recalcTimestamp=False)
     have = set(font.getBestCmap())
     keep = sorted(ord(c) for c in wanted if ord(c) in have)
     options = subset.Options()

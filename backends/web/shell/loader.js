@@ -14,7 +14,8 @@
 // which the game knows by its name. The files are cut to the characters of the game's texts at build
 // time (tools/web/fonts.py).
 //
-// Build facts (each file's size, the cache version) are written in by tools/web/stage.py.
+// Build facts (each file's size, the fonts kept only once a player needed them) are written in by
+// tools/web/stage.py.
 'use strict';
 (function () {
   const BUILD = __TRIMLINE_BUILD__;
@@ -25,8 +26,11 @@
   const statusLine = cover.querySelector('.status');
   const fault = document.getElementById('fault');
 
-  // What the tests and the speed figures read.
-  const page = (window.trimlinePage = { firstFrameAt: null, fault: null, language: null, arguments: [] });
+  // What the tests and the speed figures read; the times are the page's performance.now(), from
+  // navigation: WebGL 2 checked, the game's code compiled and instantiated, its main() begun, its
+  // first frame drawn.
+  const page = (window.trimlinePage = {
+    checkedAt: null, codeAt: null, mainAt: null, firstFrameAt: null, fault: null, language: null, arguments: [] });
 
   function showFault(message, detail, canReload) {
     if (page.fault)
@@ -71,7 +75,9 @@
       return false;
     }
   }
-  if (!hasWebGL2()) {
+  const webgl2 = hasWebGL2();
+  page.checkedAt = performance.now();
+  if (!webgl2) {
     console.warn('PAGE: this browser offers no WebGL 2; the game cannot start');
     showFault('Trimline needs WebGL 2, which this browser does not offer or has switched off.',
               'Try a current Chrome, Firefox, Safari or Edge, and check that hardware acceleration is on in its settings.',
@@ -266,7 +272,10 @@
     },
     instantiateWasm: (imports, receive) => {
       wasmModule
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+          page.codeAt = performance.now();
+          receive(instance, module);
+        }))
         .catch((e) => fatal('its code could not be started', String(e && e.message || e)));
       return {};
     },
@@ -284,6 +293,7 @@
         }, () => {});
       },
     ],
+    onRuntimeInitialized: () => { page.mainAt = performance.now(); },
     onAbort: (what) => fatal('it hit a fault', String(what || '')),
     onExit: (code) => {
       if (code !== 0)
@@ -315,7 +325,7 @@
 
   // ---- Offline play: after the first frame, the service worker keeps the game's files ----
   function keepForOffline() {
-    if (!('serviceWorker' in navigator) || query.has('nosw'))
+    if (!('serviceWorker' in navigator))
       return;
     navigator.serviceWorker.register('sw.js')
       .then(() => navigator.serviceWorker.ready)
