@@ -3,8 +3,12 @@
 #
 # - No threads: nothing is built with -pthread (a page would need cross-origin isolation for it), so
 #   std::thread is never started here (see engine/core/compat/Threads.hpp).
-# - C++ exceptions through JavaScript (-fexceptions), at compile and at link time; -fwasm-exceptions
-#   breaks typed catch with -pthread and crashes binaryen's ASYNCIFY pass.
+# - C++ exceptions as WebAssembly's own (-fwasm-exceptions), at compile and at link time: a call that
+#   may throw stays inside the module, where -fexceptions sends every such call out through a
+#   JavaScript trampoline (the start-up's main() ran a fifth slower that way). It would break typed
+#   catch with -pthread and crash binaryen's ASYNCIFY pass; neither is used here.
+# - Optimised for size: on a phone the download is most of the wait, and the frame's time is in the
+#   drawing, not in the game's code (-Os: the code 605 KB gzip against 832 KB at -O3).
 # - No emscripten "ports": they download at build time. glm, nlohmann-json, CLI11, spdlog and fmt are
 #   used header-only from the host's /usr/include (staged one folder each, so the host's C library
 #   headers stay out of the include path); pugixml is compiled from Debian's source package, which
@@ -14,11 +18,15 @@
 
 set(TRIMLINE_WEB ON)
 
-add_compile_options(-fexceptions)
+set(TRIMLINE_WEB_EH "-fwasm-exceptions")
+add_compile_options(${TRIMLINE_WEB_EH})
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Os")
 # The routines' coroutines come from <experimental/coroutine> here (engine/core/compat/Coroutine.hpp),
 # which clang 14 names deprecated.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(${TRIMLINE_WEB_EH} -sALLOW_MEMORY_GROWTH=1)
 
 # Optimised links run binaryen and emscripten's JavaScript optimiser, which needs acorn from Debian's
 # node modules; the launcher sets it for every link, however the build is started.

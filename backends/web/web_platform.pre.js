@@ -260,9 +260,11 @@ Module['trimlineSavesSettled'] = function() {
   return new Promise(function(resolve) { TrimlinePage.settledWaiters.push(resolve); });
 };
 
-if (!Module['preRun']) Module['preRun'] = [];
-else if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']];
-Module['preRun'].push(TrimlinePage.prepareSaves);
+// The lock and the read from IndexedDB start as soon as the runtime's file system exists, while the
+// game's code is still compiling (preInit runs then; preRun only once the code is in).
+if (!Module['preInit']) Module['preInit'] = [];
+else if (typeof Module['preInit'] === 'function') Module['preInit'] = [Module['preInit']];
+Module['preInit'].push(TrimlinePage.prepareSaves);
 
 if (typeof window !== 'undefined') {
   window.addEventListener('popstate', function() {
