@@ -101,28 +101,46 @@ fail() {
   exit 1
 }
 
-# The last lines of a log, on one line, for a skip or failure message.
+# The last lines of the logs that exist, on one line, for a skip or failure message.
 log_tail() {
-  [ -f "$1" ] || { echo "no log"; return; }
-  local text
-  text=$(grep -v '^\s*$' "$1" | tail -n "${2:-3}" | tr '\n' ' ' | sed 's/  */ /g; s/ $//')
-  echo "${text:-empty log}"
+  local lines=$1 log
+  shift
+  for log in "$@"; do
+    [ -s "${log}" ] && grep -v '^\s*$' "${log}" | tail -n "${lines}"
+  done | tr '\n' ' ' | sed 's/  */ /g; s/ $//'
 }
 
 time_left() { echo $((deadline_seconds - (SECONDS - start))); }
 
-# Waits until the command succeeds, up to $1 seconds (and never past the test's deadline).
-wait_for() {
-  local seconds=$1 t
-  shift
+# Waits up to $1 seconds (never past the test's deadline) for the command to succeed while the
+# daemon $2 runs: 0 when it does, 1 when the time is up, 2 when the daemon has ended.
+wait_ready() {
+  local seconds=$1 pid=$2 t
+  shift 2
   t=$(time_left)
   [ "${t}" -lt "${seconds}" ] && seconds=${t}
   local until=$((SECONDS + seconds))
-  while [ ${SECONDS} -lt ${until} ]; do
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    kill -0 "${pid}" 2>/dev/null || return 2
+    [ ${SECONDS} -lt ${until} ] || return 1
     sleep 0.2
   done
-  "$@" >/dev/null 2>&1
+}
+
+# Why a daemon is not up: how it ended, or that it did not answer in time, then its logs' last lines.
+not_up() {
+  local ready=$1 pid=$2 seconds=$3 status=0
+  shift 3
+  if [ "${ready}" -eq 2 ]; then
+    wait "${pid}" 2>/dev/null || status=$?
+    printf 'it exited with status %d' "${status}"
+  else
+    printf 'no answer after %d s' "${seconds}"
+  fi
+  local text
+  text=$(log_tail 3 "$@")
+  [ -z "${text}" ] || printf ': %s' "${text}"
 }
 
 # A TCP port nothing on this machine is bound to (listening or otherwise), from /proc/net/tcp{,6}.
@@ -166,9 +184,12 @@ munged --foreground --socket="${munge_socket}" --key-file="${tmp}/key/munge.key"
   --pid-file="${tmp}/run/munged.pid" --seed-file="${tmp}/key/munged.seed" \
   --log-file="${tmp}/log/munged.log" >"${tmp}/log/munged.out" 2>&1 &
 daemon_pids+=($!)
+munge_pid=$!
 munge_works() { munge --socket="${munge_socket}" --no-input | unmunge --socket="${munge_socket}"; }
-wait_for 10 munge_works ||
-  skip "munged could not start: $(log_tail "${tmp}/log/munged.out" 2)"
+ready=0
+wait_ready 10 "${munge_pid}" munge_works || ready=$?
+[ "${ready}" -eq 0 ] ||
+  skip "munged could not start: $(not_up "${ready}" "${munge_pid}" 10 "${tmp}/log/munged.out")"
 
 ctld_port=$(free_port) && slurmd_port=$(free_port) || skip "no free TCP port found for slurmctld and slurmd"
 node=trimline
@@ -217,50 +238,58 @@ export PATH="${tmp}/bin:${PATH}"
 slurmctld -D -i -f "${SLURM_CONF}" >"${tmp}/log/slurmctld.out" 2>&1 &
 daemon_pids+=($!)
 ctld_pid=$!
-ctld_up() { kill -0 "${ctld_pid}" && scontrol ping | grep -q 'UP'; }
-wait_for 20 ctld_up ||
-  skip "slurmctld could not start: $(log_tail "${tmp}/log/slurmctld.log") $(log_tail "${tmp}/log/slurmctld.out" 2)"
+ctld_up() { kill -0 "${ctld_pid}" && [[ "$(timeout 10 scontrol ping)" == *UP* ]]; }
+ready=0
+wait_ready 20 "${ctld_pid}" ctld_up || ready=$?
+[ "${ready}" -eq 0 ] || skip "slurmctld could not start: $(not_up "${ready}" "${ctld_pid}" 20 \
+  "${tmp}/log/slurmctld.out" "${tmp}/log/slurmctld.log")"
 
 slurmd -D -N "${node}" -f "${SLURM_CONF}" >"${tmp}/log/slurmd.out" 2>&1 &
 daemon_pids+=($!)
 slurmd_pid=$!
-node_idle() { kill -0 "${slurmd_pid}" && [ "$(sinfo -h -N -n "${node}" -o %t)" = "idle" ]; }
-if ! wait_for 20 node_idle; then
-  reason=$(scontrol -o show node "${node}" 2>/dev/null | grep -o 'State=[^ ]*\|Reason=.*' | tr '\n' ' ')
-  skip "slurmd could not start: ${reason:-no node state} $(log_tail "${tmp}/log/slurmd.log") $(log_tail "${tmp}/log/slurmd.out" 2)"
+node_idle() { kill -0 "${slurmd_pid}" && [ "$(timeout 10 sinfo -h -N -n "${node}" -o %t)" = "idle" ]; }
+ready=0
+wait_ready 20 "${slurmd_pid}" node_idle || ready=$?
+if [ "${ready}" -ne 0 ]; then
+  state=$(timeout 10 scontrol -o show node "${node}" 2>/dev/null | grep -o 'State=[^ ]*\|Reason=.*' | tr '\n' ' ' || true)
+  skip "slurmd could not start: $(not_up "${ready}" "${slurmd_pid}" 20 "${tmp}/log/slurmd.out" \
+    "${tmp}/log/slurmd.log")${state:+ (node ${state% })}"
 fi
 say "one-node Slurm up in $((SECONDS - start)) s (slurmctld :${ctld_port}, slurmd :${slurmd_port}, ${tmp})"
 
 # The one-machine run the shards must give again.
-"${sim}" --profiles "${repo}/data/sim/profiles.json" --careers "${careers}" --max-levels "${max_levels}" \
+timeout "$(time_left)" "${sim}" --profiles "${repo}/data/sim/profiles.json" --careers "${careers}" --max-levels "${max_levels}" \
   --seed "${seed}" --threads "${cpus_per_task}" --out "${tmp}/one" >"${tmp}/log/one.out" 2>&1 ||
-  fail "the one-machine run failed: $(log_tail "${tmp}/log/one.out")"
+  fail "the one-machine run failed: $(log_tail 3 "${tmp}/log/one.out")"
 
 # The README's pair: the array of shards, and the merge that runs once every shard has succeeded
 # (and is cancelled, not left waiting, when one fails).
 cd "${tmp}/work"
-array=$(sbatch --parsable --array=0-$((tasks - 1)) --cpus-per-task="${cpus_per_task}" \
+array=$(timeout 30 sbatch --parsable --array=0-$((tasks - 1)) --cpus-per-task="${cpus_per_task}" \
   --wrap "trimline-sim --profiles ${repo}/data/sim/profiles.json --careers ${careers} \\
       --max-levels ${max_levels} --seed ${seed} --threads \$SLURM_CPUS_PER_TASK \\
       --shard \$((SLURM_ARRAY_TASK_ID+1))/${tasks} --out parts/\$SLURM_ARRAY_TASK_ID") ||
   fail "sbatch refused the array"
 submitted=${array}
 parts=$(for ((k = 0; k < tasks; ++k)); do printf ' parts/%d' "${k}"; done)
-merge=$(sbatch --parsable --dependency="afterok:${array}" --kill-on-invalid-dep=yes \
+merge=$(timeout 30 sbatch --parsable --dependency="afterok:${array}" --kill-on-invalid-dep=yes \
   --wrap "trimline-sim merge report/${parts}") ||
   fail "sbatch refused the merge job"
 submitted="${array} ${merge}"
 say "submitted array ${array} (${tasks} tasks) and merge ${merge} after it"
 
-jobs_done() { [ -z "$(squeue -h -j "${array},${merge}" -o %i 2>/dev/null)" ]; }
-if ! wait_for "$(time_left)" jobs_done; then
-  squeue -j "${array},${merge}" || true
+jobs_done() { [ -z "$(timeout 10 squeue -h -j "${array},${merge}" -o %i 2>/dev/null)" ]; }
+ready=0
+wait_ready "$(time_left)" "${slurmd_pid}" jobs_done || ready=$?
+if [ "${ready}" -ne 0 ]; then
+  timeout 10 squeue -j "${array},${merge}" || true
+  [ "${ready}" -eq 2 ] && fail "slurmd ended while the jobs ran: $(not_up 2 "${slurmd_pid}" 0 "${tmp}/log/slurmd.log")"
   fail "the jobs did not end within ${deadline_seconds} s of the test's start"
 fi
 
 # Every task and the merge must have completed with status 0.
 job_report() {
-  scontrol -o show job "$1" 2>/dev/null |
+  timeout 30 scontrol -o show job "$1" 2>/dev/null |
     awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^(JobId|ArrayTaskId|JobState|ExitCode)=/) printf "%s ", $i; print "" }'
 }
 states="$(job_report "${array}")
