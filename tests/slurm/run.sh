@@ -31,6 +31,7 @@ cpus_per_task=2
 start=${SECONDS}
 tmp=""
 daemon_pids=()
+child_pid=""
 submitted=""
 
 say() { echo "SLURM: $*"; }
@@ -49,6 +50,10 @@ stop_everything() {
   # Out of the work folder, so this script's own subshells are not taken for the jobs' leftovers.
   cd /
   # Running jobs first, while the controller still answers, so slurmd ends their steps itself.
+  if [ -n "${child_pid}" ]; then
+    kill -TERM "${child_pid}" 2>/dev/null || true
+    wait "${child_pid}" 2>/dev/null || true
+  fi
   # Only this test's jobs, and only on this test's cluster.
   if [ -n "${submitted}" ]; then
     # shellcheck disable=SC2086
@@ -110,10 +115,24 @@ log_tail() {
   done | tr '\n' ' ' | sed 's/  */ /g; s/ $//'
 }
 
+# Runs a command in the background, its output into the file $1, and waits for it: bash runs a
+# trap only once the foreground command has ended, so this way a signal stops the test at once,
+# the command with it.
+run_child() {
+  local status=0 log=$1
+  shift
+  "$@" >"${log}" 2>&1 &
+  child_pid=$!
+  wait "${child_pid}" || status=$?
+  child_pid=""
+  return "${status}"
+}
+
 time_left() { echo $((deadline_seconds - (SECONDS - start))); }
 
 # Waits up to $1 seconds (never past the test's deadline) for the command to succeed while the
-# daemon $2 runs: 0 when it does, 1 when the time is up, 2 when the daemon has ended.
+# daemon $2 runs: 0 when it does, 1 when the time is up, 2 when the daemon has ended. The command
+# keeps quiet itself: a redirection around it here would also take a trap's message.
 wait_ready() {
   local seconds=$1 pid=$2 t
   shift 2
@@ -121,7 +140,7 @@ wait_ready() {
   [ "${t}" -lt "${seconds}" ] && seconds=${t}
   local until=$((SECONDS + seconds))
   while :; do
-    "$@" >/dev/null 2>&1 && return 0
+    "$@" && return 0
     kill -0 "${pid}" 2>/dev/null || return 2
     [ ${SECONDS} -lt ${until} ] || return 1
     sleep 0.2
@@ -143,19 +162,17 @@ not_up() {
   [ -z "${text}" ] || printf ': %s' "${text}"
 }
 
-# A TCP port nothing on this machine is bound to (listening or otherwise), from /proc/net/tcp{,6}.
-used_ports=""
+# Sets port to a TCP port that no socket on this machine has (listening or otherwise, as
+# /proc/net/tcp and tcp6 list them) and that is not one of the arguments.
 free_port() {
-  local port hex
+  local hex taken=" $* "
   for _ in $(seq 200); do
     port=$((20000 + RANDOM % 40000))
-    hex=$(printf ':%04X ' "${port}")
-    if ! cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk '{print $2, $3}' | grep -q "${hex}" &&
-       ! grep -qw "${port}" <<<"${used_ports}"; then
-      used_ports="${used_ports} ${port}"
-      echo "${port}"
-      return 0
-    fi
+    [[ "${taken}" == *" ${port} "* ]] && continue
+    hex=$(printf '%04X' "${port}")
+    { cat /proc/net/tcp /proc/net/tcp6 2>/dev/null || true; } |
+      awk -v h="${hex}" 'FNR > 1 && (substr($2, length($2) - 3) == h || substr($3, length($3) - 3) == h) { found = 1 }
+                         END { exit !found }' || return 0
   done
   return 1
 }
@@ -185,13 +202,16 @@ munged --foreground --socket="${munge_socket}" --key-file="${tmp}/key/munge.key"
   --log-file="${tmp}/log/munged.log" >"${tmp}/log/munged.out" 2>&1 &
 daemon_pids+=($!)
 munge_pid=$!
-munge_works() { munge --socket="${munge_socket}" --no-input | unmunge --socket="${munge_socket}"; }
+munge_works() {
+  munge --socket="${munge_socket}" --no-input 2>/dev/null | unmunge --socket="${munge_socket}" >/dev/null 2>&1
+}
 ready=0
 wait_ready 10 "${munge_pid}" munge_works || ready=$?
 [ "${ready}" -eq 0 ] ||
   skip "munged could not start: $(not_up "${ready}" "${munge_pid}" 10 "${tmp}/log/munged.out")"
 
-ctld_port=$(free_port) && slurmd_port=$(free_port) || skip "no free TCP port found for slurmctld and slurmd"
+free_port && ctld_port=${port} && free_port "${ctld_port}" && slurmd_port=${port} ||
+  skip "no free TCP port found for slurmctld and slurmd"
 node=trimline
 cat >"${tmp}/etc/slurm.conf" <<EOF
 # A one-node cluster for the test only; everything it writes is under ${tmp}.
@@ -238,7 +258,7 @@ export PATH="${tmp}/bin:${PATH}"
 slurmctld -D -i -f "${SLURM_CONF}" >"${tmp}/log/slurmctld.out" 2>&1 &
 daemon_pids+=($!)
 ctld_pid=$!
-ctld_up() { kill -0 "${ctld_pid}" && [[ "$(timeout 10 scontrol ping)" == *UP* ]]; }
+ctld_up() { [[ "$(timeout 10 scontrol ping 2>/dev/null)" == *UP* ]]; }
 ready=0
 wait_ready 20 "${ctld_pid}" ctld_up || ready=$?
 [ "${ready}" -eq 0 ] || skip "slurmctld could not start: $(not_up "${ready}" "${ctld_pid}" 20 \
@@ -247,7 +267,7 @@ wait_ready 20 "${ctld_pid}" ctld_up || ready=$?
 slurmd -D -N "${node}" -f "${SLURM_CONF}" >"${tmp}/log/slurmd.out" 2>&1 &
 daemon_pids+=($!)
 slurmd_pid=$!
-node_idle() { kill -0 "${slurmd_pid}" && [ "$(timeout 10 sinfo -h -N -n "${node}" -o %t)" = "idle" ]; }
+node_idle() { [ "$(timeout 10 sinfo -h -N -n "${node}" -o %t 2>/dev/null)" = "idle" ]; }
 ready=0
 wait_ready 20 "${slurmd_pid}" node_idle || ready=$?
 if [ "${ready}" -ne 0 ]; then
@@ -258,8 +278,9 @@ fi
 say "one-node Slurm up in $((SECONDS - start)) s (slurmctld :${ctld_port}, slurmd :${slurmd_port}, ${tmp})"
 
 # The one-machine run the shards must give again.
-timeout "$(time_left)" "${sim}" --profiles "${repo}/data/sim/profiles.json" --careers "${careers}" --max-levels "${max_levels}" \
-  --seed "${seed}" --threads "${cpus_per_task}" --out "${tmp}/one" >"${tmp}/log/one.out" 2>&1 ||
+run_child "${tmp}/log/one.out" timeout "$(time_left)" "${sim}" --profiles "${repo}/data/sim/profiles.json" \
+  --careers "${careers}" --max-levels "${max_levels}" --seed "${seed}" --threads "${cpus_per_task}" \
+  --out "${tmp}/one" ||
   fail "the one-machine run failed: $(log_tail 3 "${tmp}/log/one.out")"
 
 # The README's pair: the array of shards, and the merge that runs once every shard has succeeded
