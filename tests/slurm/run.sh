@@ -46,15 +46,15 @@ processes_under_tmp() {
 }
 
 stop_everything() {
-  local pids pid i
+  local pids pid
   # Out of the work folder, so this script's own subshells are not taken for the jobs' leftovers.
   cd /
-  # Running jobs first, while the controller still answers, so slurmd ends their steps itself.
   if [ -n "${child_pid}" ]; then
     kill -TERM "${child_pid}" 2>/dev/null || true
     wait "${child_pid}" 2>/dev/null || true
   fi
-  # Only this test's jobs, and only on this test's cluster.
+  # Running jobs before the daemons, while the controller still answers, so slurmd ends their steps
+  # itself; only this test's jobs, and only on this test's cluster.
   if [ -n "${submitted}" ]; then
     # shellcheck disable=SC2086
     SLURM_CONF="${tmp}/etc/slurm.conf" timeout 5 scancel --quiet ${submitted} >/dev/null 2>&1 || true
@@ -63,7 +63,7 @@ stop_everything() {
     kill -TERM "${pid}" 2>/dev/null || true
   done
   for pid in "${daemon_pids[@]}"; do
-    for i in $(seq 50); do
+    for _ in $(seq 50); do
       kill -0 "${pid}" 2>/dev/null || break
       sleep 0.1
     done
@@ -190,8 +190,9 @@ chmod 755 "${tmp}"
 mkdir -p "${tmp}/etc" "${tmp}/run" "${tmp}/log" "${tmp}/state" "${tmp}/spool" "${tmp}/work" "${tmp}/bin"
 mkdir -m 700 "${tmp}/key"
 chmod 755 "${tmp}/run"
-# The jobs find trimline-sim on the PATH, as in the README.
+# The jobs run as the README's do: trimline-sim on the PATH, data/ beside them.
 ln -s "${sim}" "${tmp}/bin/trimline-sim"
+ln -s "${repo}/data" "${tmp}/work/data"
 
 # munge: a fresh key and a daemon on its own socket.
 head -c 1024 /dev/urandom >"${tmp}/key/munge.key"
@@ -210,8 +211,10 @@ wait_ready 10 "${munge_pid}" munge_works || ready=$?
 [ "${ready}" -eq 0 ] ||
   skip "munged could not start: $(not_up "${ready}" "${munge_pid}" 10 "${tmp}/log/munged.out")"
 
-free_port && ctld_port=${port} && free_port "${ctld_port}" && slurmd_port=${port} ||
-  skip "no free TCP port found for slurmctld and slurmd"
+free_port || skip "no free TCP port found for slurmctld"
+ctld_port=${port}
+free_port "${ctld_port}" || skip "no free TCP port found for slurmd"
+slurmd_port=${port}
 node=trimline
 cat >"${tmp}/etc/slurm.conf" <<EOF
 # A one-node cluster for the test only; everything it writes is under ${tmp}.
@@ -287,7 +290,7 @@ run_child "${tmp}/log/one.out" timeout "$(time_left)" "${sim}" --profiles "${rep
 # (and is cancelled, not left waiting, when one fails).
 cd "${tmp}/work"
 array=$(timeout 30 sbatch --parsable --array=0-$((tasks - 1)) --cpus-per-task="${cpus_per_task}" \
-  --wrap "trimline-sim --profiles ${repo}/data/sim/profiles.json --careers ${careers} \\
+  --wrap "trimline-sim --profiles data/sim/profiles.json --careers ${careers} \\
       --max-levels ${max_levels} --seed ${seed} --threads \$SLURM_CPUS_PER_TASK \\
       --shard \$((SLURM_ARRAY_TASK_ID+1))/${tasks} --out parts/\$SLURM_ARRAY_TASK_ID") ||
   fail "sbatch refused the array"
