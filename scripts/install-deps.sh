@@ -18,6 +18,8 @@ packages=(
   emscripten nodejs
   # The web page: fonts cut to the texts, compressed sizes; npm for the browser tests' driver
   python3-fonttools brotli
+  # tests/slurm: a one-node Slurm for the balancing tool's shards
+  slurm-wlm munge
 )
 # npm comes with Debian's package or inside another nodejs (NodeSource's brings its own).
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole test suite: installs the dependencies, then builds and runs every test
 # in the debug build and in the address + undefined-behaviour sanitizer build, then
-# the web build's suites under node (the wasm-test preset, with the web build's
-# headless autoplay compared with the native one's), then builds the game's page
+# the balancing tool's shards on a one-node Slurm (tests/slurm/run.sh, which also runs that
+# stage alone; where Slurm cannot start it is skipped with the reason), then the web build's
+# suites under node (the wasm-test preset, with the web build's headless autoplay compared
+# with the native one's), then builds the game's page
 # (build/web) and tests it in headless chromium (tests/web), and last runs each fuzz
 # harness for a short time (TRIMLINE_FUZZ_SECONDS, default 10; 0 leaves it out),
 # failing on any finding.
@@ -18,6 +20,11 @@ for preset in ci-debug ci-asan; do
   cmake --build --preset "${preset}" -j "${jobs}"
   ctest --preset "${preset}" -j "${jobs}"
 done
+
+echo "=== slurm (the sim's shards as a Slurm array and a merge job) ==="
+slurm_start=${SECONDS}
+timeout --kill-after=30 240 ./tests/slurm/run.sh build/debug/tools/sim/trimline-sim
+echo "=== slurm took $((SECONDS - slurm_start)) s ==="
 
 echo "=== wasm-test (the web build's suites under node) ==="
 web_start=${SECONDS}
