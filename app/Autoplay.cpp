@@ -19,6 +19,7 @@ public:
     explicit PlatformPointer(Backends::HeadlessPlatform& platform) : _platform(platform) {}
     void PointerDown(glm::vec2 at) override { _platform.PointerDown(at); }
     void PointerUp(glm::vec2 at) override { _platform.PointerUp(at); }
+    void Back() override { _platform.PressBack(); }
 
 private:
     Backends::HeadlessPlatform& _platform;

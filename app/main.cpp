@@ -144,6 +144,7 @@ public:
     explicit WindowPointer(Backends::DesktopPlatform& platform) : _platform(platform) {}
     void PointerDown(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerDown, at}); }
     void PointerUp(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerUp, at}); }
+    void Back() override { _platform.Queue({Engine::InputEvent::Kind::Back, {}}); }
 
 private:
     Backends::DesktopPlatform& _platform;

@@ -62,6 +62,10 @@ struct BackWorld {
         bot.reset();
         runtime.reset();
         fs::remove_all(folder);
+        // The run's flags go with it, for whatever runs next in this process.
+        Ostrel::Managers::LoadingManager::BeginNewRun();
+        Ads::InterstitialLauncher::BeginNewRun();
+        Ads::AdsStaticData::BeginNewRun();
     }
     void Start(const std::string& ads = "fill=0", bool gate = false) {
         Ostrel::Managers::LoadingManager::BeginNewRun();
