@@ -35,6 +35,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
     ro.privateFolder = o.privateDir;
+    ro.privateFolderReadOnly = o.privateReadOnly;
     ro.seed = o.seed;
     Engine::Runtime runtime(platform, ro);
     Services::InstallPlatformServices(runtime, {false, o.ads});

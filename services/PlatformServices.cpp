@@ -22,7 +22,8 @@ constexpr float kHeadlessAutoClose = 1.0f;
 void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
     runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
     runtime.Modules().Install<IAnalytics>(
-        std::make_unique<LocalAnalytics>(LocalAnalytics::Options{.folder = runtime.GetPrivateDataFolder()}));
+        std::make_unique<LocalAnalytics>(LocalAnalytics::Options{
+            .folder = runtime.IsPrivateFolderReadOnly() ? std::filesystem::path() : runtime.GetPrivateDataFolder()}));
     InstallAdsService(runtime, ads);
 }
 
