@@ -19,6 +19,7 @@ public:
     explicit PlatformPointer(Backends::HeadlessPlatform& platform) : _platform(platform) {}
     void PointerDown(glm::vec2 at) override { _platform.PointerDown(at); }
     void PointerUp(glm::vec2 at) override { _platform.PointerUp(at); }
+    void Back() override { _platform.PressBack(); }
 
 private:
     Backends::HeadlessPlatform& _platform;
@@ -34,6 +35,7 @@ int RunAutoplay(const AutoplayOptions& o) {
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
     ro.privateFolder = o.privateDir;
+    ro.privateFolderReadOnly = o.privateReadOnly;
     ro.seed = o.seed;
     Engine::Runtime runtime(platform, ro);
     Services::InstallPlatformServices(runtime, {false, o.ads});

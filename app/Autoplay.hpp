@@ -13,6 +13,7 @@ struct AutoplayOptions {
     double frameSeconds = 1.0 / 60.0;
     std::string dataDir;
     std::string privateDir;
+    bool privateReadOnly = false;  // another game holds privateDir: read it, write nothing
     std::string ads;  // the local ad network's override (--ads)
 };
 

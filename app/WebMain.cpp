@@ -59,6 +59,7 @@ public:
     explicit PagePointer(Backends::WebPlatform& platform) : _platform(platform) {}
     void PointerDown(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerDown, at}); }
     void PointerUp(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerUp, at}); }
+    void Back() override { _platform.Queue({Engine::InputEvent::Kind::Back, {}}); }
 
 private:
     Backends::WebPlatform& _platform;

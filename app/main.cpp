@@ -71,6 +71,7 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;
     std::string privateDir;
+    bool privateReadOnly = false;  // another game holds privateDir: this run reads it and writes nothing
     std::string scene;
     int width = 540;
     int height = 960;
@@ -110,6 +111,7 @@ Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
     ro.privateFolder = o.privateDir;
+    ro.privateFolderReadOnly = o.privateReadOnly;
     ro.seed = o.seed;
     return ro;
 }
@@ -144,6 +146,7 @@ public:
     explicit WindowPointer(Backends::DesktopPlatform& platform) : _platform(platform) {}
     void PointerDown(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerDown, at}); }
     void PointerUp(glm::vec2 at) override { _platform.Queue({Engine::InputEvent::Kind::PointerUp, at}); }
+    void Back() override { _platform.Queue({Engine::InputEvent::Kind::Back, {}}); }
 
 private:
     Backends::DesktopPlatform& _platform;
@@ -228,8 +231,9 @@ bool DisplayAvailable() {
 #endif
 
 // One game at a time writes a private data folder: a second one on the same folder would lose the
-// first one's progress. The second runs without saving, as it does when the folder cannot be used.
-void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
+// first one's progress. The second reads the folder (the accepted privacy policy, the progress) and
+// writes nothing there; a folder that cannot be used at all is not read either.
+void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir, bool& readOnly) {
     if (privateDir.empty())
         return;
     std::string error;
@@ -240,7 +244,7 @@ void TakePrivateFolder(Engine::FolderLock& lock, std::string& privateDir) {
             Engine::Log::Error(
                 "APP: another Trimline is running with the private data folder {}; this run saves nothing",
                 privateDir);
-            privateDir.clear();
+            readOnly = true;
             return;
         case Engine::FolderLock::Result::Failed:
             // A folder that cannot be made or is not the user's own, or a lock file that is no file:
@@ -364,12 +368,13 @@ int main(int argc, char** argv) {
         }
     o.botOptions = autoplay;
     Engine::FolderLock folderLock;
-    TakePrivateFolder(folderLock, o.privateDir);
+    TakePrivateFolder(folderLock, o.privateDir, o.privateReadOnly);
     if (autoplayOn) {
         autoplay.seed = o.seed;
         autoplay.frameSeconds = o.frameSeconds;
         autoplay.dataDir = o.dataDir;
         autoplay.privateDir = o.privateDir;
+        autoplay.privateReadOnly = o.privateReadOnly;
         autoplay.ads = o.ads;
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         return RunAutoplay(autoplay);
@@ -377,6 +382,8 @@ int main(int argc, char** argv) {
     o.framesGiven = frames->count() > 0;
     if (o.privateDir.empty())
         Engine::Log::Info("APP: data from {}, nothing saved", o.dataDir);
+    else if (o.privateReadOnly)
+        Engine::Log::Info("APP: data from {}, saves read from {}, nothing saved", o.dataDir, o.privateDir);
     else
         Engine::Log::Info("APP: data from {}, saves in {}", o.dataDir, o.privateDir);
 #if TRIMLINE_HAS_DESKTOP

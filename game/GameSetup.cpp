@@ -75,6 +75,11 @@
 #include "game/ui/StartWindowController.hpp"
 #include "game/ui/TutorialWindow.hpp"
 #include "game/ui/LoseWindow.hpp"
+#include "game/ui/PauseWindow.hpp"
+#include "game/ui/QuitWindow.hpp"
+#include "game/ui/SettingSwitch.hpp"
+#include "game/ui/SettingsWindow.hpp"
+#include "game/flow/BackKeyController.hpp"
 #include "game/ui/RouletteController.hpp"
 #include "game/ui/RouletteMultiplierController.hpp"
 #include "game/ui/ShopWindow.hpp"
@@ -160,6 +165,13 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<PolicyPopup::PolicyView>();
     registry.Register<PolicyPopup::PolicyWindow>();
     registry.Register<PolicyPopup::LinkOpener>();
+    registry.Register<Managers::BackKeyController>();
+    registry.Register<UI::PauseWindow>();
+    registry.Register<UI::QuitWindow>();
+    registry.Register<UI::SettingsWindow>();
+    registry.Register<UI::OpenWindowButton>();
+    registry.Register<UI::PolicyLinkButton>();
+    registry.Register<UI::Settings::SettingSwitch>();
 
     // The save file's keys and "$type" words. Players' files depend on these strings, so they never
     // change, wherever the classes live.

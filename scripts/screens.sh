@@ -88,6 +88,16 @@ window "$work/shop" 6 --script "$(script shop '4.5 tap 0.18 0.23')" --screenshot
 window "$work/defeat" 14 --script "$(script defeat '4.5 down 0.5 0.4' '60 up 0.5 0.4')" \
   --screenshot-at "14=$out/defeat.png"
 
+# The back key in play pauses it; the start window's gear opens the settings, and the back key there
+# asks whether to quit.
+cp -r "$later" "$work/pause"
+cp -r "$later" "$work/settings"
+cp -r "$later" "$work/quit"
+window "$work/pause" 6 --script "$(script pause '4.5 down 0.5 0.4' '5.0 up 0.5 0.4' '5.5 back')" \
+  --screenshot-at "6=$out/pause.png"
+window "$work/settings" 5 --script "$(script settings '4.5 tap 0.07 0.95')" --screenshot-at "5=$out/settings.png"
+window "$work/quit" 5 --script "$(script quit '4.5 back')" --screenshot-at "5=$out/quit.png"
+
 # The adverts of a network that always fills: the banner strip under the first start window, and at
 # a later level's start the interstitial counting down and then with its close button.
 ads="fill=1,load-fail=0,latency=0.3,countdown=5,seed=1"
@@ -98,6 +108,8 @@ window "$(folder adverts 3)" 8 --screenshot-at "4=$out/advert.png" --screenshot-
 w=$height
 h=$width
 window "$(folder landscape-adverts 3)" 4 --screenshot-at "4=$out/landscape-advert.png"
+window "$(folder landscape-pause 3)" 6 --script "$(script landscape-pause '4.5 down 0.5 0.4' '5.0 up 0.5 0.4' '5.5 back')" \
+  --screenshot-at "6=$out/landscape-pause.png"
 ads=fill=0
 window "$(folder landscape)" 22 --bot --skill 1 --levels 1 \
   --screenshot-at "6.0=$out/landscape-play.png" \

@@ -22,7 +22,8 @@ constexpr float kHeadlessAutoClose = 1.0f;
 void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
     runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
     runtime.Modules().Install<IAnalytics>(
-        std::make_unique<LocalAnalytics>(LocalAnalytics::Options{.folder = runtime.GetPrivateDataFolder()}));
+        std::make_unique<LocalAnalytics>(LocalAnalytics::Options{
+            .folder = runtime.IsPrivateFolderReadOnly() ? std::filesystem::path() : runtime.GetPrivateDataFolder()}));
     InstallAdsService(runtime, ads);
 }
 
@@ -76,6 +77,11 @@ void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
         const double step = last < 0.0 ? 0.0 : now - last;
         last = now;
         auto* network = dynamic_cast<LocalAdNetwork*>(runtime.Modules().Find<IAdsService>());
+        // The back key belongs to a full-screen advert while it is up, as on a phone: it does what
+        // the advert's close button does once that is there (an interstitial's countdown has run
+        // out, a rewarded one has granted its reward), and nothing before; the game never sees it.
+        if (network && network->GetShowingAd() && runtime.GetInput().TakeBack())
+            network->Close();
         if (network)
             network->Advance(step);
         if (auto* posted = runtime.Modules().Find<MainThreadQueue>())

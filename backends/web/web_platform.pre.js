@@ -271,6 +271,13 @@ if (typeof window !== 'undefined') {
     if (!TrimlinePage.backArmed) return;
     TrimlinePage.backArmed = false;
     TrimlinePage.backPresses++;
+    // The game answers the back button itself (a pause, a closed window, the quit question), so the
+    // next press must reach it too: the entry goes back at once. The page is left only when the game
+    // quits (quit below).
+    try {
+      history.pushState({trimline: 1}, '');
+      TrimlinePage.backArmed = true;
+    } catch (e) {}
   });
   // Leaving the page: whatever is not yet in the browser's storage goes now.
   window.addEventListener('pagehide', function() { Module['trimlineSyncSaves'](); });

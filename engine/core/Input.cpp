@@ -4,7 +4,7 @@ namespace Engine {
 
 void Input::BeginFrame(std::vector<InputEvent> events) {
     _events = std::move(events);
-    _downThisFrame = _upThisFrame = _backThisFrame = false;
+    _downThisFrame = _upThisFrame = _backThisFrame = _backTaken = false;
     for (const InputEvent& e : _events) {
         switch (e.kind) {
             case InputEvent::Kind::PointerDown:

@@ -23,6 +23,13 @@ public:
     bool WasPointerReleasedThisFrame() const { return _upThisFrame; }
     glm::vec2 GetPointerPosition() const { return _position; }
     bool WasBackPressedThisFrame() const { return _backThisFrame; }
+    // This frame's back press for the one that acts on it: true once, then false until the next
+    // press, so a back that closed an advert does not also pause the game under it.
+    bool TakeBack() {
+        const bool pressed = _backThisFrame && !_backTaken;
+        _backTaken = true;
+        return pressed;
+    }
     const std::vector<InputEvent>& Events() const { return _events; }
 
     // Applies a frame's events (the runtime calls this).
@@ -35,6 +42,7 @@ private:
     bool _downThisFrame = false;
     bool _upThisFrame = false;
     bool _backThisFrame = false;
+    bool _backTaken = false;
 };
 
 }  // namespace Engine

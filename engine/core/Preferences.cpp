@@ -8,10 +8,11 @@
 
 namespace Engine {
 
-void Preferences::Open(const std::filesystem::path& folder) {
+void Preferences::Open(const std::filesystem::path& folder, bool readOnly) {
     _file = folder / "preferences.json";
     _values.clear();
     _held = false;
+    _readOnly = readOnly;
     FileError error;
     auto text = ReadPrivateFile(_file, &error, MaxFileBytes);
     if (!text) {
@@ -25,6 +26,11 @@ void Preferences::Open(const std::filesystem::path& folder) {
                 "PREFS: cannot read {}: {}; it is left as it is, and this run starts with empty "
                 "preferences and stores none",
                 _file.string(), error.text);
+            return;
+        }
+        if (_readOnly) {
+            Log::Error("PREFS: cannot read {}: {}; this run starts with empty preferences", _file.string(),
+                       error.text);
             return;
         }
         // Too large, or no regular file (a folder, a FIFO, a link): moved out of the way, so that the
@@ -58,6 +64,11 @@ void Preferences::Open(const std::filesystem::path& folder) {
         }
     } catch (const std::exception& e) {
         _values.clear();
+        if (_readOnly) {
+            Log::Error("PREFS: {} is not a valid preferences file ({}); this run starts empty", _file.string(),
+                       e.what());
+            return;
+        }
         std::string why;
         auto aside = KeepAside(_file, "broken", &why);
         Log::Error("PREFS: {} is not a valid preferences file ({}); kept as {} and starting empty",
@@ -89,8 +100,8 @@ void Preferences::DeleteAll() {
 }
 
 void Preferences::Save() const {
-    if (_file.empty() || _held)
-        return;  // not opened, or a file that could not be read: kept in memory only
+    if (_file.empty() || _held || _readOnly)
+        return;  // not opened, a file that could not be read, or another game's: kept in memory only
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : _values) j[k] = v;
     std::string error;

@@ -18,8 +18,9 @@ public:
     Preferences() = default;
     // Reads the file in `folder`. A file whose contents cannot be used is logged and kept aside, and
     // the values start empty. One the system would not read (EIO, EMFILE) is logged and left where it
-    // is; the values then start empty and stay in memory only, for this run.
-    void Open(const std::filesystem::path& folder);
+    // is; the values then start empty and stay in memory only, for this run. `readOnly`: the folder is
+    // another game's; the values are read and every change stays in memory (a bad file stays too).
+    void Open(const std::filesystem::path& folder, bool readOnly = false);
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
@@ -34,6 +35,7 @@ private:
     std::filesystem::path _file;
     std::map<std::string, int> _values;
     bool _held = false;  // the file could not be read: it is not written over
+    bool _readOnly = false;
 };
 
 }  // namespace Engine

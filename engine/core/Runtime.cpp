@@ -53,7 +53,7 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
             Log::Error("ENGINE: {}; this run saves nothing", error);
             _options.privateFolder.clear();
         } else {
-            _preferences.Open(_options.privateFolder);
+            _preferences.Open(_options.privateFolder, _options.privateFolderReadOnly);
         }
     }
     _keptScene = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);

@@ -33,6 +33,9 @@ struct RuntimeOptions {
     std::filesystem::path dataFolder = "data";  // designer data (Resources)
     std::filesystem::path privateFolder;        // saves and preferences; empty: nothing is written
     std::uint64_t seed = 0x5EED;
+    // The folder is another running game's: its saves and preferences are read, and nothing is ever
+    // written, moved or deleted there.
+    bool privateFolderReadOnly = false;
 };
 
 // Points in the frame where engine modules (physics, tweens, UI input) run their own work.
@@ -91,6 +94,7 @@ public:
     ModuleRegistry& Modules() { return _modules; }
     const ModuleRegistry& Modules() const { return _modules; }
     const std::filesystem::path& GetPrivateDataFolder() const { return _options.privateFolder; }
+    bool IsPrivateFolderReadOnly() const { return _options.privateFolderReadOnly; }
 
     // --- objects ---
     // A new empty object under `parent`, or at the root of the active scene.

@@ -14,6 +14,7 @@
 #include "engine/ui/UiSystem.hpp"
 #include "game/ads/AdmobRewardedAds.hpp"
 #include "game/ads/AdsStaticData.hpp"
+#include "game/ads/InterstitialLauncher.hpp"
 #include "game/foundation/DataManager.hpp"
 #include "services/ads/IAdsService.hpp"
 #include "services/ads/IBannerView.hpp"
@@ -183,6 +184,10 @@ void AdmobController::RequestInterstitial(InterstitialType type) {
         slot.ad->Destroy();
     slot.ad.reset();
     slot.showing = false;
+    // The start interstitial has one chance a run, at its first finished level load; past it no
+    // request of that kind (a retry, a reload after a failed show) could ever be shown.
+    if (type == InterstitialType::InterstitialStart && InterstitialLauncher::IsStartAdsShown())
+        return;
     if (!ads)
         return;
     slot.ad = ads->CreateInterstitial(type == InterstitialType::InterstitialStart ? _startId : _interId);

@@ -160,6 +160,17 @@ bool AutoplayBot::AdvertShowing() const {
     return network && network->GetShowingAd().has_value();
 }
 
+// In the window the network waits for the player's close: the bot gives it the back key, which does
+// what the advert's close button does once that is there.
+void AutoplayBot::CloseAdvert(double now) {
+    auto* network = dynamic_cast<Services::LocalAdNetwork*>(_runtime.Modules().Find<Services::IAdsService>());
+    if (!network || network->Settings().autoClose >= 0.0f || now < _clickAt) return;
+    if (const auto showing = network->GetShowingAd(); showing && showing->closeAvailable) {
+        _pointer.Back();
+        _clickAt = now + 0.5;
+    }
+}
+
 // Whether the profile spends its coins now: a skin left to buy, its price in hand, and enough saved.
 bool AutoplayBot::WantsSkin() {
     if (_settings.shop == BotSettings::Shop::Never) return false;
@@ -385,7 +396,10 @@ void AutoplayBot::BeforeFrame() {
     if (!_attached) Attach();
     if (!_attached || Finished()) return;
     const double now = _runtime.GetTime().RealTime();
-    if (AdvertShowing()) return;
+    if (AdvertShowing()) {
+        CloseAdvert(now);
+        return;
+    }
     auto* loadingWindow = Find(_loadingWindow);
     if (Shown(loadingWindow)) return;  // nothing to touch while a level loads
 

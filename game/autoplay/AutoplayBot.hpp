@@ -48,6 +48,9 @@ public:
     virtual ~PointerSink() = default;
     virtual void PointerDown(glm::vec2 screen) = 0;
     virtual void PointerUp(glm::vec2 screen) = 0;
+    // The back key. The bot presses it only on an advert that would never close by itself; a sink
+    // whose network closes its adverts (headless) may leave it.
+    virtual void Back() {}
 };
 
 struct BotSettings {
@@ -131,6 +134,8 @@ private:
     void Hold(bool held, double now);
     bool PlannedHold() const { return _touches.empty() ? _down : _touches.back().second; }
     bool AdvertShowing() const;
+    // Closes an advert the network leaves to the player, as a player does once its close is there.
+    void CloseAdvert(double now);
     bool Shopping(double now);
     bool WantsSkin();
     bool WantsHeld();

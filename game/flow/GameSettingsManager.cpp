@@ -32,6 +32,7 @@ void GameSettingsManager::OnDestroy() {
 
 void GameSettingsManager::OnLoadLevel() {
     StopRoutine(_slowMotion);
+    _playTimeScale = 1.0f;
     UnPause();
 }
 
@@ -46,12 +47,16 @@ void GameSettingsManager::VibrationsActive(bool active) {
 }
 
 void GameSettingsManager::Pause() {
+    if (!_isGamePaused)
+        _pausedSince = GetRuntime().GetTime().RealTime();
     GetRuntime().GetTime().SetTimeScale(0.0f);
     _isGamePaused = true;
 }
 
 void GameSettingsManager::UnPause() {
-    GetRuntime().GetTime().SetTimeScale(1.0f);
+    if (_isGamePaused)
+        _pausedSeconds += GetRuntime().GetTime().RealTime() - _pausedSince;
+    GetRuntime().GetTime().SetTimeScale(_playTimeScale);
     _isGamePaused = false;
 }
 
@@ -63,9 +68,27 @@ void GameSettingsManager::SlowMotion(float slowMotionDuration, float slowMotionT
 
 Engine::Routine GameSettingsManager::SlowMotionRoutine(float duration, float timeScale,
                                                        std::function<void()> callback) {
-    GetRuntime().GetTime().SetTimeScale(timeScale);
+    const Engine::Time& time = GetRuntime().GetTime();
+    _playTimeScale = timeScale;
+    if (!_isGamePaused)
+        GetRuntime().GetTime().SetTimeScale(timeScale);
+    const double start = time.RealTime();
+    const double pausedBefore = _pausedSeconds;
     co_await Engine::WaitForSecondsRealtime(duration);
-    GetRuntime().GetTime().SetTimeScale(1.0f);
+    // Unpaused, one wait is the whole race; a pause adds what it took back on.
+    while (_isGamePaused || _pausedSeconds != pausedBefore) {
+        if (_isGamePaused)
+            co_await Engine::WaitUntil([this] { return !_isGamePaused; });
+        const double played = time.RealTime() - start - (_pausedSeconds - pausedBefore);
+        if (played >= duration)
+            break;
+        co_await Engine::WaitForSecondsRealtime(static_cast<float>(duration - played));
+        if (!_isGamePaused && time.RealTime() - start - (_pausedSeconds - pausedBefore) >= duration)
+            break;
+    }
+    _playTimeScale = 1.0f;
+    if (!_isGamePaused)
+        GetRuntime().GetTime().SetTimeScale(1.0f);
     if (callback) callback();
 }
 

@@ -49,7 +49,7 @@ void KeepOriginal(const fs::path& file, std::string_view text, const std::vector
 
 }  // namespace
 
-LocalSaveProvider::LocalSaveProvider(const fs::path& folder) {
+LocalSaveProvider::LocalSaveProvider(const fs::path& folder, bool readOnly) : _readOnly(readOnly) {
     if (folder.empty()) return;
     _file = folder / FileName;
     _backup = fs::path(_file.string() + ".bak");
@@ -81,10 +81,15 @@ LocalSaveProvider::ReadResult LocalSaveProvider::Read(const fs::path& file, std:
         }
         if (IsNull(*text)) return ReadResult::NoRecords;
         data = SaveData::FromJson(*text);
-        if (!data->Mended().empty())
+        if (!data->Mended().empty() && !_readOnly)
             KeepOriginal(file, *text, data->Mended());
         return ReadResult::Good;
     } catch (const SaveFormatError& e) {
+        if (_readOnly) {
+            Log::Error("SAVE: {} cannot be used ({}); it is another game's and stays as it is", file.string(),
+                       e.what());
+            return ReadResult::Unusable;
+        }
         std::string why;
         if (auto aside = Engine::KeepAside(file, "unreadable", &why))
             Log::Error("SAVE: {} cannot be used ({}); it is kept as {}", file.string(), e.what(),
@@ -124,7 +129,8 @@ std::optional<SaveData> LocalSaveProvider::LoadSave() {
 }
 
 bool LocalSaveProvider::SaveObjectToJson(const SaveData& saveData) {
-    if (_file.empty()) return true;  // no private folder: this run keeps its records in memory
+    // No private folder, or another game's: this run said at its start that it keeps its records in memory.
+    if (_file.empty() || _readOnly) return true;
     if (_held) {
         // Said when the files were read; the progress of this run is not saved, which is a failure.
         g_lastSaveFailed = true;
@@ -164,7 +170,7 @@ bool LocalSaveProvider::LastSaveFailed() { return g_lastSaveFailed; }
 
 void LocalSaveProvider::RemoveSaves() {
     _fileIsGood = _backupIsGood = false;
-    if (_file.empty()) return;
+    if (_file.empty() || _readOnly) return;
     for (const fs::path& file : {_file, _backup}) {
         std::string error;
         if (!Engine::RemoveFile(file, &error)) Log::Error("SAVE: could not delete {} ({})", file.string(), error);

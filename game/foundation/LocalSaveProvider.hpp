@@ -23,8 +23,9 @@ public:
     static constexpr const char* FileName = "SavesJson.json";
 
     // The files in `folder`; with an empty folder nothing is read or written (the run keeps its
-    // records in memory).
-    explicit LocalSaveProvider(const std::filesystem::path& folder);
+    // records in memory). `readOnly`: the folder is another running game's; its files are read, and
+    // nothing is written, moved aside or deleted there (the run keeps its records in memory).
+    explicit LocalSaveProvider(const std::filesystem::path& folder, bool readOnly = false);
 
     const std::filesystem::path& Path() const { return _file; }
     const std::filesystem::path& BackupPath() const { return _backup; }
@@ -52,6 +53,7 @@ private:
     bool _backupIsGood = false;
     // The load could not read the file or the backup: this run writes neither.
     bool _held = false;
+    bool _readOnly = false;
 };
 
 }  // namespace Ostrel::SaveServices

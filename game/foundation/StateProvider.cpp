@@ -14,7 +14,7 @@ std::optional<std::string> IStateProvider::KeyOf(const std::type_info& owner) {
 }
 
 LocalSaveProvider& StateProvider::Files() {
-    if (!_files) _files.emplace(GetRuntime().GetPrivateDataFolder());
+    if (!_files) _files.emplace(GetRuntime().GetPrivateDataFolder(), GetRuntime().IsPrivateFolderReadOnly());
     return *_files;
 }
 

@@ -36,7 +36,21 @@ void AdmobBannerBack::OnDestroy() {
     _subscriptions.Clear();
 }
 
+float AdmobBannerBack::UnitsPerPixel() const {
+    const Engine::RectTransform* rect =
+        _bannerBack ? _bannerBack->GetGameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    const Engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+    return canvas ? PixelsToCanvasUnits(1.0f, *canvas) : 0.0f;
+}
+
+void AdmobBannerBack::LateUpdate() {
+    if (UnitsPerPixel() != _unitsPerPixel)
+        SetImageSize(_told);
+}
+
 void AdmobBannerBack::SetImageSize(float f) {
+    _told = f;
+    _unitsPerPixel = UnitsPerPixel();
     const float nominal = std::nearbyint(_defaultBannerDpi * GetRuntime().GetPlatform().ScreenDpi() / 160.0f);
     const AdmobController* controller = AdmobController::Instance();
     const float largest = std::max({f, nominal, controller ? controller->AdBannerHeight() : 0.0f});

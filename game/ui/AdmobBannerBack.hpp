@@ -32,11 +32,18 @@ public:
 
 protected:
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     // `f` in screen pixels.
     void SetImageSize(float f);
+    float UnitsPerPixel() const;
+
+    // The last height told, in pixels, and the canvas's scale it was laid out at: a resized window
+    // lays the panel out again in the new units, as tall in pixels as the banner over it.
+    float _told = 0.0f;
+    float _unitsPerPixel = 0.0f;
 
     Engine::Subscriptions _subscriptions;
 };

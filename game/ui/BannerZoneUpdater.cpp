@@ -45,7 +45,20 @@ void BannerZoneUpdater::OnAdsDisabled() {
     SetAdBannerHeight(0.0f);
 }
 
+float BannerZoneUpdater::UnitsPerPixel() const {
+    const Ostrel::Managers::GameManager* game = Ostrel::Managers::GameManager::Instance();
+    const Engine::Canvas* canvas = game ? game->mainCanvas.Get() : nullptr;
+    return canvas ? PixelsToCanvasUnits(1.0f, *canvas) : 0.0f;
+}
+
+void BannerZoneUpdater::LateUpdate() {
+    if (_pixels > 0.0f && UnitsPerPixel() != _unitsPerPixel)
+        SetAdBannerHeight(_pixels);
+}
+
 void BannerZoneUpdater::SetAdBannerHeight(float value) {
+    _pixels = value;
+    _unitsPerPixel = UnitsPerPixel();
     if (Ostrel::Managers::GameManager* game = Ostrel::Managers::GameManager::Instance()) {
         if (const Engine::Canvas* canvas = game->mainCanvas.Get())
             value = PixelsToCanvasUnits(value, *canvas);

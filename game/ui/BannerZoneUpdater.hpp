@@ -43,13 +43,20 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
     void ShowErrorMessage(ErrorType errorType);
     void OnControllerHeight(float pixels);
+    // Units of the main canvas per screen pixel now; 0 without one.
+    float UnitsPerPixel() const;
 
     float _mAdBannerHeight = 0.0f;
+    // The height as it was reported, in pixels: a resized window keeps the banner's pixels, so the
+    // zone is worked out again in the canvas's new units.
+    float _pixels = 0.0f;
+    float _unitsPerPixel = 0.0f;
     float _sizeSafeArea = 0.0f;
     Engine::Subscriptions _subscriptions;
 };

@@ -15,16 +15,23 @@ void HoldTween::DescribeFields(Engine::FieldVisitor& f) {
     f("holdDuration", holdDuration, Engine::Range(0.0f, 60.0f));
 }
 
-// The routine ends with the object; a shrink still running then is left to finish.
 void HoldTween::OnEnable() {
-    StartRoutine(Hold());
+    _hold = StartRoutine(Hold());
+}
+
+// A routine ends with its object, not with its component; the shrink under way is the component's too.
+void HoldTween::OnDisable() {
+    StopRoutine(_hold);
+    _shrink.Kill();
+    GetTransform().SetLocalScale(glm::vec3(1.0f));
 }
 
 Engine::Routine HoldTween::Hold() {
     Engine::TweenManager& tweens = Engine::TweenManager::Of(GetRuntime());
     for (;;) {
         GetTransform().SetLocalScale(glm::vec3(1.0f));
-        tweens.LocalScale(GetTransform(), glm::vec3(scale), duration);
+        _shrink.Kill();
+        _shrink = tweens.LocalScale(GetTransform(), glm::vec3(scale), duration);
         co_await Engine::WaitForSeconds(holdDuration);
     }
 }

@@ -78,6 +78,46 @@ TEST(PrivateFolder, ASecondInstanceSaysSoAndSavesNothing) {
     }
 }
 
+// A second game on a folder whose player accepted the privacy policy and has progress reads both: it
+// goes to the game scene, not the gate, and plays on from the saved level; it writes nothing there.
+TEST(PrivateFolder, ASecondInstanceReadsTheFolderAndWritesNothing) {
+    TRIMLINE_SKIP_ON_WEB("other processes and flock");
+    const fs::path folder = Folder("second-reads");
+    const RunResult played = RunTrimline("--headless --autoplay --levels 2 --skill 1 --seed 2 --data-dir " +
+                                         folder.string());
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    std::FILE* f = std::fopen((folder / "preferences.json").c_str(), "w");
+    std::fputs(R"({"PrivacyPolicyAccepted": 1})", f);
+    std::fclose(f);
+    auto contents = [&folder] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& name : Names(folder))
+            files.emplace_back(name, Engine::ReadFile(folder / name).value_or("<unreadable>"));
+        return files;
+    };
+    const auto before = contents();
+
+    Engine::FolderLock first;
+    ASSERT_EQ(first.Take(folder), Engine::FolderLock::Result::Held);
+    const RunResult scene = RunTrimline("--headless --frames 120 --data-dir " + folder.string());
+    EXPECT_EQ(scene.exitCode, 0) << scene.output;
+    EXPECT_NE(scene.output.find("another Trimline is running"), std::string::npos) << scene.output;
+    // The gate's scene holds a few dozen objects, the game's hundreds.
+    std::smatch objects;
+    ASSERT_TRUE(std::regex_search(scene.output, objects, std::regex(R"(, (\d+) objects in the scene)")))
+        << scene.output;
+    EXPECT_GT(std::stoi(objects[1].str()), 100) << "the privacy gate was shown again";
+
+    const RunResult bot = RunTrimline("--headless --autoplay --levels 1 --skill 1 --seed 2 --data-dir " +
+                                      folder.string());
+    EXPECT_EQ(bot.exitCode, 0) << bot.output;
+    EXPECT_NE(bot.output.find("level   3"), std::string::npos) << "the saved level is played on\n"
+                                                                 << bot.output;
+    EXPECT_EQ(contents(), before);
+    first.Release();
+    fs::remove_all(folder);
+}
+
 // Deleting the lock file while a game holds the folder does not let a second game in: it says so and
 // saves nothing, and the first one's files are left as they are.
 TEST(PrivateFolder, ASecondInstanceIsRefusedEvenWhenTheLockFileIsDeleted) {

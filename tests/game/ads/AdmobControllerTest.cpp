@@ -5,6 +5,7 @@
 #include "AdsWorld.hpp"
 #include "engine/core/Log.hpp"
 #include "game/ads/AdsStaticData.hpp"
+#include "game/ads/InterstitialLauncher.hpp"
 
 namespace {
 
@@ -119,6 +120,36 @@ TEST(AdmobController, AFailedStartInterstitialIsTriedAgainWithGrowingWaits) {
     w.Run(8.0);
     ASSERT_TRUE(w.controller->GetInterstitial(InterstitialType::InterstitialStart)->IsLoaded());
     PlayInterstitial(w, InterstitialType::InterstitialStart);
+}
+
+// Once the run's first level load has finished, the start interstitial can never be shown again: its
+// failed load is not tried again (the ordinary one still is), and a start advert that could not be
+// shown is not loaded anew.
+TEST(AdmobController, TheStartInterstitialIsNotLoadedAgainOnceItsChanceHasPassed) {
+    {
+        AdsWorld w(kReliable + ",fill=0");
+        Ads::InterstitialLauncher::SetShownFlag();
+        Engine::LogCapture log;
+        w.Run(20.0);
+        std::size_t start = 0;
+        std::size_t ordinary = 0;
+        for (const Engine::LogEntry& e : log.Entries()) {
+            start += e.message.find("Interstitial Start LoadAd FAILED") != std::string::npos;
+            ordinary += e.message.find("Interstitial LoadAd FAILED") != std::string::npos;
+        }
+        EXPECT_LE(start, 1u) << "the first request may have gone out before; no retry follows it";
+        EXPECT_GT(ordinary, 2u);
+        EXPECT_EQ(w.controller->GetInterstitial(InterstitialType::InterstitialStart), nullptr);
+    }
+    {
+        AdsWorld w(kReliable + ",show-fail=1");
+        w.Run(1.0);
+        ASSERT_TRUE(w.controller->GetInterstitial(InterstitialType::InterstitialStart)->IsLoaded());
+        Ads::InterstitialLauncher::SetShownFlag();
+        w.controller->Show(InterstitialType::InterstitialStart);
+        w.Run(1.0);
+        EXPECT_EQ(w.controller->GetInterstitial(InterstitialType::InterstitialStart), nullptr);
+    }
 }
 
 TEST(AdmobController, AnOpeningAdvertReleasesTheTouchInProgress) {

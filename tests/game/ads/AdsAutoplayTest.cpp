@@ -22,6 +22,7 @@ public:
     explicit Pointer(Backends::HeadlessPlatform& platform) : _platform(platform) {}
     void PointerDown(glm::vec2 at) override { _platform.PointerDown(at); }
     void PointerUp(glm::vec2 at) override { _platform.PointerUp(at); }
+    void Back() override { _platform.PressBack(); }
 
 private:
     Backends::HeadlessPlatform& _platform;
@@ -66,6 +67,47 @@ TEST(AdsAutoplay, TheBotPlaysThroughAFaultyNetworkAndNoLevelEndsFrozenOrMuted) {
         ASSERT_TRUE(Ads::AdmobController::Instance());
         EXPECT_FALSE(std::isinf(Ads::AdmobController::Instance()->LastShowingTime()))
             << "an interstitial was shown on the way";
+    }
+    Ads::AdsStaticData::BeginNewRun();
+    Ads::InterstitialLauncher::BeginNewRun();
+    Ostrel::Managers::LoadingManager::BeginNewRun();
+    std::filesystem::remove_all(folder);
+}
+
+// A network that leaves its adverts to the player, as the window's does: the bot closes each one once
+// its close is there (with the back key) and plays on, never stuck under one.
+TEST(AdsAutoplay, TheBotClosesAdvertsThatWaitForThePlayer) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("trimline-ads-bot-close-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    Ads::AdsStaticData::BeginNewRun();
+    Ads::InterstitialLauncher::BeginNewRun();
+    Ostrel::Managers::LoadingManager::BeginNewRun();
+    {
+        Backends::HeadlessPlatform platform;
+        Engine::Runtime runtime(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
+        Services::InstallPlatformServices(
+            runtime, {false, "fill=1,load-fail=0,show-fail=0,skip=0,latency=0.2,countdown=2,auto-close=-1"});
+        Ostrel::RegisterGameTypes(runtime.GetRegistry());
+        ASSERT_TRUE(Ostrel::AddBuildScenes(runtime));
+        runtime.LoadScene(Ostrel::GameSceneIndex(runtime));
+        Pointer pointer(platform);
+        Ostrel::Autoplay::BotSettings settings;
+        settings.seed = 3;
+        settings.skill = 1.0f;
+        settings.levels = 4;
+        Ostrel::Autoplay::AutoplayBot bot(runtime, pointer, settings);
+        int shown = 0;
+        bool wasUp = false;
+        for (int frame = 0; frame < 60 * 60 * 10 && !bot.Finished(); ++frame) {
+            bot.BeforeFrame();
+            platform.Step(runtime, 1.0 / 60.0);
+            const bool up = Ads::AdmobController::Instance() && Ads::AdmobController::Instance()->IsShowing();
+            shown += up && !wasUp;
+            wasUp = up;
+        }
+        EXPECT_TRUE(bot.Finished()) << bot.LevelsReported() << " levels in ten minutes";
+        EXPECT_GE(shown, 2) << "the levels' interstitials came up";
     }
     Ads::AdsStaticData::BeginNewRun();
     Ads::InterstitialLauncher::BeginNewRun();

@@ -19,6 +19,7 @@
 #include "game/ads/AdmobController.hpp"
 #include "game/ads/AdmobRewardedAds.hpp"
 #include "game/ads/AdsStaticData.hpp"
+#include "game/ads/InterstitialLauncher.hpp"
 #include "game/foundation/CommonData.hpp"
 #include "game/foundation/DataManager.hpp"
 #include "game/ui/CustomToast.hpp"
@@ -54,6 +55,7 @@ struct AdsWorld {
         folder = std::filesystem::temp_directory_path() / ("trimline-adsworld-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         Ads::AdsStaticData::BeginNewRun();
+        Ads::InterstitialLauncher::BeginNewRun();
         rt =
             std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 1});
         Services::InstallPlatformServices(*rt, {false, overrides});

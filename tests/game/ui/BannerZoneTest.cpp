@@ -85,6 +85,25 @@ TEST(BannerZone, TheUiEndsExactlyAboveTheBannerAndFollowsItsHeightAndRemoval) {
     EXPECT_FLOAT_EQ(l.Back(), 0.0f);
 }
 
+// A resized window keeps the banner's pixels: the zone and the panel are laid out again in the canvas's
+// new units, so the space kept above the banner stays as tall as the banner, in every shape.
+TEST(BannerZone, AfterAResizeTheKeptSpaceAndThePanelStayTheBannersHeight) {
+    Layout l;
+    l.Report(90.0f);
+    auto& platform = l.world->platform;
+    for (const glm::ivec2 screen : {glm::ivec2{1080, 1920}, glm::ivec2{960, 540}, glm::ivec2{360, 640},
+                                    glm::ivec2{540, 960}}) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+        platform.SetScreen(screen, 240.0f);
+        l.world->Frame();
+        l.world->Frame();
+        const Engine::Canvas& canvas = *l.content->GetCanvas();
+        const float pixelsPerUnit = canvas.GetPixelRect().Height() / canvas.GetRect().Height();
+        EXPECT_NEAR(l.ContentBottom() * pixelsPerUnit, 90.0f * 1.15f, 0.01f);
+        EXPECT_NEAR(l.Back() * pixelsPerUnit, 90.0f * 1.15f, 0.01f);
+    }
+}
+
 TEST(BannerZone, WithoutAnAdControllerThereIsNoZoneAndNoPanel) {
     Layout l(false);
     EXPECT_FLOAT_EQ(BannerZoneUpdater::Instance()->AdBannerHeight(), 0.0f);

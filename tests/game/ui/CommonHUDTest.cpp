@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,11 +109,13 @@ TEST(CommonHUD, TheCoinCounterShowsTheBalanceOverEveryScreen) {
     w.hud = w.runtime->FindObjectOfType<CommonHUD>(true);
     EXPECT_EQ(w.Coins(), "120");  // the saved balance at once, without counting
 
-    // Drawn after every window but the loading screen, so no window's backdrop covers it.
+    // Drawn after every window but the loading screen and the questions asked over the game (pause,
+    // settings, quit), so no screen's backdrop covers it; those cover it and its restart button.
     const Engine::Transform& hudPlace = w.hud->GetTransform();
+    const std::set<std::string> over = {"LoadingWindow", "PauseWindow", "SettingsWindow", "QuitWindow"};
     for (auto* window : w.runtime->FindObjectsOfType<Ostrel::UI::WindowController>(true)) {
         const Engine::Transform& place = window->GetTransform();
-        if (place.GetParent() == hudPlace.GetParent() && window->GetName() != "LoadingWindow") {
+        if (place.GetParent() == hudPlace.GetParent() && !over.contains(window->GetName())) {
             EXPECT_LT(place.GetSiblingIndex(), hudPlace.GetSiblingIndex()) << window->GetName();
         }
     }

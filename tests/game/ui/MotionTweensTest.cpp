@@ -70,6 +70,23 @@ TEST_F(Motion, HoldStartsAgainFromFullSizeOnEveryEnable) {
     EXPECT_GT(Scale(), 0.85f);
 }
 
+// Switching the component off (its object stays on) stops the shrink under way and every later one.
+TEST_F(Motion, HoldStopsWhenItsComponentIsDisabled) {
+    auto& hold = object->AddComponent<HoldTween>();
+    object->SetActive(true);
+    Run(0.5);
+    ASSERT_LT(Scale(), 1.0f);
+    hold.SetEnabled(false);
+    EXPECT_FLOAT_EQ(Scale(), 1.0f);
+    for (int i = 0; i < 24; ++i) {
+        Run(0.125);
+        EXPECT_FLOAT_EQ(Scale(), 1.0f) << "frame " << i;
+    }
+    hold.SetEnabled(true);
+    Run(0.5);
+    EXPECT_LT(Scale(), 1.0f);
+}
+
 TEST_F(Motion, PulseGrowsAndShrinksBackWithoutDrift) {
     object->AddComponent<PulseTween>();  // twice the size over 1 s, and back
     object->SetActive(true);
