@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "backends/common/ClipSynth.hpp"
+#include "backends/common/Limiter.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/media/MasterVolume.hpp"
 
@@ -18,6 +19,11 @@ namespace {
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(Engine::Audio::ClampVolume(volume) * MIX_MAX_VOLUME));
+}
+
+// A fade's length as SDL2_mixer takes it; 0 (at once) for none, NaN or less than a millisecond.
+int FadeMilliseconds(float seconds) {
+    return seconds > 0.001f ? static_cast<int>(std::lround(std::min(seconds, 10.0f) * 1000.0f)) : 0;
 }
 
 }  // namespace
@@ -35,12 +41,16 @@ struct AudioMixer::Functions {
     decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
     decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_FadeInChannelTimed) FadeInChannelTimed = nullptr;
+    decltype(&::Mix_FadeOutChannel) FadeOutChannel = nullptr;
+    decltype(&::Mix_SetPostMix) SetPostMix = nullptr;
 };
 
 AudioMixer::AudioMixer(std::string library) : _library(std::move(library)) {}
 
 AudioMixer::~AudioMixer() {
     if (_open) {
+        _mix->SetPostMix(nullptr, nullptr);
         _mix->HaltChannel(-1);
         for (auto& [name, chunk] : _clips)
             _mix->FreeChunk(chunk);
@@ -77,6 +87,9 @@ bool AudioMixer::LoadMixer() {
     find(mix->PlayChannelTimed, "Mix_PlayChannelTimed");
     find(mix->HaltChannel, "Mix_HaltChannel");
     find(mix->Playing, "Mix_Playing");
+    find(mix->FadeInChannelTimed, "Mix_FadeInChannelTimed");
+    find(mix->FadeOutChannel, "Mix_FadeOutChannel");
+    find(mix->SetPostMix, "Mix_SetPostMix");
     if (missing) {
         Engine::Log::Warning(
             "AUDIO: the sound library \"{}\" has no {} (SDL2_mixer 2.6 or later is needed); "
@@ -103,15 +116,26 @@ bool AudioMixer::Open() {
         _waiting.clear();
         return false;
     }
-    if (_mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in floats, so that sounds summed past full scale are not cut off while they are added up;
+    // the limiter after the mix brings them under it (SDL converts to the device's own format).
+    if (_mix->OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         Engine::Log::Warning("AUDIO: no sound device ({}); the game runs silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _waiting.clear();
         return false;
     }
     _open = true;
-    _mix->QuerySpec(&_frequency, nullptr, nullptr);
+    Uint16 format = 0;
+    int outputChannels = 0;
+    _mix->QuerySpec(&_frequency, &format, &outputChannels);
     _channels = _mix->AllocateChannels(kChannels);
+    if (format == AUDIO_F32SYS) {
+        _limiter = std::make_unique<Limiter>(_frequency, outputChannels);
+        _mix->SetPostMix(&AudioMixer::AfterMix, this);
+    } else {
+        Engine::Log::Warning("AUDIO: the sound device mixes in format {:#x}, not floats; loud moments may clip",
+                             format);
+    }
     _mix->MasterVolume(MixVolume(_master));
     std::vector<Engine::AudioRequest> waiting;
     waiting.swap(_waiting);
@@ -148,11 +172,22 @@ int AudioMixer::LoopChannel(std::uint64_t source) const {
     return it == _loops.end() ? -1 : it->second;
 }
 
-void AudioMixer::StopLoop(std::uint64_t source) {
+void AudioMixer::StopLoop(std::uint64_t source, float fadeSeconds) {
     if (auto it = _loops.find(source); it != _loops.end()) {
-        _mix->HaltChannel(it->second);
+        // A loop fading out keeps its channel busy until it is silent, and no longer belongs to its source.
+        const int ms = FadeMilliseconds(fadeSeconds);
+        if (ms > 0)
+            _mix->FadeOutChannel(it->second, ms);
+        else
+            _mix->HaltChannel(it->second);
         _loops.erase(it);
     }
+}
+
+void AudioMixer::AfterMix(void* self, std::uint8_t* stream, int length) {
+    auto* mixer = static_cast<AudioMixer*>(self);
+    if (mixer->_limiter && length > 0)
+        mixer->_limiter->Process(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
 }
 
 void AudioMixer::Play(const Engine::AudioRequest& request) {
@@ -163,7 +198,7 @@ void AudioMixer::Play(const Engine::AudioRequest& request) {
     }
     using Kind = Engine::AudioRequest::Kind;
     if (request.kind == Kind::Stop || request.kind == Kind::PlayLoop)
-        StopLoop(request.source);
+        StopLoop(request.source, request.fadeSeconds);
     if (request.kind == Kind::Stop || request.clip.empty())
         return;
     Mix_Chunk* chunk = Clip(request.clip);
@@ -178,7 +213,10 @@ void AudioMixer::Play(const Engine::AudioRequest& request) {
     // The volume is set before the clip starts, so its first samples are already at it.
     _mix->Volume(channel, MixVolume(request.volume));
     const bool loop = request.kind == Kind::PlayLoop;
-    if (_mix->PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
+    const int fadeMs = loop ? FadeMilliseconds(request.fadeSeconds) : 0;
+    const int started = fadeMs > 0 ? _mix->FadeInChannelTimed(channel, chunk, -1, fadeMs, -1)
+                                   : _mix->PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1);
+    if (started < 0) {
         Engine::Log::Warning("AUDIO: \"{}\" cannot be played: {}", request.clip, Mix_GetError());
         return;
     }

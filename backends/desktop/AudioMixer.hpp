@@ -12,10 +12,15 @@ struct Mix_Chunk;
 
 namespace Backends {
 
+class Limiter;
+
 // The game's sound through SDL2_mixer. Clips are made by ClipSynth the first time they are asked for
 // and kept. PlayOnce takes a free channel, so one-shots overlap; PlayLoop loops on a channel kept for
-// its source until Stop (or the source's next PlayLoop); the master volume scales every channel, those
-// playing included, and 0 silences them without stopping anything.
+// its source until Stop (or the source's next PlayLoop), swelling in and fading out over the request's
+// fade (a loop fading out keeps its channel until silent, so a source's next loop crossfades with it);
+// the master volume scales every channel, those playing included, and 0 silences them without stopping
+// anything. The channels are mixed in floats and a limiter after the mix keeps the sum under full scale,
+// so many sounds at once are turned down, never clipped.
 //
 // Opening the device is left until Open, so that the window shows without waiting for it; requests
 // made before are kept and played then. SDL2_mixer itself is loaded by Open too (it pulls in a dozen
@@ -47,11 +52,14 @@ private:
     bool LoadMixer();
     Mix_Chunk* Clip(const std::string& name);
     int FreeChannel();
-    void StopLoop(std::uint64_t source);
+    void StopLoop(std::uint64_t source, float fadeSeconds);
+    // SDL2_mixer's hook after all channels are mixed (on the sound thread).
+    static void AfterMix(void* self, std::uint8_t* stream, int length);
 
     std::string _library;
     void* _handle = nullptr;
     std::unique_ptr<Functions> _mix;
+    std::unique_ptr<Limiter> _limiter;  // used on the sound thread only, once the device is open
     bool _tried = false;
     bool _open = false;
     int _frequency = 44100;

@@ -35,6 +35,7 @@ struct FakeVoices final : Backends::SoundVoices {
         return true;
     }
     void Stop(int v) override { voices[static_cast<std::size_t>(v)].playing = false; }
+    void SetVolume(int v, float volume) override { voices[static_cast<std::size_t>(v)].volume = volume; }
     void SetOutputGain(float g) override { gain = g; }
     void Ends(int v) { voices[static_cast<std::size_t>(v)].playing = false; }
 };
