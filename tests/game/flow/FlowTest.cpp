@@ -29,6 +29,20 @@ TEST(GameManager, HealthDamageAndDefeat) {
     }
 }
 
+// A row of obstacles hit together lands hits after health reached 0: the defeat is heard once, not
+// once a hit piled on itself.
+TEST(GameManager, HitsAfterTheDefeatDoNotPlayItAgain) {
+    FlowWorld w("defeatonce");
+    w.heroHealth = 1;
+    w.Start();
+    w.platform.ClearRecords();
+    for (int i = 0; i < 4; ++i) w.game->HeroDamage(1);
+    EXPECT_EQ(w.Clips(), std::vector<std::string>{"defeat"});
+    w.game->StartGame();
+    w.game->HeroDamage(1);  // the next attempt's defeat is heard again
+    EXPECT_EQ(w.Clips(), (std::vector<std::string>{"defeat", "start", "defeat"}));
+}
+
 TEST(GameManager, StartAndWinPlayTheirSoundsAndRaceEndPassesTheFill) {
     FlowWorld w("sounds");
     w.Start();
