@@ -129,8 +129,8 @@ TEST(ClipSynth, TheTableBalancesTheEffectsAndKeepsTheMusicUnderThem) {
             EXPECT_LE(l.rms, -18.0);
             EXPECT_GE(l.rms, -32.0);
         } else {
-            EXPECT_LE(l.loudest, -10.0);
-            EXPECT_GE(l.loudest, -24.0);
+            EXPECT_LE(l.loudest, -12.0);
+            EXPECT_GE(l.loudest, -26.0);
             quietestEffect = std::min(quietestEffect, l.loudest);
         }
     }
