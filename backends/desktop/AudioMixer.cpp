@@ -175,10 +175,10 @@ int AudioMixer::LoopChannel(std::uint64_t source) const {
 void AudioMixer::StopLoop(std::uint64_t source, float fadeSeconds) {
     if (auto it = _loops.find(source); it != _loops.end()) {
         // A loop fading out keeps its channel busy until it is silent, and no longer belongs to its source.
+        // SDL2_mixer does not fade a channel whose volume is still 0 (a swell that has just begun);
+        // that one, silent anyway, is halted.
         const int ms = FadeMilliseconds(fadeSeconds);
-        if (ms > 0)
-            _mix->FadeOutChannel(it->second, ms);
-        else
+        if (ms <= 0 || _mix->FadeOutChannel(it->second, ms) == 0)
             _mix->HaltChannel(it->second);
         _loops.erase(it);
     }
