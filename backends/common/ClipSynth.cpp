@@ -1,6 +1,7 @@
 #include "backends/common/ClipSynth.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -15,11 +16,32 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 enum class Wave { Sine, Triangle, Square, Saw };
 
+// One turn of a sine as a table read with linear interpolation: the clips are made when first played,
+// and the music's seconds of notes would take std::sin long enough to hold up a frame.
+constexpr int kSineSize = 4096;
+const std::array<float, kSineSize + 1> kSineTable = [] {
+    std::array<float, kSineSize + 1> t{};
+    for (int i = 0; i <= kSineSize; ++i)
+        t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kSineSize));
+    return t;
+}();
+
+// `turns` from 0 up to 1 (a phase already brought into one turn).
+float SineOfTurn(float turns) {
+    const float p = turns * kSineSize;
+    const auto i = std::min(static_cast<std::size_t>(p), static_cast<std::size_t>(kSineSize - 1));
+    return kSineTable[i] + (kSineTable[i + 1] - kSineTable[i]) * (p - static_cast<float>(i));
+}
+
+float Sine(float turns) {
+    return SineOfTurn(turns - std::floor(turns));
+}
+
 float Oscillator(Wave wave, float phase) {
     const float p = phase - std::floor(phase);
     switch (wave) {
         case Wave::Sine:
-            return std::sin(kTau * p);
+            return SineOfTurn(p);
         case Wave::Triangle:
             return 4.0f * std::abs(p - 0.5f) - 1.0f;
         case Wave::Square:
@@ -48,10 +70,12 @@ public:
     // to fall to about a third).
     void Tone(float start, float length, float f0, float f1, Wave wave, float gain, float decay) {
         double phase = 0.0;
+        Envelope e(_rate, length, decay);
         ForSpan(start, length, [&](float t, float& out) {
             const float f = f0 + (f1 - f0) * (t / length);
             phase += f / static_cast<float>(_rate);
-            out += gain * Envelope(t, length, decay) * Oscillator(wave, static_cast<float>(phase));
+            phase -= std::floor(phase);
+            out += gain * e.Next(t) * Oscillator(wave, static_cast<float>(phase));
         });
     }
 
@@ -68,6 +92,8 @@ public:
         ForSpan(start, length, [&](float t, float& out) {
             phase += f / static_cast<float>(_rate);
             phase2 += f * 1.003f / static_cast<float>(_rate);  // a slight detune gives the pad its width
+            phase -= std::floor(phase);
+            phase2 -= std::floor(phase2);
             float e = std::min(1.0f, t / swell) * std::min(1.0f, (length - t) / swell);
             e = std::max(0.0f, e);
             out += gain * e *
@@ -79,11 +105,12 @@ public:
     // Noise through a one-pole low-pass (`brightness` 0 to 1: dull to hissing).
     void Noise(float start, float length, float gain, float decay, float brightness) {
         float low = 0.0f;
+        Envelope e(_rate, length, decay);
         ForSpan(start, length, [&](float t, float& out) {
             _seed = _seed * 1664525u + 1013904223u;
             const float white = static_cast<float>(_seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
             low += (white - low) * std::clamp(brightness, 0.01f, 1.0f);
-            out += gain * Envelope(t, length, decay) * low;
+            out += gain * e.Next(t) * low;
         });
     }
 
@@ -92,13 +119,15 @@ public:
     // and `sway` do, so a looping buzz has no seam.
     void Buzz(float f, float gain, float tilt, float sway, float depth) {
         const int harmonics = std::max(1, static_cast<int>(std::min(5000.0f, 0.4f * static_cast<float>(_rate)) / f));
+        std::vector<float> weights(static_cast<std::size_t>(harmonics) + 1);
+        for (int n = 1; n <= harmonics; ++n)
+            weights[static_cast<std::size_t>(n)] = 1.0f / std::pow(static_cast<float>(n), tilt);
         for (std::size_t i = 0; i < _samples.size(); ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(_rate);
             float v = 0.0f;
             for (int n = 1; n <= harmonics; ++n)
-                v += std::sin(kTau * f * static_cast<float>(n) * t + 0.7f * static_cast<float>(n * n)) /
-                     std::pow(static_cast<float>(n), tilt);
-            _samples[i] += gain * (1.0f - depth * 0.5f * (1.0f + std::sin(kTau * sway * t))) * v;
+                v += Sine(f * static_cast<float>(n) * t + 0.11f * static_cast<float>(n * n)) * weights[static_cast<std::size_t>(n)];
+            _samples[i] += gain * (1.0f - depth * 0.5f * (1.0f + Sine(sway * t))) * v;
         }
     }
 
@@ -113,16 +142,29 @@ public:
     }
 
 private:
-    static float Envelope(float t, float length, float decay) {
-        const float attack = std::min(0.004f, length * 0.1f);
-        const float release = std::min(0.01f, length * 0.2f);
-        float e = std::exp(-t / std::max(decay, 1e-4f));
-        if (t < attack)
-            e *= t / attack;
-        if (t > length - release)
-            e *= std::max(0.0f, (length - t) / release);
-        return e;
-    }
+    // A quick attack, an exponential fall (`decay`: seconds to about a third) and a short release at the
+    // end, sample by sample: the fall is a running product rather than an exp per sample.
+    class Envelope {
+    public:
+        Envelope(int rate, float length, float decay)
+            : _length(length),
+              _attack(std::min(0.004f, length * 0.1f)),
+              _release(std::min(0.01f, length * 0.2f)),
+              _fall(std::exp(-1.0f / (std::max(decay, 1e-4f) * static_cast<float>(rate)))) {}
+        float Next(float t) {
+            float e = _level;
+            _level *= _fall;
+            if (t < _attack)
+                e *= t / _attack;
+            if (t > _length - _release)
+                e *= std::max(0.0f, (_length - t) / _release);
+            return e;
+        }
+
+    private:
+        float _length, _attack, _release, _fall;
+        float _level = 1.0f;
+    };
 
     template <class F>
     void ForSpan(float start, float length, F&& f) {
@@ -154,6 +196,9 @@ struct Entry {
     float seconds;
     Recipe make;
     bool loop = false;
+    // The highest sample rate it is made at (0: the device's): the music's soft notes need no more than
+    // 22050 Hz and are made in half the time; the device resamples them.
+    int maxRate = 0;
 };
 
 // The chords of the music, as semitones from A4: C major, A minor, F major, G major.
@@ -298,8 +343,8 @@ const std::vector<Entry>& Recipes() {
              m.Bell(0.0f, 0.15f, Note(19), 0.5f, 0.05f, 2.0f);
              m.Bell(0.07f, 0.22f, Note(26), 0.5f, 0.07f, 2.0f);
          }},
-        {"music_play", 8.0f, PlayMusic, true},
-        {"music_menu", 10.0f, MenuMusic, true},
+        {"music_play", 8.0f, PlayMusic, true, 22050},
+        {"music_menu", 10.0f, MenuMusic, true, 22050},
     };
     return recipes;
 }
@@ -323,10 +368,24 @@ bool ClipSynth::HasRecipe(std::string_view clipName) {
     return RecipeFor(clipName) != nullptr;
 }
 
+std::string_view ClipSynth::RecipeOf(std::string_view clipName) {
+    const Entry* e = RecipeFor(clipName);
+    return e ? e->name : std::string_view{};
+}
+
+std::vector<std::string_view> ClipSynth::RecipeNames() {
+    std::vector<std::string_view> names;
+    for (const Entry& e : Recipes())
+        names.push_back(e.name);
+    return names;
+}
+
 PcmClip ClipSynth::Make(std::string_view clipName, int sampleRate) {
     PcmClip clip;
     clip.sampleRate = std::max(sampleRate, 8000);
     if (const Entry* e = RecipeFor(clipName)) {
+        if (e->maxRate > 0)
+            clip.sampleRate = std::min(clip.sampleRate, e->maxRate);
         Mixer m(clip.sampleRate, e->seconds, e->loop);
         e->make(m);
         clip.samples = m.Finish();

@@ -23,6 +23,10 @@ struct PcmClip {
 class ClipSynth {
 public:
     static bool HasRecipe(std::string_view clipName);
+    // The recipe a clip name picks ("sounds/click": "click"); empty for a name without one.
+    static std::string_view RecipeOf(std::string_view clipName);
+    // Every recipe's name, so that a platform can make them all before they are asked for.
+    static std::vector<std::string_view> RecipeNames();
     static PcmClip Make(std::string_view clipName, int sampleRate = 44100);
     // The clip as a WAV file (16-bit PCM, mono) in memory.
     static std::vector<std::uint8_t> EncodeWav(const PcmClip& clip);

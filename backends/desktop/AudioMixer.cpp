@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -137,6 +138,15 @@ bool AudioMixer::Open() {
                              format);
     }
     _mix->MasterVolume(MixVolume(_master));
+    try {
+        for (const std::string_view recipe : ClipSynth::RecipeNames())
+            _making.emplace(recipe, std::async(std::launch::async, [recipe, frequency = _frequency] {
+                                return ClipSynth::EncodeWav(ClipSynth::Make(recipe, frequency));
+                            }));
+    } catch (const std::system_error& e) {
+        // No thread to spare: the rest are made when first played.
+        Engine::Log::Info("AUDIO: the sounds are made as they are first played ({})", e.what());
+    }
     std::vector<Engine::AudioRequest> waiting;
     waiting.swap(_waiting);
     for (const Engine::AudioRequest& r : waiting)
@@ -147,9 +157,17 @@ bool AudioMixer::Open() {
 Mix_Chunk* AudioMixer::Clip(const std::string& name) {
     if (auto it = _clips.find(name); it != _clips.end())
         return it->second;
-    if (!ClipSynth::HasRecipe(name))
+    std::vector<std::uint8_t> wav;
+    if (const std::string_view recipe = ClipSynth::RecipeOf(name); !recipe.empty()) {
+        if (auto making = _making.find(std::string(recipe)); making != _making.end()) {
+            wav = making->second.get();
+            _making.erase(making);
+        }
+    } else {
         Engine::Log::Info("AUDIO: no sound made for \"{}\"; it plays as a short blip", name);
-    const std::vector<std::uint8_t> wav = ClipSynth::EncodeWav(ClipSynth::Make(name, _frequency));
+    }
+    if (wav.empty())
+        wav = ClipSynth::EncodeWav(ClipSynth::Make(name, _frequency));
     Mix_Chunk* chunk = _mix->LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!chunk)
         Engine::Log::Error("AUDIO: the sound \"{}\" cannot be loaded: {}", name, Mix_GetError());

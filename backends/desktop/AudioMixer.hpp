@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,9 @@ class Limiter;
 // the master volume scales every channel, those playing included, and 0 silences them without stopping
 // anything. The channels are mixed in floats and a limiter after the mix keeps the sum under full scale,
 // so many sounds at once are turned down, never clipped.
+//
+// The clips are slow to make (the music takes frames), so Open starts making every recipe's clip beside
+// the game; a clip asked for before its own is done waits for it, one asked for later is only loaded.
 //
 // Opening the device is left until Open, so that the window shows without waiting for it; requests
 // made before are kept and played then. SDL2_mixer itself is loaded by Open too (it pulls in a dozen
@@ -67,6 +71,9 @@ private:
     float _master = 1.0f;
     std::vector<Engine::AudioRequest> _waiting;
     std::unordered_map<std::string, Mix_Chunk*> _clips;
+    // Every recipe's clip as a WAV file, by recipe name, each made on a thread of its own from Open on;
+    // taken (and loaded) when first asked for.
+    std::unordered_map<std::string, std::future<std::vector<std::uint8_t>>> _making;
     std::unordered_map<std::uint64_t, int> _loops;
 };
 
