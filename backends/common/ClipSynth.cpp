@@ -69,13 +69,15 @@ public:
     // A tone gliding from `f0` to `f1` Hz, with a quick attack and an exponential fade (`decay`: seconds
     // to fall to about a third).
     void Tone(float start, float length, float f0, float f1, Wave wave, float gain, float decay) {
-        double phase = 0.0;
+        float phase = 0.0f;
+        const float step0 = f0 / static_cast<float>(_rate);
+        const float glide = length > 0.0f ? (f1 - f0) / (length * static_cast<float>(_rate)) : 0.0f;
         Envelope e(_rate, length, decay);
         ForSpan(start, length, [&](float t, float& out) {
-            const float f = f0 + (f1 - f0) * (t / length);
-            phase += f / static_cast<float>(_rate);
-            phase -= std::floor(phase);
-            out += gain * e.Next(t) * Oscillator(wave, static_cast<float>(phase));
+            phase += step0 + glide * t;
+            if (phase >= 1.0f)
+                phase -= std::floor(phase);
+            out += gain * e.Next(t) * Oscillator(wave, phase);
         });
     }
 
@@ -88,17 +90,19 @@ public:
     // A soft held chord note: slow swell and fade, so pads never click in or out.
     void Pad(float start, float length, float f, float gain) {
         const float swell = std::min(0.25f, length * 0.3f);
-        double phase = 0.0, phase2 = 0.0;
+        float phase = 0.0f, phase2 = 0.0f;
+        const float step = f / static_cast<float>(_rate);
+        const float step2 = step * 1.003f;  // a slight detune gives the pad its width
         ForSpan(start, length, [&](float t, float& out) {
-            phase += f / static_cast<float>(_rate);
-            phase2 += f * 1.003f / static_cast<float>(_rate);  // a slight detune gives the pad its width
-            phase -= std::floor(phase);
-            phase2 -= std::floor(phase2);
+            phase += step;
+            phase2 += step2;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+            if (phase2 >= 1.0f)
+                phase2 -= 1.0f;
             float e = std::min(1.0f, t / swell) * std::min(1.0f, (length - t) / swell);
             e = std::max(0.0f, e);
-            out += gain * e *
-                   (0.6f * Oscillator(Wave::Sine, static_cast<float>(phase)) +
-                    0.4f * Oscillator(Wave::Triangle, static_cast<float>(phase2)));
+            out += gain * e * (0.6f * SineOfTurn(phase) + 0.4f * (4.0f * std::abs(phase2 - 0.5f) - 1.0f));
         });
     }
 
