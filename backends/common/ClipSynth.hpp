@@ -16,11 +16,17 @@ struct PcmClip {
 
 // The game's sounds, made by code instead of read from files. A clip name's last part picks the recipe
 // ("sounds/click" is a click): click, coins, gate_positive, gate_negative, winner, fireworks, bullet_hit,
-// defeat, defeat_scream, roulette_loop (seamless when looped), buy_skin, start_shot. Any other name gets
-// a short blip whose pitch comes from the name, so every clip the data names is heard.
+// defeat, defeat_scream, buy_skin, start_shot, snip, race_tap, combo_up, and the loops roulette_loop,
+// shave_loop, music_play and music_menu (seamless when looped). Any other name gets a short blip whose
+// pitch comes from the name, so every clip the data names is heard. Every clip peaks at 0.9; how loud
+// each plays beside the others is the sound table's volume.
 class ClipSynth {
 public:
     static bool HasRecipe(std::string_view clipName);
+    // The recipe a clip name picks ("sounds/click": "click"); empty for a name without one.
+    static std::string_view RecipeOf(std::string_view clipName);
+    // Every recipe's name, so that a platform can make them all before they are asked for.
+    static std::vector<std::string_view> RecipeNames();
     static PcmClip Make(std::string_view clipName, int sampleRate = 44100);
     // The clip as a WAV file (16-bit PCM, mono) in memory.
     static std::vector<std::uint8_t> EncodeWav(const PcmClip& clip);

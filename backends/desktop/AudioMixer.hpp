@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,10 +13,18 @@ struct Mix_Chunk;
 
 namespace Backends {
 
+class Limiter;
+
 // The game's sound through SDL2_mixer. Clips are made by ClipSynth the first time they are asked for
 // and kept. PlayOnce takes a free channel, so one-shots overlap; PlayLoop loops on a channel kept for
-// its source until Stop (or the source's next PlayLoop); the master volume scales every channel, those
-// playing included, and 0 silences them without stopping anything.
+// its source until Stop (or the source's next PlayLoop), swelling in and fading out over the request's
+// fade (a loop fading out keeps its channel until silent, so a source's next loop crossfades with it);
+// the master volume scales every channel, those playing included, and 0 silences them without stopping
+// anything. The channels are mixed in floats and a limiter after the mix keeps the sum under full scale,
+// so many sounds at once are turned down, never clipped.
+//
+// The clips are slow to make (the music takes frames), so Open starts making every recipe's clip beside
+// the game; a clip asked for before its own is done waits for it, one asked for later is only loaded.
 //
 // Opening the device is left until Open, so that the window shows without waiting for it; requests
 // made before are kept and played then. SDL2_mixer itself is loaded by Open too (it pulls in a dozen
@@ -47,11 +56,14 @@ private:
     bool LoadMixer();
     Mix_Chunk* Clip(const std::string& name);
     int FreeChannel();
-    void StopLoop(std::uint64_t source);
+    void StopLoop(std::uint64_t source, float fadeSeconds);
+    // SDL2_mixer's hook after all channels are mixed (on the sound thread).
+    static void AfterMix(void* self, std::uint8_t* stream, int length);
 
     std::string _library;
     void* _handle = nullptr;
     std::unique_ptr<Functions> _mix;
+    std::unique_ptr<Limiter> _limiter;  // used on the sound thread only, once the device is open
     bool _tried = false;
     bool _open = false;
     int _frequency = 44100;
@@ -59,6 +71,9 @@ private:
     float _master = 1.0f;
     std::vector<Engine::AudioRequest> _waiting;
     std::unordered_map<std::string, Mix_Chunk*> _clips;
+    // Every recipe's clip as a WAV file, by recipe name, each made on a thread of its own from Open on;
+    // taken (and loaded) when first asked for.
+    std::unordered_map<std::string, std::future<std::vector<std::uint8_t>>> _making;
     std::unordered_map<std::uint64_t, int> _loops;
 };
 

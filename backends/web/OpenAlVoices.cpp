@@ -142,6 +142,10 @@ void OpenAlVoices::Stop(int voice) {
     alSourcei(source, AL_BUFFER, 0);
 }
 
+void OpenAlVoices::SetVolume(int voice, float volume) {
+    alSourcef(_sources[static_cast<std::size_t>(voice)], AL_GAIN, volume);
+}
+
 void OpenAlVoices::SetOutputGain(float gain) {
     alListenerf(AL_GAIN, gain);
 }

@@ -25,6 +25,7 @@ public:
     bool IsPlaying(int voice) const override;
     bool Play(int voice, const std::string& clip, bool loop, float volume) override;
     void Stop(int voice) override;
+    void SetVolume(int voice, float volume) override;
     void SetOutputGain(float gain) override;
 
     // Stops the device's clock while the page is hidden (the sounds wait where they are), and starts

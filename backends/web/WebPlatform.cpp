@@ -207,6 +207,8 @@ std::vector<Engine::InputEvent> WebPlatform::PollInput() {
 void WebPlatform::Draw(Engine::Runtime& runtime) {
     _renderer->Draw(runtime, _drawable);
     ++_framesDrawn;
+    // The loops' swells and fades move on with the frames.
+    _sound.Tick(Now());
 }
 
 void WebPlatform::Run(Engine::Runtime& runtime) {

@@ -13,13 +13,16 @@ namespace Engine {
 class Runtime;
 
 // One sound request. `source` identifies the audio source that asked (0: none), so that a looping
-// clip can be stopped again.
+// clip can be stopped again. `fadeSeconds` (0: at once) is how long a PlayLoop takes to swell to its
+// volume and a Stop to fade its loop out; a loop fading out no longer belongs to its source, so the
+// source's next loop fades in over it (a crossfade). PlayOnce ignores it.
 struct AudioRequest {
     enum class Kind { PlayOnce, PlayLoop, Stop };
     Kind kind = Kind::PlayOnce;
     std::uint64_t source = 0;
     std::string clip;
     float volume = 1.0f;
+    float fadeSeconds = 0.0f;
 };
 
 // What the engine needs from the machine it runs on. The desktop backend implements it with SDL2 and

@@ -1,5 +1,6 @@
 #include "engine/media/AudioSource.hpp"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/core/Log.hpp"
@@ -25,6 +26,7 @@ AudioSource::AudioSource(const AudioSource& other)
       volume(other.volume),
       loop(other.loop),
       playOnAwake(other.playOnAwake),
+      fadeSeconds(other.fadeSeconds),
       _id(NextSourceId()) {}
 
 bool AudioSource::CanPlay(std::string_view clipName) const {
@@ -44,6 +46,8 @@ void AudioSource::Send(AudioRequest::Kind kind, std::string_view clipName, float
     request.source = _id;
     request.clip = clipName;
     request.volume = Audio::ClampVolume(gain);
+    if (kind != AudioRequest::Kind::PlayOnce)
+        request.fadeSeconds = fadeSeconds > 0.0f ? std::min(fadeSeconds, 10.0f) : 0.0f;
     GetRuntime().GetPlatform().PlayAudio(request);
 }
 

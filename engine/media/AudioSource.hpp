@@ -20,6 +20,8 @@ namespace Engine {
 //                   else PlayOnce `clip`. A Stop ends what the source itself plays (its loop); one-shots
 //                   play out.
 //   Stop()          Stop, when a loop of this source plays.
+// Loops swell in and Stops fade out over `fadeSeconds`, so a Play of a new loop over an old one is a
+// crossfade.
 // Requests are sent whatever the master volume; at volume 0 the backend mixes them silently, so a
 // loop started during silence is heard once the volume comes back.
 //
@@ -44,6 +46,7 @@ public:
         f("volume", volume, Range(0.0f, 1.0f));
         f("loop", loop);
         f("playOnAwake", playOnAwake);
+        f("fadeSeconds", fadeSeconds, Range(0.0f, 10.0f));
     }
 
     // Scene data; volume and loop take effect at the next Play.
@@ -51,6 +54,7 @@ public:
     float volume = 1.0f;  // 0 to 1
     bool loop = false;
     bool playOnAwake = false;  // plays `clip` each time the source becomes enabled on an active object
+    float fadeSeconds = 0.0f;  // a loop's swell in and fade out; 0: at once
 
 protected:
     void OnEnable() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/SaturatingMath.hpp"
+#include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/LevelManager.hpp"
 #include "game/foundation/DataManager.hpp"
@@ -70,6 +71,8 @@ void ScoreManager::ComboCounter() {
     _comboValue = SaturatingAdd(_comboValue, 1);
     _currentNecessaryComboCounter = 0;
     ComboUpdatedEvent.Invoke();
+    if (auto* audio = Managers::AudioSystem::AudioController::Instance())
+        audio->PlaySound(Managers::AudioSystem::UISounds::ComboUp);
 }
 
 void ScoreManager::InteractDamage() {

@@ -19,6 +19,9 @@ namespace {
 void Play(UISounds sound) {
     if (AudioController* audio = AudioController::Instance()) audio->PlaySound(sound);
 }
+void Music(UISounds music) {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayMusic(music);
+}
 }  // namespace
 
 void GameManager::DescribeFields(Engine::FieldVisitor& f) {
@@ -45,6 +48,7 @@ void GameManager::StartGame() {
     _defeatReported = false;
     StartGameEvent.Invoke();
     Play(UISounds::StartShot);
+    Music(UISounds::MusicPlay);
     ResetHealth();
 }
 
@@ -54,15 +58,21 @@ void GameManager::GameWin() {
         analytics->SendLogLevelCompleted(GetCurrentLevel());
     GameWinEvent.Invoke();
     Play(UISounds::Winner);
+    Music(UISounds::MusicWindows);
 }
 
 void GameManager::GameOver() {
-    // Hits that land after health reached 0 run this again; the defeat is one event per run.
-    if (!std::exchange(_defeatReported, true))
+    // Hits that land after health reached 0 run this again; the defeat is one event per run, and its
+    // sounds play once (a row of obstacles hit together would pile them up).
+    const bool first = !std::exchange(_defeatReported, true);
+    if (first)
         if (auto* analytics = Analytics::OstrelFirebaseAnalytics::Instance())
             analytics->SendLogFailedLevel(GetCurrentLevel());
     GameOverEvent.Invoke();
+    if (!first) return;
+    Play(UISounds::DefeatScream);
     Play(UISounds::Defeat);
+    Music(UISounds::MusicWindows);
 }
 
 void GameManager::RaceRoadStared() { RaceRoadStartedEvent.Invoke(); }
@@ -86,6 +96,7 @@ void GameManager::ObstacleComing() { ObstacleComingEvent.Invoke(); }
 void GameManager::OnLevelLoaded() {
     _defeatReported = false;
     LevelLoadedEvent.Invoke();
+    Music(UISounds::MusicWindows);
 }
 
 void GameManager::ResetHealth() {

@@ -22,13 +22,20 @@ enum class UISounds : std::int32_t {
     GateNegative = 9,
     StartShot = 10,
     DefeatScream = 11,
+    ShaveLoop = 12,     // the trimmer's buzz while it cuts (looped)
+    Snip = 13,          // one hair cut
+    RaceTap = 14,       // one tap of the race
+    ComboUp = 15,       // the combo went up
+    MusicPlay = 16,     // the music under play (looped)
+    MusicWindows = 17,  // the music of the start, shop and end windows (looped)
 };
 
 }  // namespace Ostrel::Managers::AudioSystem
 
 template <>
 struct Engine::EnumNames<Ostrel::Managers::AudioSystem::UISounds> {
-    static constexpr std::array<std::string_view, 12> names{
-        "Fireworks",    "Click", "GatePositive", "Winner",       "Coins",     "BulletHit",
-        "Defeat",       "RouletteLoop", "BuySkin", "GateNegative", "StartShot", "DefeatScream"};
+    static constexpr std::array<std::string_view, 18> names{
+        "Fireworks",    "Click",        "GatePositive", "Winner",    "Coins",        "BulletHit",
+        "Defeat",       "RouletteLoop", "BuySkin",      "GateNegative", "StartShot", "DefeatScream",
+        "ShaveLoop",    "Snip",         "RaceTap",      "ComboUp",   "MusicPlay",    "MusicWindows"};
 };

@@ -4,12 +4,14 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/media/ParticleEffect.hpp"
 #include "game/economy/ScoreManager.hpp"
+#include "game/flow/AudioController.hpp"
 #include "game/flow/VibrationManager.hpp"
 #include "game/foundation/DataManager.hpp"
 #include "game/player/ContactTriggers.hpp"
 
 namespace Ostrel::Game::Player {
 
+using Managers::AudioSystem::AudioController;
 using Managers::ScoreSystem::ScoreManager;
 using Managers::VibrationSystem::VibrationManager;
 
@@ -33,6 +35,8 @@ void HairController::Start() {
 void HairController::HairTouched() {
     if (VibrationManager* vibration = VibrationManager::Instance())
         vibration->TriggerLightImpact();
+    if (AudioController* audio = AudioController::Instance())
+        audio->HairShaved();
     if (disableObject)
         disableObject->SetActive(false);
     if (particle)

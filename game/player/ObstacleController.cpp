@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/media/ParticleEffect.hpp"
 #include "game/economy/ScoreManager.hpp"
+#include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/VibrationManager.hpp"
 #include "game/player/ContactTriggers.hpp"
@@ -11,6 +12,8 @@
 namespace Ostrel::Game::Player {
 
 using Managers::GameManager;
+using Managers::AudioSystem::AudioController;
+using Managers::AudioSystem::UISounds;
 using Managers::ScoreSystem::ScoreManager;
 using Managers::VibrationSystem::VibrationManager;
 
@@ -38,6 +41,8 @@ void ObstacleController::OnTouched() {
         animator->SetTrigger(Break);
     if (VibrationManager* vibration = VibrationManager::Instance())
         vibration->TriggerHeavyImpact();
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySound(UISounds::BulletHit);
     if (ScoreManager* score = ScoreManager::Instance())
         score->InteractDamage();
     if (GameManager* game = GameManager::Instance())

@@ -4,6 +4,7 @@
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/Runtime.hpp"
+#include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/GameSettingsManager.hpp"
 
@@ -38,6 +39,12 @@ void PlayerMoveController::Subscribe() {
 }
 
 void PlayerMoveController::Start() { Subscribe(); }
+
+void PlayerMoveController::OnJoystickPointerUp() {
+    _isPointerDown = false;
+    // The blade leaves the skin: the shaving buzz ends with it.
+    if (auto* audio = Managers::AudioSystem::AudioController::Instance()) audio->StopShaving();
+}
 void PlayerMoveController::OnDestroy() { _subscriptions.Clear(); }
 
 void PlayerMoveController::Init(float startPosition, float mainForwardSpeed, float finishForwardSpeed,

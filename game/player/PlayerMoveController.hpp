@@ -64,7 +64,7 @@ private:
     void OnSlowMotionEnd();
     void VictoryGame();
     void OnJoystickPointerDown() { _isPointerDown = true; }
-    void OnJoystickPointerUp() { _isPointerDown = false; }
+    void OnJoystickPointerUp();
     void Subscribe();
 
     Engine::Subscriptions _subscriptions;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Fields.hpp"
 #include "engine/core/Runtime.hpp"
+#include "game/flow/AudioController.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/foundation/DataManager.hpp"
 
@@ -55,6 +56,8 @@ void RaceWindow::OnLevelLoaded() {
 
 void RaceWindow::OnTapButton() {
     SetFill(GetBonusValue() + tapPower);
+    if (auto* audio = Managers::AudioSystem::AudioController::Instance())
+        audio->PlaySound(Managers::AudioSystem::UISounds::RaceTap);
 }
 
 // The joystick area stays subscribed while the window is hidden; only touches of the race count.

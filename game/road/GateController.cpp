@@ -6,6 +6,7 @@
 #include "engine/media/ParticleEffect.hpp"
 #include "engine/media/TextMesh.hpp"
 #include "game/economy/ScoreManager.hpp"
+#include "game/flow/AudioController.hpp"
 #include "game/road/GateTrigger.hpp"
 
 namespace Ostrel::Road {
@@ -30,9 +31,16 @@ void GateController::UpdateMultiplierView() {
 }
 
 void GateController::GateTouched() {
+    using Managers::AudioSystem::AudioController;
+    using Managers::AudioSystem::UISounds;
     using Managers::ScoreSystem::ScoreManager;
-    if (ScoreManager* score = ScoreManager::Instance())
+    ScoreManager* score = ScoreManager::Instance();
+    // A gate that raises the multiplier rings up; one that leaves it or lowers it sinks.
+    const bool raises = !score || _gateMultiplier > score->GetCombo();
+    if (score)
         score->SetComboMultiplier(_gateMultiplier);
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlaySound(raises ? UISounds::GatePositive : UISounds::GateNegative);
     if (glassParticleSystem)
         glassParticleSystem->Play();
     if (glassObject)

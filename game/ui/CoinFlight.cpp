@@ -10,6 +10,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/economy/CurrencyManager.hpp"
+#include "game/flow/AudioController.hpp"
 
 namespace Ostrel::UI::HUD {
 
@@ -88,6 +89,9 @@ void CoinFlight::Launch() {
                     runtime.Destroy(*c);
                 if (guard)
                     --_flying;
+                // Each coin rings as it lands on the counter.
+                if (auto* audio = Managers::AudioSystem::AudioController::Instance())
+                    audio->PlaySound(Managers::AudioSystem::UISounds::Coins);
             });
     }
 }

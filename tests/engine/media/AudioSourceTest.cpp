@@ -41,6 +41,27 @@ TEST_F(AudioFixture, OneShotsOverlap) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// A source's fade goes with its loop's start and its Stop, so that a Play over its own loop is a
+// crossfade; one-shots are never faded.
+TEST_F(AudioFixture, ALoopsFadeGoesWithItsStartAndItsStopNotWithOneShots) {
+    source.clip = "music";
+    source.loop = true;
+    source.fadeSeconds = 1.5f;
+    source.Play();
+    source.PlayOneShot("click");
+    source.clip = "other music";
+    source.Play();
+    source.fadeSeconds = 99.0f;  // more than a phone should wait is cut to the bound
+    source.Stop();
+    ASSERT_EQ(Log().size(), 5u);
+    const float fades[] = {1.5f, 0.0f, 1.5f, 1.5f, 10.0f};
+    const Kind kinds[] = {Kind::PlayLoop, Kind::PlayOnce, Kind::Stop, Kind::PlayLoop, Kind::Stop};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(Log()[i].kind, kinds[i]) << i;
+        EXPECT_FLOAT_EQ(Log()[i].fadeSeconds, fades[i]) << i;
+    }
+}
+
 TEST_F(AudioFixture, LoopPlaysUntilStoppedAndRestartsFromItsBeginning) {
     source.clip = "roulette";
     source.loop = true;

@@ -29,6 +29,20 @@ TEST(GameManager, HealthDamageAndDefeat) {
     }
 }
 
+// A row of obstacles hit together lands hits after health reached 0: the defeat is heard once, not
+// once a hit piled on itself.
+TEST(GameManager, HitsAfterTheDefeatDoNotPlayItAgain) {
+    FlowWorld w("defeatonce");
+    w.heroHealth = 1;
+    w.Start();
+    w.platform.ClearRecords();
+    for (int i = 0; i < 4; ++i) w.game->HeroDamage(1);
+    EXPECT_EQ(w.Clips(), std::vector<std::string>{"defeat"});
+    w.game->StartGame();
+    w.game->HeroDamage(1);  // the next attempt's defeat is heard again
+    EXPECT_EQ(w.Clips(), (std::vector<std::string>{"defeat", "start", "defeat"}));
+}
+
 TEST(GameManager, StartAndWinPlayTheirSoundsAndRaceEndPassesTheFill) {
     FlowWorld w("sounds");
     w.Start();
@@ -181,9 +195,8 @@ TEST(Settings, SwitchesAreSavedAtOnceAndSilenceSoundAndVibration) {
 
     w.platform.ClearRecords();
     w.audio->PlaySound(Ostrel::Managers::AudioSystem::UISounds::Click);
-    w.audio->PlaySoundLoop(Ostrel::Managers::AudioSystem::UISounds::RouletteLoop);  // the picker still rolls
-    ASSERT_EQ(w.platform.AudioLog().size(), 1u);
-    EXPECT_EQ(w.platform.AudioLog()[0].clip, "roulette");
+    w.audio->PlaySoundLoop(Ostrel::Managers::AudioSystem::UISounds::RouletteLoop);  // the picker rolls silent
+    EXPECT_TRUE(w.platform.AudioLog().empty());
     w.vibration->TriggerLightImpact();
     w.vibration->TriggerHeavyImpact();
     EXPECT_TRUE(w.platform.Vibrations().empty());
@@ -194,6 +207,61 @@ TEST(Settings, SwitchesAreSavedAtOnceAndSilenceSoundAndVibration) {
     w.settings->VibrationsActive(true);  // read at every trigger
     w.vibration->TriggerLightImpact();
     EXPECT_EQ(w.platform.Vibrations().size(), 1u);
+}
+
+// The switch silences the loops too: the roulette, the shaving buzz and the music fade out as it goes
+// off, nothing starts while it is off, and the music that belongs to the moment comes back with it.
+TEST(Settings, TheSoundSwitchSilencesTheLoopsAndTheMusicAndBringsTheMusicBack) {
+    using Ostrel::Managers::AudioSystem::UISounds;
+    using Kind = Engine::AudioRequest::Kind;
+    FlowWorld w("switchloops");
+    w.Start();
+    auto sounds = std::make_shared<Ostrel::Managers::AudioSystem::SoundResources>(*w.audio->resources.Get());
+    sounds->assets.push_back({UISounds::MusicPlay, "music-play", 0.2f});
+    sounds->assets.push_back({UISounds::MusicWindows, "music-windows", 0.15f});
+    sounds->assets.push_back({UISounds::ShaveLoop, "buzz", 0.3f});
+    sounds->musicFadeSeconds = 0.75f;
+    w.audio->resources = Engine::Asset<Ostrel::Managers::AudioSystem::SoundResources>(sounds, "test/loops");
+    const auto requests = [&] {
+        std::vector<std::pair<Kind, std::string>> out;
+        for (const auto& r : w.platform.AudioLog()) out.emplace_back(r.kind, r.clip);
+        w.platform.ClearRecords();
+        return out;
+    };
+    requests();
+
+    w.audio->PlayMusic(UISounds::MusicWindows);
+    w.audio->PlayMusic(UISounds::MusicWindows);  // the same music plays on
+    w.audio->PlayMusic(UISounds::MusicPlay);     // the next fades in over it
+    w.audio->PlaySoundLoop(UISounds::RouletteLoop);
+    w.audio->HairShaved();
+    ASSERT_TRUE(w.audio->IsShaving());
+    const auto log = w.platform.AudioLog();
+    EXPECT_EQ(requests(), (std::vector<std::pair<Kind, std::string>>{{Kind::PlayLoop, "music-windows"},
+                                                                     {Kind::Stop, "music-windows"},
+                                                                     {Kind::PlayLoop, "music-play"},
+                                                                     {Kind::PlayLoop, "roulette"},
+                                                                     {Kind::PlayLoop, "buzz"}}));
+    EXPECT_FLOAT_EQ(log[1].fadeSeconds, 0.75f);
+    EXPECT_FLOAT_EQ(log[2].fadeSeconds, 0.75f);
+    EXPECT_FLOAT_EQ(log[2].volume, 0.2f);
+    EXPECT_EQ(log[1].source, log[2].source) << "one music source crossfades with itself";
+    EXPECT_NE(log[2].source, log[3].source);
+    EXPECT_NE(log[3].source, log[4].source);
+
+    w.settings->SoundsActive(false);
+    w.Step(0.02);
+    EXPECT_EQ(requests(), (std::vector<std::pair<Kind, std::string>>{
+                              {Kind::Stop, "roulette"}, {Kind::Stop, "buzz"}, {Kind::Stop, "music-play"}}));
+    w.audio->PlayMusic(UISounds::MusicWindows);
+    w.audio->HairShaved();
+    w.audio->PlaySoundLoop(UISounds::RouletteLoop);
+    w.Step(0.02);
+    EXPECT_TRUE(requests().empty());
+
+    w.settings->SoundsActive(true);
+    w.Step(0.02);
+    EXPECT_EQ(requests(), (std::vector<std::pair<Kind, std::string>>{{Kind::PlayLoop, "music-windows"}}));
 }
 
 TEST(Settings, ASoundWithoutATableEntryPlaysNothing) {

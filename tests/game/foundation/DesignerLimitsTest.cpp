@@ -166,6 +166,9 @@ TEST(DesignerLimits, EveryCountDurationAndSizeIsBoundedAndRefusedWithItsFileAndF
         {"audio/SoundResources.json", Lengthen("/assets", 65), "\"assets\" holds 65 entries"},
         {"audio/SoundResources.json", Set("/assets/0/clip", longText),
          "\"assets\" element 0: \"clip\" is 300"},
+        {"audio/SoundResources.json", Set("/assets/0/volume", 40), "expected a number from 0 to 1, got 40"},
+        {"audio/SoundResources.json", Set("/musicFadeSeconds", 1e38), "expected a number from 0 to 10"},
+        {"audio/SoundResources.json", Set("/shaveHoldSeconds", 1e38), "expected a number from 0 to 5"},
         // the configuration records
         {"config/RoadConfig.json", Set("/slowMoDurationSec", 1e38), "slowMoDurationSec must be at most 60"},
         {"config/ComboConfig.json", Set("/hairCountToCombo", 1000000000), "hairCountToCombo must be at most"},

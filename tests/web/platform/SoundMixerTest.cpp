@@ -35,6 +35,7 @@ struct FakeVoices final : Backends::SoundVoices {
         return true;
     }
     void Stop(int v) override { voices[static_cast<std::size_t>(v)].playing = false; }
+    void SetVolume(int v, float volume) override { voices[static_cast<std::size_t>(v)].volume = volume; }
     void SetOutputGain(float g) override { gain = g; }
     void Ends(int v) { voices[static_cast<std::size_t>(v)].playing = false; }
 };
@@ -88,6 +89,45 @@ TEST(SoundMixer, ALoopKeepsItsVoiceUntilItsSourceStopsIt) {
     EXPECT_EQ(m.mixer.LoopVoice(7), -1);
     EXPECT_FALSE(m.device->voices[0].playing);
     m.mixer.Play(Stop(99));  // a source with no loop
+}
+
+// A loop with a fade swells in frame by frame; its Stop fades it out on its voice, which stays taken
+// until silent and then stops, while the source's next loop swells in on another: the crossfade.
+TEST(SoundMixer, LoopsSwellInAndFadeOutWithTheFramesAndTheNextLoopCrossfades) {
+    Mixer m(3);
+    m.mixer.Tick(10.0);
+    Engine::AudioRequest in = Loop(4, "sounds/music_menu");
+    in.volume = 0.2f;
+    in.fadeSeconds = 1.0f;
+    m.mixer.Play(in);
+    EXPECT_FLOAT_EQ(m.device->voices[0].volume, 0.0f);
+    m.mixer.Tick(10.5);
+    EXPECT_NEAR(m.device->voices[0].volume, 0.1f, 1e-5f);
+    m.mixer.Tick(11.5);
+    EXPECT_FLOAT_EQ(m.device->voices[0].volume, 0.2f);
+
+    Engine::AudioRequest out = Stop(4);
+    out.fadeSeconds = 2.0f;
+    m.mixer.Play(out);
+    Engine::AudioRequest next = Loop(4, "sounds/music_play");
+    next.volume = 0.3f;
+    next.fadeSeconds = 2.0f;
+    m.mixer.Play(next);
+    EXPECT_EQ(m.mixer.LoopVoice(4), 1);
+    m.mixer.Play(Once("sounds/click"));
+    EXPECT_EQ(m.device->voices[2].clip, "sounds/click") << "the fading voice is not taken";
+    m.mixer.Tick(12.5);
+    EXPECT_NEAR(m.device->voices[0].volume, 0.1f, 1e-5f);
+    EXPECT_NEAR(m.device->voices[1].volume, 0.15f, 1e-5f);
+    EXPECT_TRUE(m.device->voices[0].playing);
+    m.mixer.Tick(13.5);
+    EXPECT_FALSE(m.device->voices[0].playing) << "stopped once silent";
+    EXPECT_FLOAT_EQ(m.device->voices[1].volume, 0.3f);
+    EXPECT_TRUE(m.device->voices[1].playing);
+
+    // Without a fade the loop stops at once.
+    m.mixer.Play(Stop(4));
+    EXPECT_FALSE(m.device->voices[1].playing);
 }
 
 TEST(SoundMixer, BusyVoicesDropTheSoundWithAWarning) {
