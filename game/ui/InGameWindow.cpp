@@ -13,6 +13,8 @@
 #include "game/economy/CurrencyPanel.hpp"
 #include "game/economy/ScoreManager.hpp"
 #include "game/flow/GameManager.hpp"
+#include "game/foundation/CommonData.hpp"
+#include "game/foundation/DataManager.hpp"
 #include "game/player/PlayerMoveController.hpp"
 
 namespace Ostrel::UI::InGameWindow {
@@ -78,7 +80,10 @@ void InGameWindow::OnStartGame() {
     ShowWindow();
     ShowResultHidden(true);
     UpdateLevelText();
-    ShowLives(_gameManager ? _gameManager->GetCurrentHealth() : 0);
+    // Every run starts with full health; the game fills it up only after this event has gone out.
+    const Data::DataManager* data = Data::DataManager::Instance();
+    const Data::CommonData* common = data ? data->GetCommonData() : nullptr;
+    ShowLives(common ? common->heroHealth : static_cast<int>(lifeImages.size()));
     ShowStopHint(false);
     _stoppedFor = 0.0f;
     if (!_scoreManager)
