@@ -29,6 +29,9 @@ constexpr float kModeDot = 0.0f;
 constexpr float kModeGlyph = 1.0f;
 constexpr float kModePlain = 2.0f;
 constexpr int kSkyRows = 24;
+// A fast particle's trail: dots this many seconds of its flight apart.
+constexpr float kTrailSeconds = 0.025f;
+constexpr int kTrailDots = 3;
 constexpr float kSkyDepth = 0.99999f;
 constexpr int kWorldGlyphPixels = 64;
 
@@ -760,16 +763,28 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
                     state.gravity = effect->gravity;
                     state.color = effect->color;
                     state.seed = EffectSeed(*effect);
+                    state.burstEvery = effect->looping ? effect->duration : 0.0;
                     _particles.clear();
                     SimulateParticles(state, glm::vec3(world()[3]), now, kParticlesPerEffect, _particles);
                     const std::size_t first = _sprites.size();
                     for (const Particle& p : _particles) {
-                        const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-                        const SpriteVertex a{p.position - r - u, {-1, -1}, p.color, kModeDot};
-                        const SpriteVertex b{p.position + r - u, {1, -1}, p.color, kModeDot};
-                        const SpriteVertex c{p.position + r + u, {1, 1}, p.color, kModeDot};
-                        const SpriteVertex d{p.position - r + u, {-1, 1}, p.color, kModeDot};
-                        _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
+                        // A fast particle draws a fading trail of smaller dots behind it, so a burst reads
+                        // as sparks flying out rather than as dots standing in the air.
+                        const float trailStep = glm::length(p.velocity) * kTrailSeconds;
+                        const int trail = trailStep > p.size * 0.35f ? kTrailDots : 0;
+                        for (int k = trail; k >= 0; --k) {
+                            const float shrink = 1.0f - 0.2f * static_cast<float>(k);
+                            const glm::vec3 at = p.position - p.velocity * (kTrailSeconds * static_cast<float>(k));
+                            glm::vec4 color = p.color;
+                            if (k > 0)
+                                color.a *= 0.6f - 0.15f * static_cast<float>(k);
+                            const glm::vec3 r = right * (p.size * 0.5f * shrink), u = up * (p.size * 0.5f * shrink);
+                            const SpriteVertex a{at - r - u, {-1, -1}, color, kModeDot};
+                            const SpriteVertex b{at + r - u, {1, -1}, color, kModeDot};
+                            const SpriteVertex c{at + r + u, {1, 1}, color, kModeDot};
+                            const SpriteVertex d{at - r + u, {-1, 1}, color, kModeDot};
+                            _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
+                        }
                     }
                     EndSpriteLayer(first, (view * world()[3]).z);
                 } else if (const auto* text = dynamic_cast<const Engine::TextMesh*>(component.get())) {
