@@ -7,6 +7,7 @@
 
 #include "engine/ui/Image.hpp"
 #include "game/player/PlayerMoveController.hpp"
+#include "game/player/PlayerSkinController.hpp"
 #include "game/ui/InGameWindow.hpp"
 #include "GameSceneWorld.hpp"
 
@@ -126,6 +127,27 @@ TEST(PlayFeedback, TheRunningScoreShowsOnlyOnceThereIsOne) {
     w.TouchToStart();
     EXPECT_EQ(w.score->GetScoreCurrentValue(), 0);
     EXPECT_FALSE(current.IsActiveInHierarchy());
+}
+
+// As an obstacle comes up the tool fades so that its body never hides what it is about to meet, and
+// comes back once the obstacle is behind it; a second obstacle close behind keeps it faded.
+TEST(PlayFeedback, TheToolFadesAsAnObstacleComesUpAndComesBackAfter) {
+    PlayWorld w("tool-fade");
+    w.TouchToStart();
+    auto* skin = w.runtime->FindObjectOfType<Ostrel::Game::Player::PlayerSkinController>(true);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(skin->currentPlayer);
+    w.player->StopMove();  // the level's own obstacles stay ahead
+    EXPECT_FLOAT_EQ(skin->GetToolOpacity(), 1.0f);
+    w.game->ObstacleComing();
+    w.Run(Ostrel::Game::Player::PlayerSkinController::FadeSeconds + 0.05);
+    EXPECT_NEAR(skin->GetToolOpacity(), skin->comingOpacity, 1e-3f);
+    w.Run(skin->comingSeconds * 0.5);
+    w.game->ObstacleComing();
+    w.Run(skin->comingSeconds * 0.75);
+    EXPECT_NEAR(skin->GetToolOpacity(), skin->comingOpacity, 1e-3f);
+    w.Run(skin->comingSeconds * 0.25 + Ostrel::Game::Player::PlayerSkinController::FadeSeconds + 0.1);
+    EXPECT_FLOAT_EQ(skin->GetToolOpacity(), 1.0f);
 }
 
 }  // namespace
