@@ -677,40 +677,40 @@ void SceneRenderer::AddText(const Engine::TextMesh& label, const glm::mat4& mode
     const glm::vec2 shadowOffset = glm::vec2(0.05f, -0.07f) * label.fontSize;
     const glm::vec4 shadowColor(0.08f, 0.06f, 0.16f, 0.55f * label.color.a);
     for (int pass = heading ? 0 : 1; pass < 2; ++pass) {
-    const glm::vec2 shift = pass == 0 ? shadowOffset : glm::vec2(0.0f);
-    const glm::vec4 color = pass == 0 ? shadowColor : label.color;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const float width = fonts.TextWidth(lines[l], label.font) * em;
-        float pen = column == 0 ? 0.0f : column == 1 ? -width * 0.5f : -width;
-        const float baseline = top - label.fontSize * static_cast<float>(l) - baselineInLine;
-        for (std::size_t i = 0; i < lines[l].size();) {
-            char32_t cp;
-            i += Engine::Utf8Next(lines[l], i, cp);
-            const int font = fonts.FontFor(cp, label.font);
-            const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
-            if (!glyph) {
-                // Glyphs gathered so far point into the old atlas: this frame's labels may show wrong
-                // letters once; the next frame builds them again.
-                atlas.Clear();
-                glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
+        const glm::vec2 shift = pass == 0 ? shadowOffset : glm::vec2(0.0f);
+        const glm::vec4 color = pass == 0 ? shadowColor : label.color;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const float width = fonts.TextWidth(lines[l], label.font) * em;
+            float pen = column == 0 ? 0.0f : column == 1 ? -width * 0.5f : -width;
+            const float baseline = top - label.fontSize * static_cast<float>(l) - baselineInLine;
+            for (std::size_t i = 0; i < lines[l].size();) {
+                char32_t cp;
+                i += Engine::Utf8Next(lines[l], i, cp);
+                const int font = fonts.FontFor(cp, label.font);
+                const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
+                if (!glyph) {
+                    // Glyphs gathered so far point into the old atlas: this frame's labels may show wrong
+                    // letters once; the next frame builds them again.
+                    atlas.Clear();
+                    glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
+                }
+                if (glyph && glyph->size.x > 0) {
+                    const float x0 = pen + static_cast<float>(glyph->bearing.x) * unitsPerPixel;
+                    const float y1 = baseline + static_cast<float>(glyph->bearing.y) * unitsPerPixel;
+                    const float x1 = x0 + static_cast<float>(glyph->size.x) * unitsPerPixel;
+                    const float y0 = y1 - static_cast<float>(glyph->size.y) * unitsPerPixel;
+                    const auto at = [&](float x, float y) {
+                        return glm::vec3(model * glm::vec4(x + shift.x, y + shift.y, 0.0f, 1.0f));
+                    };
+                    const SpriteVertex a{at(x0, y0), {glyph->uvMin.x, glyph->uvMax.y}, color, kModeGlyph};
+                    const SpriteVertex b{at(x1, y0), {glyph->uvMax.x, glyph->uvMax.y}, color, kModeGlyph};
+                    const SpriteVertex c{at(x1, y1), {glyph->uvMax.x, glyph->uvMin.y}, color, kModeGlyph};
+                    const SpriteVertex d{at(x0, y1), {glyph->uvMin.x, glyph->uvMin.y}, color, kModeGlyph};
+                    _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
+                }
+                pen += fonts.Advance(font, cp) * em;
             }
-            if (glyph && glyph->size.x > 0) {
-                const float x0 = pen + static_cast<float>(glyph->bearing.x) * unitsPerPixel;
-                const float y1 = baseline + static_cast<float>(glyph->bearing.y) * unitsPerPixel;
-                const float x1 = x0 + static_cast<float>(glyph->size.x) * unitsPerPixel;
-                const float y0 = y1 - static_cast<float>(glyph->size.y) * unitsPerPixel;
-                const auto at = [&](float x, float y) {
-                    return glm::vec3(model * glm::vec4(x + shift.x, y + shift.y, 0.0f, 1.0f));
-                };
-                const SpriteVertex a{at(x0, y0), {glyph->uvMin.x, glyph->uvMax.y}, color, kModeGlyph};
-                const SpriteVertex b{at(x1, y0), {glyph->uvMax.x, glyph->uvMax.y}, color, kModeGlyph};
-                const SpriteVertex c{at(x1, y1), {glyph->uvMax.x, glyph->uvMin.y}, color, kModeGlyph};
-                const SpriteVertex d{at(x0, y1), {glyph->uvMin.x, glyph->uvMin.y}, color, kModeGlyph};
-                _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
-            }
-            pen += fonts.Advance(font, cp) * em;
         }
-    }
     }
 }
 
@@ -774,11 +774,13 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
                         const int trail = trailStep > p.size * 0.35f ? kTrailDots : 0;
                         for (int k = trail; k >= 0; --k) {
                             const float shrink = 1.0f - 0.2f * static_cast<float>(k);
-                            const glm::vec3 at = p.position - p.velocity * (kTrailSeconds * static_cast<float>(k));
+                            const glm::vec3 at =
+                                p.position - p.velocity * (kTrailSeconds * static_cast<float>(k));
                             glm::vec4 color = p.color;
                             if (k > 0)
                                 color.a *= 0.6f - 0.15f * static_cast<float>(k);
-                            const glm::vec3 r = right * (p.size * 0.5f * shrink), u = up * (p.size * 0.5f * shrink);
+                            const glm::vec3 r = right * (p.size * 0.5f * shrink),
+                                            u = up * (p.size * 0.5f * shrink);
                             const SpriteVertex a{at - r - u, {-1, -1}, color, kModeDot};
                             const SpriteVertex b{at + r - u, {1, -1}, color, kModeDot};
                             const SpriteVertex c{at + r + u, {1, 1}, color, kModeDot};

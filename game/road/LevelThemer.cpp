@@ -90,7 +90,8 @@ void LevelThemer::Apply(int level, float roadLength) {
                 const float phase = side > 0 ? 0.5f : 0.0f;
                 const float z = sceneryFrom + (static_cast<float>(i) + phase) * row.spacing;
                 // A fixed wobble from the item's place: the same level looks the same every time.
-                const float wobble = std::sin(static_cast<float>(i * 7 + static_cast<int>(r) * 3 + side) * 1.7f);
+                const float wobble =
+                    std::sin(static_cast<float>(i * 7 + static_cast<int>(r) * 3 + side) * 1.7f);
                 Engine::GameObject& item = GetRuntime().CreateObject("Scenery", &GetTransform());
                 Engine::Transform& t = item.GetTransform();
                 t.SetPosition({static_cast<float>(side) * (row.side + wobble * 1.5f), groundHeight, z});

@@ -19,10 +19,10 @@
 
 namespace Ostrel::UI::InGameWindow {
 
-using Managers::GameManager;
-using Managers::ScoreSystem::ScoreManager;
 using Game::Player::PathMoveState;
 using Game::Player::PlayerMoveController;
+using Managers::GameManager;
+using Managers::ScoreSystem::ScoreManager;
 
 void InGameWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("comboBonusController", comboBonusController);
@@ -187,7 +187,8 @@ void InGameWindow::OnHeroDamage() {
         Engine::Transform& t = life->GetTransform();
         tweens.KillTarget(t);
         t.SetLocalScale(glm::vec3(1.0f));
-        tweens.LocalScale(t, glm::vec3(LifeLostScale), LifeLostPop * 0.5f).SetLoops(2, Engine::LoopType::Yoyo);
+        tweens.LocalScale(t, glm::vec3(LifeLostScale), LifeLostPop * 0.5f)
+            .SetLoops(2, Engine::LoopType::Yoyo);
     }
     if (!damageImage)
         return;

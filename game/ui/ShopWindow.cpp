@@ -108,7 +108,8 @@ void ShopWindow::ShowOffers() {
     const int missing = MissingCoins();
     if (buyReasonText && missing > 0) {
         std::string text = "NEED {N} MORE";
-        if (OstrelTools::OstrelLocalizationManager* texts = OstrelTools::OstrelLocalizationManager::Instance())
+        if (OstrelTools::OstrelLocalizationManager* texts =
+                OstrelTools::OstrelLocalizationManager::Instance())
             if (std::string localized = texts->GetLocalText("shop_need_more"); !localized.empty())
                 text = std::move(localized);
         if (const std::size_t at = text.find("{N}"); at != std::string::npos)

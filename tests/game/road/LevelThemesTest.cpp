@@ -37,9 +37,9 @@ TEST(LevelThemes, EachLevelTakesTheThemeOfItsRangeAndTheListStartsOverAfterTheLa
     const struct {
         int level;
         const char* name;
-    } cases[] = {{1, "Meadow"}, {3, "Meadow"}, {4, "Beach"},  {6, "Beach"},  {7, "Sunset"},
-                 {10, "Party Night"}, {15, "Snow"}, {16, "Meadow"}, {19, "Beach"}, {0, "Meadow"},
-                 {-5, "Meadow"}, {2147483647, nullptr}};
+    } cases[] = {{1, "Meadow"}, {3, "Meadow"},       {4, "Beach"},   {6, "Beach"},
+                 {7, "Sunset"}, {10, "Party Night"}, {15, "Snow"},   {16, "Meadow"},
+                 {19, "Beach"}, {0, "Meadow"},       {-5, "Meadow"}, {2147483647, nullptr}};
     for (const auto& c : cases) {
         const Ostrel::Road::LevelTheme* theme = themes->ForLevel(c.level);
         ASSERT_NE(theme, nullptr) << c.level;
@@ -72,7 +72,8 @@ TEST(LevelThemes, ABadFileIsRefusedNamingTheFileAndTheField) {
         {"{\"themes\": [" + theme(1, 3, ", \"skyZenith\": [0.2, 1.5, 0.3]") + "]}", "skyZenith"},
         {"{\"themes\": [" + theme(1, 3, ", \"road\": [1, 1]") + "]}", "road"},
         {"{\"themes\": [" + theme(1, 3, ", \"scenery\": [{\"model\": \"\"}]") + "]}", "scenery[0].model"},
-        {"{\"themes\": [" + theme(1, 3, ", \"scenery\": [{\"model\": \"scenery/Tree\", \"spacing\": 0.1}]") + "]}",
+        {"{\"themes\": [" + theme(1, 3, ", \"scenery\": [{\"model\": \"scenery/Tree\", \"spacing\": 0.1}]") +
+             "]}",
          "spacing"},
         {"{\"themes\": [" + theme(1, 200000) + "]}", "lastLevel"},
         {"{\"themes\": {}}", "themes"},
@@ -115,7 +116,8 @@ TEST(LevelThemes, TheShippedSceneWearsTheThemeOfTheLevelItBuilt) {
     fs::remove_all(folder);
     Backends::HeadlessPlatform platform;
     Ostrel::Managers::LoadingManager::BeginNewRun();
-    auto runtime = std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
+    auto runtime =
+        std::make_unique<Engine::Runtime>(platform, Engine::RuntimeOptions{TRIMLINE_DATA_DIR, folder, 3});
     Services::InstallPlatformServices(*runtime);
     Ostrel::RegisterGameTypes(runtime->GetRegistry());
     ASSERT_TRUE(Ostrel::AddBuildScenes(*runtime));
@@ -135,8 +137,12 @@ TEST(LevelThemes, TheShippedSceneWearsTheThemeOfTheLevelItBuilt) {
         EXPECT_EQ(camera->GetSky()->zenith, t.skyZenith);
         EXPECT_EQ(camera->GetSky()->horizon, t.skyHorizon);
         const auto colorOf = [&](const std::string& path) {
-            return runtime->Find("Road")->GetTransform().Find(path)->GetGameObject()
-                .GetComponent<Engine::MeshRenderer>()->GetMaterialColor();
+            return runtime->Find("Road")
+                ->GetTransform()
+                .Find(path)
+                ->GetGameObject()
+                .GetComponent<Engine::MeshRenderer>()
+                ->GetMaterialColor();
         };
         EXPECT_EQ(colorOf("Skin/Surface"), t.road);
         EXPECT_EQ(colorOf("Final Path/Final Lane"), t.road);

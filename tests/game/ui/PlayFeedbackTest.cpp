@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "GameSceneWorld.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/player/PlayerMoveController.hpp"
 #include "game/player/PlayerSkinController.hpp"
 #include "game/ui/InGameWindow.hpp"
-#include "GameSceneWorld.hpp"
 
 namespace {
 
@@ -32,7 +32,9 @@ struct PlayWorld : HudTest::GameSceneWorld {
         player = runtime->FindObjectOfType<PlayerMoveController>(true);
     }
     glm::vec4 LifeColor(int i) const {
-        return Object("InGameWindow/Lives/Life" + std::to_string(i)).GetComponent<Engine::Image>()->GetColor();
+        return Object("InGameWindow/Lives/Life" + std::to_string(i))
+            .GetComponent<Engine::Image>()
+            ->GetColor();
     }
     float LifeScale(int i) const {
         return Object("InGameWindow/Lives/Life" + std::to_string(i)).GetTransform().GetLocalScale().x;
@@ -98,8 +100,7 @@ TEST(PlayFeedback, AHintShowsOnceTheToolHasCoastedToAStopAndGoesWhenThePlayerHol
     w.Run(w.window->stopHintDelay * 0.5 + 0.2);
     EXPECT_TRUE(w.window->IsStopHintShown());
 
-    const glm::vec2 at =
-        w.Object("Joystick").GetComponent<Engine::RectTransform>()->GetScreenRect().Center();
+    const glm::vec2 at = w.Object("Joystick").GetComponent<Engine::RectTransform>()->GetScreenRect().Center();
     w.platform.PointerDown(at);
     w.platform.Step(*w.runtime, 0.02);
     EXPECT_FALSE(w.window->IsStopHintShown());

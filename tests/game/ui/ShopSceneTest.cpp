@@ -208,7 +208,8 @@ TEST(ShopScene, TheShopSaysWhyRandomIsLockedAndWhenEverySkinIsOwned) {
         }
         EXPECT_EQ(s.At("ShopWindow/Buy/Reason").IsActiveInHierarchy(), c.reason != nullptr);
         if (c.reason) {
-            EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(), c.reason);
+            EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(),
+                      c.reason);
         }
     }
 
@@ -226,7 +227,8 @@ TEST(ShopScene, TheShopSaysWhyRandomIsLockedAndWhenEverySkinIsOwned) {
     EXPECT_TRUE(s.ButtonAt("ShopWindow/Buy").IsInteractable());
     ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Buy")));
     s.RunFor(10.0);
-    EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(), "NEED 500 MORE");
+    EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(),
+              "NEED 500 MORE");
     EXPECT_TRUE(s.At("ShopWindow/Buy/Reason").IsActiveInHierarchy());
 }
 
