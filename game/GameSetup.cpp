@@ -58,6 +58,7 @@
 #include "game/road/GateController.hpp"
 #include "game/road/GateCreator.hpp"
 #include "game/road/GateTrigger.hpp"
+#include "game/road/LevelThemer.hpp"
 #include "game/road/PathObjectsCreator.hpp"
 #include "game/ui/AdditionalRewardController.hpp"
 #include "game/ui/CoinFlight.hpp"
@@ -120,6 +121,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     registry.Register<Road::GateCreator>();
     registry.Register<Road::GateController>();
     registry.Register<Road::GateTrigger>();
+    registry.Register<Road::LevelThemer>();
     registry.Register<Managers::ScoreSystem::ScoreManager>();
     registry.Register<Managers::ScoreSystem::ComboBonusController>();
     registry.Register<Managers::CurrencySystem::CurrencyPanel>();

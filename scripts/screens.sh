@@ -57,6 +57,17 @@ window() {
   fi
 }
 
+# save DIR LEVEL COINS OWNED: a save past the tutorial at LEVEL with COINS and the skins OWNED (their
+# numbers, comma-separated), wearing the blue razor.
+save() {
+  cat >"$1/SavesJson.json" <<EOF
+{"States": {"LevelManager": {"\$type": "LevelState, Trimline", "CurrentLevel": $2},
+ "TutorialManager": {"\$type": "TutorialState, Trimline", "IsPassed": true},
+ "Ostrel.Managers.ShopSystem.ShopManager": {"\$type": "Ostrel.Managers.ShopSystem.ShopState, Trimline", "PurchasedSkins": [$4], "LastEquippedSkin": 4},
+ "Ostrel.Managers.CurrencySystem.CurrencyManager": {"\$type": "Ostrel.Managers.CurrencySystem.CurrencyManagerState, Trimline", "CurrencyCount": $3}}}
+EOF
+}
+
 script() {
   local file="$work/$1.txt"
   shift
@@ -86,6 +97,7 @@ cp -r "$later" "$work/defeat"
 window "$later" 4.4 --screenshot-at "4.4=$out/start.png"
 window "$work/shop" 6 --script "$(script shop '4.5 tap 0.18 0.23')" --screenshot-at "6=$out/shop.png"
 window "$work/defeat" 14 --script "$(script defeat '4.5 down 0.5 0.4' '60 up 0.5 0.4')" \
+  --screenshot-at "6.2=$out/hit-lives.png" \
   --screenshot-at "14=$out/defeat.png"
 
 # The back key in play pauses it; the start window's gear opens the settings, and the back key there
@@ -97,6 +109,28 @@ window "$work/pause" 6 --script "$(script pause '4.5 down 0.5 0.4' '5.0 up 0.5 0
   --screenshot-at "6=$out/pause.png"
 window "$work/settings" 5 --script "$(script settings '4.5 tap 0.07 0.95')" --screenshot-at "5=$out/settings.png"
 window "$work/quit" 5 --script "$(script quit '4.5 back')" --screenshot-at "5=$out/quit.png"
+
+# Released too early: the tool coasts to a stop and the hint says how to go on.
+dir=$(folder stop)
+save "$dir" 7 100 4
+window "$dir" 15 --script "$(script stop '4.5 down 0.5 0.4' '4.6 up 0.5 0.4')" \
+  --screenshot-at "15=$out/stop-hint.png"
+
+# The themes of later levels, the bot at the controls.
+for themed in 4:beach 10:night 13:snow; do
+  level=${themed%%:*}
+  dir=$(folder "theme-$level")
+  save "$dir" "$level" 100 4
+  window "$dir" 7 --bot --skill 1 --levels 1 --screenshot-at "6.5=$out/theme-${themed#*:}.png"
+done
+
+# The shop short of coins for RANDOM, and with every skin owned.
+dir=$(folder shop-short)
+save "$dir" 4 380 4
+window "$dir" 6 --script "$(script shop-short '4.5 tap 0.18 0.23')" --screenshot-at "6=$out/shop-short.png"
+dir=$(folder shop-owned)
+save "$dir" 4 380 "0, 1, 2, 3, 4, 5, 6, 7, 8"
+window "$dir" 6 --script "$(script shop-owned '4.5 tap 0.18 0.23')" --screenshot-at "6=$out/shop-owned.png"
 
 # The adverts of a network that always fills: the banner strip under the first start window, and at
 # a later level's start the interstitial counting down and then with its close button.

@@ -35,6 +35,7 @@ void Emit(const EmitterState& e, glm::vec3 origin, std::uint64_t id, double age,
     const auto t = static_cast<float>(age);
     Particle p;
     p.position = origin + dir * speed * t + glm::vec3(0.0f, -0.5f * e.gravity * t * t, 0.0f);
+    p.velocity = dir * speed + glm::vec3(0.0f, -e.gravity * t, 0.0f);
     p.size = e.size;
     p.color = e.color;
     p.color.a *= std::clamp(1.0f - t / std::max(e.lifetime, 1e-6f), 0.0f, 1.0f);
@@ -64,10 +65,27 @@ void SimulateParticles(const EmitterState& e, glm::vec3 origin, double now, std:
             --budget;
         }
     }
-    const double burstAge = now - e.playTime;
-    if (burstAge < life)
+    if (e.burst <= 0)
+        return;
+    // Bursts n = 0, 1, ... leave at playTime + n * burstEvery while the effect emits; only those of the
+    // last lifetime can still fly, newest first.
+    const double every = e.burstEvery > 0.0 ? std::max(e.burstEvery, 1e-3) : 0.0;
+    double last = 0.0, first = 0.0;
+    if (every > 0.0) {
+        const double end = std::min(e.stopTime, now);
+        last = std::floor((end - e.playTime) / every);
+        if (last > 0.0 && e.playTime + last * every >= e.stopTime)
+            last -= 1.0;
+        first = std::max(0.0, std::ceil((now - life - e.playTime) / every));
+    }
+    for (double n = last; n >= first && budget > 0; n -= 1.0) {
+        const double burstAge = now - (e.playTime + n * every);
+        if (burstAge < 0.0 || burstAge >= life)
+            continue;
+        const std::uint64_t base = static_cast<std::uint64_t>(n) << 32;
         for (int i = 0; i < e.burst && budget > 0; ++i, --budget)
-            Emit(e, origin, static_cast<std::uint64_t>(i), burstAge, out);
+            Emit(e, origin, base | static_cast<std::uint64_t>(i), burstAge, out);
+    }
 }
 
 }  // namespace Backends

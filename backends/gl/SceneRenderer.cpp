@@ -29,6 +29,9 @@ constexpr float kModeDot = 0.0f;
 constexpr float kModeGlyph = 1.0f;
 constexpr float kModePlain = 2.0f;
 constexpr int kSkyRows = 24;
+// A fast particle's trail: dots this many seconds of its flight apart.
+constexpr float kTrailSeconds = 0.025f;
+constexpr int kTrailDots = 3;
 constexpr float kSkyDepth = 0.99999f;
 constexpr int kWorldGlyphPixels = 64;
 
@@ -668,36 +671,45 @@ void SceneRenderer::AddText(const Engine::TextMesh& label, const glm::mat4& mode
     const float top = row == 0 ? 0.0f : row == 1 ? blockHeight * 0.5f : blockHeight;
     const float baselineInLine =
         (label.fontSize - (fonts.Ascent() - fonts.Descent()) * em) * 0.5f + fonts.Ascent() * em;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const float width = fonts.TextWidth(lines[l]) * em;
-        float pen = column == 0 ? 0.0f : column == 1 ? -width * 0.5f : -width;
-        const float baseline = top - label.fontSize * static_cast<float>(l) - baselineInLine;
-        for (std::size_t i = 0; i < lines[l].size();) {
-            char32_t cp;
-            i += Engine::Utf8Next(lines[l], i, cp);
-            const int font = fonts.FontFor(cp);
-            const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
-            if (!glyph) {
-                // Glyphs gathered so far point into the old atlas: this frame's labels may show wrong
-                // letters once; the next frame builds them again.
-                atlas.Clear();
-                glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
+    // A heading in the display face stands on a soft dark copy of itself, down and to the right, so
+    // it reads bold over any ground.
+    const bool heading = label.font == FontSet::kDisplayFamily;
+    const glm::vec2 shadowOffset = glm::vec2(0.05f, -0.07f) * label.fontSize;
+    const glm::vec4 shadowColor(0.08f, 0.06f, 0.16f, 0.55f * label.color.a);
+    for (int pass = heading ? 0 : 1; pass < 2; ++pass) {
+        const glm::vec2 shift = pass == 0 ? shadowOffset : glm::vec2(0.0f);
+        const glm::vec4 color = pass == 0 ? shadowColor : label.color;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const float width = fonts.TextWidth(lines[l], label.font) * em;
+            float pen = column == 0 ? 0.0f : column == 1 ? -width * 0.5f : -width;
+            const float baseline = top - label.fontSize * static_cast<float>(l) - baselineInLine;
+            for (std::size_t i = 0; i < lines[l].size();) {
+                char32_t cp;
+                i += Engine::Utf8Next(lines[l], i, cp);
+                const int font = fonts.FontFor(cp, label.font);
+                const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
+                if (!glyph) {
+                    // Glyphs gathered so far point into the old atlas: this frame's labels may show wrong
+                    // letters once; the next frame builds them again.
+                    atlas.Clear();
+                    glyph = atlas.Get(fonts, font, cp, kWorldGlyphPixels);
+                }
+                if (glyph && glyph->size.x > 0) {
+                    const float x0 = pen + static_cast<float>(glyph->bearing.x) * unitsPerPixel;
+                    const float y1 = baseline + static_cast<float>(glyph->bearing.y) * unitsPerPixel;
+                    const float x1 = x0 + static_cast<float>(glyph->size.x) * unitsPerPixel;
+                    const float y0 = y1 - static_cast<float>(glyph->size.y) * unitsPerPixel;
+                    const auto at = [&](float x, float y) {
+                        return glm::vec3(model * glm::vec4(x + shift.x, y + shift.y, 0.0f, 1.0f));
+                    };
+                    const SpriteVertex a{at(x0, y0), {glyph->uvMin.x, glyph->uvMax.y}, color, kModeGlyph};
+                    const SpriteVertex b{at(x1, y0), {glyph->uvMax.x, glyph->uvMax.y}, color, kModeGlyph};
+                    const SpriteVertex c{at(x1, y1), {glyph->uvMax.x, glyph->uvMin.y}, color, kModeGlyph};
+                    const SpriteVertex d{at(x0, y1), {glyph->uvMin.x, glyph->uvMin.y}, color, kModeGlyph};
+                    _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
+                }
+                pen += fonts.Advance(font, cp) * em;
             }
-            if (glyph && glyph->size.x > 0) {
-                const float x0 = pen + static_cast<float>(glyph->bearing.x) * unitsPerPixel;
-                const float y1 = baseline + static_cast<float>(glyph->bearing.y) * unitsPerPixel;
-                const float x1 = x0 + static_cast<float>(glyph->size.x) * unitsPerPixel;
-                const float y0 = y1 - static_cast<float>(glyph->size.y) * unitsPerPixel;
-                const auto at = [&](float x, float y) {
-                    return glm::vec3(model * glm::vec4(x, y, 0.0f, 1.0f));
-                };
-                const SpriteVertex a{at(x0, y0), {glyph->uvMin.x, glyph->uvMax.y}, label.color, kModeGlyph};
-                const SpriteVertex b{at(x1, y0), {glyph->uvMax.x, glyph->uvMax.y}, label.color, kModeGlyph};
-                const SpriteVertex c{at(x1, y1), {glyph->uvMax.x, glyph->uvMin.y}, label.color, kModeGlyph};
-                const SpriteVertex d{at(x0, y1), {glyph->uvMin.x, glyph->uvMin.y}, label.color, kModeGlyph};
-                _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
-            }
-            pen += fonts.Advance(font, cp) * em;
         }
     }
 }
@@ -751,16 +763,30 @@ void SceneRenderer::Collect(Engine::Runtime& runtime, const glm::mat4& view, con
                     state.gravity = effect->gravity;
                     state.color = effect->color;
                     state.seed = EffectSeed(*effect);
+                    state.burstEvery = effect->looping ? effect->duration : 0.0;
                     _particles.clear();
                     SimulateParticles(state, glm::vec3(world()[3]), now, kParticlesPerEffect, _particles);
                     const std::size_t first = _sprites.size();
                     for (const Particle& p : _particles) {
-                        const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-                        const SpriteVertex a{p.position - r - u, {-1, -1}, p.color, kModeDot};
-                        const SpriteVertex b{p.position + r - u, {1, -1}, p.color, kModeDot};
-                        const SpriteVertex c{p.position + r + u, {1, 1}, p.color, kModeDot};
-                        const SpriteVertex d{p.position - r + u, {-1, 1}, p.color, kModeDot};
-                        _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
+                        // A fast particle draws a fading trail of smaller dots behind it, so a burst reads
+                        // as sparks flying out rather than as dots standing in the air.
+                        const float trailStep = glm::length(p.velocity) * kTrailSeconds;
+                        const int trail = trailStep > p.size * 0.35f ? kTrailDots : 0;
+                        for (int k = trail; k >= 0; --k) {
+                            const float shrink = 1.0f - 0.2f * static_cast<float>(k);
+                            const glm::vec3 at =
+                                p.position - p.velocity * (kTrailSeconds * static_cast<float>(k));
+                            glm::vec4 color = p.color;
+                            if (k > 0)
+                                color.a *= 0.6f - 0.15f * static_cast<float>(k);
+                            const glm::vec3 r = right * (p.size * 0.5f * shrink),
+                                            u = up * (p.size * 0.5f * shrink);
+                            const SpriteVertex a{at - r - u, {-1, -1}, color, kModeDot};
+                            const SpriteVertex b{at + r - u, {1, -1}, color, kModeDot};
+                            const SpriteVertex c{at + r + u, {1, 1}, color, kModeDot};
+                            const SpriteVertex d{at - r + u, {-1, 1}, color, kModeDot};
+                            _sprites.insert(_sprites.end(), {a, b, c, a, c, d});
+                        }
                     }
                     EndSpriteLayer(first, (view * world()[3]).z);
                 } else if (const auto* text = dynamic_cast<const Engine::TextMesh*>(component.get())) {
@@ -1023,6 +1049,7 @@ const SceneLooks& SceneRenderer::LooksFor(Engine::Runtime& runtime) {
     _haveLooks = true;
     _looksScene = scene;
     _looks = SceneLooks{};
+    _looksSky = {_looks.zenith, _looks.horizon, _looks.below};
     // The scene's name may be a path ("scenes/Game"); its looks go by the last part.
     const std::string base = scene.substr(scene.find_last_of('/') + 1);
     const std::string name = "looks/" + base;
@@ -1037,6 +1064,7 @@ const SceneLooks& SceneRenderer::LooksFor(Engine::Runtime& runtime) {
     else
         Engine::Log::Error("RENDER: the looks {} cannot be used: {}; the scene is drawn plain",
                            (runtime.GetResources().Root() / (name + ".json")).string(), error);
+    _looksSky = {_looks.zenith, _looks.horizon, _looks.below};
     return _looks;
 }
 
@@ -1084,7 +1112,13 @@ void SceneRenderer::DrawSprites(std::size_t first, std::size_t count) {
 
 void SceneRenderer::Draw(Engine::Runtime& runtime, glm::ivec2 drawable, FontSet& fonts, GlyphAtlas& atlas) {
     const Engine::Camera* main = runtime.GetMainCamera();
-    const SceneCamera camera = SceneCamera::Drawn(main, LooksFor(runtime), runtime.GetTime().GameTime());
+    LooksFor(runtime);
+    // A camera's own sky (a level's theme) stands in for the looks' sky, and the fog follows it.
+    const Engine::Camera::Sky sky = main && main->GetSky() ? *main->GetSky() : _looksSky;
+    _looks.zenith = sky.zenith;
+    _looks.horizon = sky.horizon;
+    _looks.below = sky.below;
+    const SceneCamera camera = SceneCamera::Drawn(main, _looks, runtime.GetTime().GameTime());
     if (!main && !_warnedCamera) {
         Engine::Log::Warning(
             "RENDER: no enabled Camera in the running scenes; the scene is seen from the origin along +z");

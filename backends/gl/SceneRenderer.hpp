@@ -203,6 +203,7 @@ private:
     std::vector<Particle> _particles;
     bool _warnedCamera = false;
     SceneLooks _looks;
+    Engine::Camera::Sky _looksSky;  // the looks' own sky, under any camera's
     std::string _looksScene;
     bool _haveLooks = false;
     glm::mat4 _spriteViewProjection{1.0f};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
+#include <optional>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Fields.hpp"
 
@@ -32,6 +35,18 @@ public:
     double GetShakeStart() const { return _shakeStart; }
     static constexpr double kNeverShaken = -1e30;
 
+    // The sky drawn behind the world from this camera: straight up, at the horizon (the far fog takes
+    // its colour) and below it. Set at run time (a level's theme); without one the scene's looks say.
+    struct Sky {
+        glm::vec3 zenith{1.0f};
+        glm::vec3 horizon{1.0f};
+        glm::vec3 below{1.0f};
+        bool operator==(const Sky&) const = default;
+    };
+    void SetSky(const Sky& sky) { _sky = sky; }
+    void ClearSky() { _sky.reset(); }
+    const std::optional<Sky>& GetSky() const { return _sky; }
+
     void DescribeFields(FieldVisitor& f) override {
         f("fieldOfView", fieldOfView, Range(1.0f, 179.0f));
         f("nearClipPlane", nearClipPlane, Range(1e-4f, 1000.0f));
@@ -50,6 +65,7 @@ protected:
 
 private:
     double _shakeStart = kNeverShaken;
+    std::optional<Sky> _sky;
 };
 
 }  // namespace Engine

@@ -16,6 +16,15 @@ void GateController::DescribeFields(Engine::FieldVisitor& f) {
     f("multiplierText", multiplierText);
     f("glassObject", glassObject);
     f("glassParticleSystem", glassParticleSystem);
+    f("frameRenderers", frameRenderers, Engine::MaxSize(16));
+    f("positiveColor", positiveColor, Engine::Range(0.0f, 1.0f));
+    f("negativeColor", negativeColor, Engine::Range(0.0f, 1.0f));
+}
+
+void GateController::SetColors(const glm::vec4& positive, const glm::vec4& negative) {
+    positiveColor = positive;
+    negativeColor = negative;
+    UpdateMultiplierView();
 }
 
 void GateController::Init(int gateMultiplier) {
@@ -28,6 +37,9 @@ void GateController::Init(int gateMultiplier) {
 void GateController::UpdateMultiplierView() {
     if (multiplierText)
         multiplierText->text = "X" + std::to_string(_gateMultiplier);
+    for (Engine::Ref<Engine::MeshRenderer>& part : frameRenderers)
+        if (part)
+            part->SetMaterialColor(IsPositive() ? positiveColor : negativeColor);
 }
 
 void GateController::GateTouched() {

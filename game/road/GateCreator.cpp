@@ -71,9 +71,22 @@ Engine::GameObject* GateCreator::CreateObject(float coord, int gateMultiplier) {
         GetRuntime().Instantiate(*tempPrefab, original.GetPosition(), original.GetRotation(), &parent);
     gate.GetTransform().SetLocalScale(LocalScaleFor(original.GetLossyScale(), parent.GetLossyScale()));
     SetPositionAtCoordinate(gate, coord);
-    if (auto* controller = gate.GetComponent<GateController>())
+    if (auto* controller = gate.GetComponent<GateController>()) {
         controller->Init(gateMultiplier);
+        if (_colored)
+            controller->SetColors(_positiveColor, _negativeColor);
+    }
     return &gate;
+}
+
+void GateCreator::SetGateColors(const glm::vec4& positive, const glm::vec4& negative) {
+    _positiveColor = positive;
+    _negativeColor = negative;
+    _colored = true;
+    for (const auto& gate : _gates)
+        if (gate)
+            if (auto* controller = gate->GetComponent<GateController>())
+                controller->SetColors(positive, negative);
 }
 
 void GateCreator::SetPositionAtCoordinate(Engine::GameObject& newObject, float coordinate) {

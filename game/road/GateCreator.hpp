@@ -18,7 +18,12 @@ public:
     GateCreator() = default;
     // A copy places gates of its own: it starts with no path and no gates.
     GateCreator(const GateCreator& other)
-        : Component(other), tempPrefab(other.tempPrefab), startGateMultiplier(other.startGateMultiplier) {}
+        : Component(other),
+          tempPrefab(other.tempPrefab),
+          startGateMultiplier(other.startGateMultiplier),
+          _positiveColor(other._positiveColor),
+          _negativeColor(other._negativeColor),
+          _colored(other._colored) {}
 
     Engine::Ref<Engine::GameObject> tempPrefab;
     int startGateMultiplier = 2;
@@ -37,12 +42,18 @@ public:
 
     // The gates made since the last deletion, in road order; a destroyed gate reads as empty.
     const std::vector<Engine::Ref<Engine::GameObject>>& GetGates() const { return _gates; }
+    // The colours of the gates standing and of those made from now on (a level's theme); without a
+    // call the gates keep the template's.
+    void SetGateColors(const glm::vec4& positive, const glm::vec4& negative);
 
     void DescribeFields(Engine::FieldVisitor& f) override;
 
 private:
     Engine::Ref<Engine::PathCreator> _pathCreatorFinish;
     std::vector<Engine::Ref<Engine::GameObject>> _gates;
+    glm::vec4 _positiveColor{1.0f};
+    glm::vec4 _negativeColor{1.0f};
+    bool _colored = false;
 };
 
 }  // namespace Ostrel::Road

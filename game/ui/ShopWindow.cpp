@@ -1,5 +1,6 @@
 #include "game/ui/ShopWindow.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Fields.hpp"
@@ -11,6 +12,7 @@
 #include "game/economy/SlotsPickerController.hpp"
 #include "game/flow/AudioController.hpp"
 #include "game/flow/LoadingManager.hpp"
+#include "game/localization/OstrelLocalizationManager.hpp"
 
 namespace Ostrel::UI::ShopSystem {
 
@@ -27,6 +29,10 @@ void ShopWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("adButtonGameObject", adButtonGameObject);
     f("buyCostText", buyCostText);
     f("loadingManager", loadingManager);
+    f("buyButtonGameObject", buyButtonGameObject);
+    f("buyReason", buyReason);
+    f("buyReasonText", buyReasonText);
+    f("allOwnedObject", allOwnedObject);
 }
 
 void ShopWindow::Start() {
@@ -46,6 +52,10 @@ void ShopWindow::Start() {
         _subs.Add(loadingManager->LoadLevelEvent.Listen(this, &ShopWindow::OnLoadLevel));
         _subs.Add(loadingManager->LoadFinishEvent.Listen(this, &ShopWindow::OnLoadFinish));
     }
+    if (currencyManager) {
+        _subs.Add(currencyManager->AddCurrencyEvent.Listen(this, &ShopWindow::OnCurrencyAdded));
+        _subs.Add(currencyManager->DecreaseCurrencyEvent.Listen(this, &ShopWindow::OnCurrencyDecreased));
+    }
     ShowAdButton();
     HideWindow();
 }
@@ -61,8 +71,53 @@ void ShopWindow::OnDestroy() {
 }
 
 void ShopWindow::ShowAdButton() {
+    ShowOffers();
+}
+
+bool ShopWindow::AnySkinLeft() const {
+    return slotsController && slotsController->AvailableToPurchaseSlotsCount() > 0;
+}
+
+int ShopWindow::MissingCoins() const {
+    if (!shopManager || !currencyManager || !AnySkinLeft())
+        return 0;
+    return std::max(0, shopManager->SkinCost() - currencyManager->CurrencyCount());
+}
+
+void ShopWindow::OnCurrencyAdded(int /*count*/, bool /*animate*/) {
+    OnBalanceChanged();
+}
+void ShopWindow::OnCurrencyDecreased(int /*count*/) {
+    OnBalanceChanged();
+}
+
+void ShopWindow::OnBalanceChanged() {
+    if (IsActiveWindow())
+        UIElementsInteractable(!(slotsController && slotsController->IsDrawing()) && !_purchaseRunning);
+}
+
+// A purchase that has just taken the last skin keeps its buttons (locked) until its draw is over.
+void ShopWindow::ShowOffers() {
+    const bool left = AnySkinLeft() || _purchaseRunning;
+    if (buyButtonGameObject)
+        buyButtonGameObject->SetActive(left);
     if (adButtonGameObject)
-        adButtonGameObject->SetActive(shopManager && shopManager->IsAdPurchaseAvailable());
+        adButtonGameObject->SetActive(left && shopManager && shopManager->IsAdPurchaseAvailable());
+    if (allOwnedObject)
+        allOwnedObject->SetActive(!left);
+    const int missing = MissingCoins();
+    if (buyReasonText && missing > 0) {
+        std::string text = "NEED {N} MORE";
+        if (OstrelTools::OstrelLocalizationManager* texts =
+                OstrelTools::OstrelLocalizationManager::Instance())
+            if (std::string localized = texts->GetLocalText("shop_need_more"); !localized.empty())
+                text = std::move(localized);
+        if (const std::size_t at = text.find("{N}"); at != std::string::npos)
+            text.replace(at, 3, std::to_string(missing));
+        buyReasonText->SetText(text);
+    }
+    if (buyReason)
+        buyReason->SetActive(missing > 0);
 }
 
 void ShopWindow::ShowWindow() {
@@ -83,6 +138,7 @@ void ShopWindow::UIElementsInteractable(bool isInteractable) {
         adButton->SetInteractable(isInteractable && left);
     if (buyButton)
         buyButton->SetInteractable(isInteractable && left && shopManager && shopManager->CanAfford());
+    ShowOffers();
 }
 
 void ShopWindow::OnLoadLevel() {

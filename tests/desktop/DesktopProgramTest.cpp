@@ -409,17 +409,21 @@ TEST_F(DesktopProgram, TheLimbsOutlineBlendsIntoTheSky) {
     const auto shot = LoadBmp(work / "shot.bmp");
     ASSERT_TRUE(shot) << run.out;
     ASSERT_EQ(shot->width, 540);
-    // The sky near the horizon is grey (red and green alike), the skin clearly redder than green.
+    // What lies behind the limb (the hazy sky, the ground and the trees of the level's theme) is no
+    // redder than green; the skin is clearly redder.
     const auto warmth = [&](int x, int y) { return shot->At(x, y).r - shot->At(x, y).g; };
     std::size_t edges = 0, blended = 0;
+    // Column by column, from the top: the first pixel warmer than the even background just above it,
+    // with skin two pixels on, is the outline; it blends when it lies between the two.
     for (int x = 0; x < shot->width; ++x)
         for (int y = 40; y < shot->height - 100; ++y) {
-            if (warmth(x, y) <= 8 || std::abs(warmth(x, y - 2)) >= 6 || std::abs(warmth(x, y - 3)) >= 6)
+            const int behind = warmth(x, y - 2);
+            if (behind >= 6 || std::abs(warmth(x, y - 3) - behind) >= 6 || warmth(x, y) <= behind + 8)
                 continue;
             const int skin = warmth(x, y + 3);
             if (skin > 30 && warmth(x, y + 4) > 30) {
                 ++edges;
-                blended += warmth(x, y) < skin * 4 / 5 ? 1 : 0;
+                blended += warmth(x, y) < behind + (skin - behind) * 4 / 5 ? 1 : 0;
                 break;
             }
         }

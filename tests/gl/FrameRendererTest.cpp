@@ -133,4 +133,33 @@ TEST_F(FrameDrawing, ReadPixelsGivesTheFrameTopRowFirst) {
     EXPECT_GT(dark, 100);
 }
 
+// A camera's own sky (a level's theme) replaces the plain one: the horizon's colour across the middle of
+// a level view, the zenith's side above it and the colour below under it; cleared, the plain sky is back.
+TEST_F(FrameDrawing, ACamerasSkyIsDrawnInPlaceOfTheLooksSky) {
+    auto* camera = runtime.FindObjectOfType<Engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 zenith(0.9f, 0.1f, 0.1f), horizon(0.1f, 0.8f, 0.2f), below(0.1f, 0.1f, 0.9f);
+    camera->SetSky({zenith, horizon, below});
+    const auto draw = [&] {
+        renderer->Draw(runtime, kSize);
+        return renderer->ReadPixels(kSize);
+    };
+    const auto at = [&](const std::vector<std::uint8_t>& rgb, int x, int y) {
+        const std::size_t i = static_cast<std::size_t>((y * kSize.x + x) * 3);
+        return glm::vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
+    };
+    const std::vector<std::uint8_t> themed = draw();
+    const glm::vec3 top = at(themed, kSize.x / 2, 1), middle = at(themed, kSize.x / 2, kSize.y / 2),
+                    bottom = at(themed, kSize.x / 2, kSize.y - 2);
+    EXPECT_LT(glm::distance(middle, horizon), 0.08f);
+    EXPECT_LT(glm::distance(top, zenith), glm::distance(top, horizon));
+    EXPECT_LT(glm::distance(bottom, below), glm::distance(bottom, horizon));
+
+    camera->ClearSky();
+    const std::vector<std::uint8_t> plain = draw();
+    const glm::vec3 sky = glm::vec3(Backends::SceneRenderer::ClearColor());
+    EXPECT_LT(glm::distance(at(plain, kSize.x / 2, 1), sky), 0.01f);
+    EXPECT_LT(glm::distance(at(plain, kSize.x / 2, kSize.y / 2), sky), 0.01f);
+}
+
 }  // namespace

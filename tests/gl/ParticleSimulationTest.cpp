@@ -77,4 +77,48 @@ TEST(ParticleSimulation, ParticlesFlyOutFallAndFadeTheSameWayEveryTime) {
     EXPECT_NE(At(e, 11.0).front().position, falling.front().position);
 }
 
+// Fireworks: a looping effect's burst goes off again every burstEvery seconds while it emits, each
+// burst flying out from the origin in directions of its own, falling and fading; none after the stop.
+TEST(ParticleSimulation, ABurstRepeatsEveryStepWhileTheEffectEmitsEachFlyingOutAnew) {
+    EmitterState e;
+    e.playTime = 10.0;
+    e.stopTime = 13.0;
+    e.rate = 0.0f;
+    e.burst = 40;
+    e.lifetime = 0.8f;
+    e.speed = 5.0f;
+    e.gravity = 6.0f;
+    e.seed = 3;
+    e.burstEvery = 1.0;
+    const struct {
+        double now;
+        std::size_t count;
+    } cases[] = {{9.9, 0}, {10.1, 40}, {10.9, 0}, {11.1, 40}, {12.5, 40}, {12.95, 0}, {13.1, 0}, {14.0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(At(e, c.now).size(), c.count) << c.now;
+
+    // A burst 0.1 s old has just left the origin, fanning out; the next one's directions are new.
+    const std::vector<Particle> first = At(e, 10.1), second = At(e, 11.1);
+    ASSERT_EQ(first.size(), second.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_LT(glm::length(first[i].position), 0.1f * 5.0f + 0.1f);
+        EXPECT_GT(glm::length(first[i].position), 0.1f * 5.0f * 0.6f - 0.1f);
+        differ += glm::distance(first[i].position, second[i].position) > 1e-3f ? 1 : 0;
+        // Heading outwards, and pulled down more as it ages.
+        EXPECT_GT(glm::dot(first[i].velocity, first[i].position), 0.0f);
+    }
+    EXPECT_GT(differ, first.size() / 2);
+    const std::vector<Particle> older = At(e, 10.6);
+    for (std::size_t i = 0; i < older.size(); ++i) {
+        EXPECT_LT(older[i].velocity.y, first[i].velocity.y);
+        EXPECT_LT(older[i].color.a, first[i].color.a);
+    }
+
+    // Without a step the burst goes off once, as before.
+    e.burstEvery = 0.0;
+    EXPECT_EQ(At(e, 10.1).size(), 40u);
+    EXPECT_EQ(At(e, 11.1).size(), 0u);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/media/MeshRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "game/GameSetup.hpp"
 #include "game/economy/CurrencyManager.hpp"
 #include "game/economy/ShopManager.hpp"
@@ -32,14 +33,15 @@ struct ShippedShop {
     Backends::HeadlessPlatform platform;
     std::unique_ptr<Engine::Runtime> runtime;
 
-    explicit ShippedShop(const std::string& name, int coins) {
+    explicit ShippedShop(const std::string& name, int coins, const std::string& ownedSkins = "4") {
         folder = fs::temp_directory_path() / ("trimline-shop-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         std::string save = *Engine::ReadFile(fs::path(TRIMLINE_TEST_FIXTURES) / "save" / "FreshInstall.json");
         for (const auto& [from, to] :
              {std::pair<std::string, std::string>{"\"IsPassed\": false", "\"IsPassed\": true"},
-              {"\"CurrencyCount\": 0", "\"CurrencyCount\": " + std::to_string(coins)}})
+              {"\"CurrencyCount\": 0", "\"CurrencyCount\": " + std::to_string(coins)},
+              {"\"PurchasedSkins\": [\n        4\n      ]", "\"PurchasedSkins\": [" + ownedSkins + "]"}})
             save.replace(save.find(from), from.size(), to);
         std::ofstream(folder / "SavesJson.json") << save;
     }
@@ -173,6 +175,61 @@ TEST(ShopScene, WithABannerUpTheCloseButtonTakesAFingerAndClosesTheShop) {
     s.platform.PointerUp(at);
     s.RunFor(0.2);
     EXPECT_FALSE(window->IsActiveWindow());
+}
+
+// What the shop says about its offers: a locked RANDOM shows the coins still missing and follows the
+// balance while the window is open; with every skin owned both offers give way to the all-owned line.
+TEST(ShopScene, TheShopSaysWhyRandomIsLockedAndWhenEverySkinIsOwned) {
+    struct Case {
+        const char* name;
+        int coins;
+        const char* owned;
+        bool buyShown, buyTouchable, allOwned;
+        const char* reason;  // nullptr: no reason shown
+    };
+    const Case cases[] = {
+        {"short", 380, "4", true, false, false, "NEED 120 MORE"},
+        {"broke", 0, "4", true, false, false, "NEED 500 MORE"},
+        {"enough", 500, "4", true, true, false, nullptr},
+        {"all-owned", 380, "0, 1, 2, 3, 4, 5, 6, 7, 8", false, false, true, nullptr},
+        {"all-owned-rich", 9000, "0, 1, 2, 3, 4, 5, 6, 7, 8", false, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShippedShop s(c.name, c.coins, c.owned);
+        s.Start();
+        ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("StartWindow/Shop")));
+        s.RunFor(2.0);
+        EXPECT_EQ(s.At("ShopWindow/Buy").IsActiveInHierarchy(), c.buyShown);
+        EXPECT_EQ(s.ButtonAt("ShopWindow/Buy").IsInteractable(), c.buyTouchable);
+        EXPECT_EQ(s.At("ShopWindow/AllOwned").IsActiveInHierarchy(), c.allOwned);
+        if (c.allOwned) {
+            EXPECT_FALSE(s.At("ShopWindow/Ad").IsActiveInHierarchy());
+        }
+        EXPECT_EQ(s.At("ShopWindow/Buy/Reason").IsActiveInHierarchy(), c.reason != nullptr);
+        if (c.reason) {
+            EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(),
+                      c.reason);
+        }
+    }
+
+    // Coins that arrive with the shop open unlock RANDOM and take the reason away; the reason comes back
+    // with the next shortfall.
+    ShippedShop s("balance", 380);
+    s.Start();
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("StartWindow/Shop")));
+    s.RunFor(2.0);
+    auto& currency = *s.runtime->FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>();
+    currency.AddCurrency(90, false);
+    EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(), "NEED 30 MORE");
+    currency.AddCurrency(30, false);
+    EXPECT_FALSE(s.At("ShopWindow/Buy/Reason").IsActiveInHierarchy());
+    EXPECT_TRUE(s.ButtonAt("ShopWindow/Buy").IsInteractable());
+    ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Buy")));
+    s.RunFor(10.0);
+    EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(),
+              "NEED 500 MORE");
+    EXPECT_TRUE(s.At("ShopWindow/Buy/Reason").IsActiveInHierarchy());
 }
 
 }  // namespace
