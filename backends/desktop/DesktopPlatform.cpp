@@ -106,7 +106,8 @@ bool DesktopPlatform::Open(std::string& error) {
         if (!_script)
             return false;
     }
-    _renderer = FrameRenderer::Open(FontPaths(_options.fonts), FontSet::DefaultDisplayPath(), error);
+    _renderer = FrameRenderer::Open(FontPaths(_options.fonts), FontSet::DefaultDisplayPath(), error,
+                                    FontSet::DefaultHeavyPaths());
     if (!_renderer)
         return false;
     _renderer->SetStepMarker([this](const char* step) { MarkStartStep(step); });
