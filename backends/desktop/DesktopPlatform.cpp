@@ -174,7 +174,9 @@ bool DesktopPlatform::Open(std::string& error) {
     if (!_renderer->InitGl(error))
         return false;
     MarkStartStep("renderers");
-    _language = _options.language.empty() ? LanguageTagOfEnvironment(std::getenv) : _options.language;
+    _languages = _options.language.empty() ? LanguageTagsOfEnvironment(std::getenv)
+                                           : std::vector<std::string>{_options.language};
+    _language = _languages.empty() ? std::string() : _languages.front();
     UpdateView();
     return true;
 }

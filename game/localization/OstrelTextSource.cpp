@@ -89,7 +89,13 @@ void OstrelTextSource::Init(bool forced) {
     if (inited && !forced)
         return;
     if (runtimeLanguageDefinition) {
-        language = CodeOf(Engine::DeviceLanguageOfTag(GetRuntime().GetPlatform().SystemLanguage()));
+        // The first of the player's languages the game has texts for, as gettext picks a catalogue.
+        language.clear();
+        for (const std::string& tag : GetRuntime().GetPlatform().SystemLanguages()) {
+            language = CodeOf(Engine::DeviceLanguageOfTag(tag));
+            if (!language.empty())
+                break;
+        }
         if (language.empty())
             language = DEFAULT_LANGUAGE_CODE;
     }
