@@ -214,6 +214,13 @@ std::string OstrelTextSource::GetLocalText(const Key& key) {
     return {};
 }
 
+std::optional<std::string> OstrelTextSource::FindLocalText(const std::string& key) {
+    Init(false);
+    if (const auto it = dictionary.find(Key(key)); it != dictionary.end())
+        return it->second;
+    return std::nullopt;
+}
+
 std::string OstrelTextSource::GetLocalText(int index) {
     Init(false);
     if (index < 0 || index >= KeysTotal())
