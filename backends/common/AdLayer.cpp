@@ -120,9 +120,8 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.bannerRect = &Place(banner, {0.0f, 0.0f}, {1.0f, 0.0f});
     p.bannerRect->SetPivot({0.5f, 0.0f});
     banner.AddComponent<Engine::Image>().SetColor(kBannerColor);
-    // One line, as large as the strip allows and smaller where the window is too narrow for it.
-    p.bannerText = &Label(runtime, banner, "Text", {0.03f, 0.1f}, {0.97f, 0.9f}, 22.0f, kInk);
-    p.bannerText->SetWordWrap(false);
+    // As large as the strip allows, on one line where the window is wide enough and on two at most.
+    p.bannerText = &Label(runtime, banner, "Text", {0.03f, 0.08f}, {0.97f, 0.92f}, 22.0f, kInk);
     banner.SetActive(false);
 
     // The full-screen advert: a backdrop that takes every touch, the house advert on a card, the
@@ -180,9 +179,9 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     if (strip > 0.0f) {
         p.bannerRect->SetSizeDelta({0.0f, strip});
         p.bannerText->SetText(Localized(runtime, "ad_banner", "Ad · Trimline: new skins in the shop!"));
-        const float size = std::round(strip * 0.42f);
+        const float size = std::round(strip * 0.4f);
         p.bannerText->SetFontSize(size);
-        p.bannerText->SetBestFit(true, std::max(1.0f, std::round(size * 0.4f)), size);
+        p.bannerText->SetBestFit(true, std::max(1.0f, std::round(strip * 0.2f)), size);
     }
 
     const auto showing = network->GetShowingAd();
