@@ -30,6 +30,8 @@
 #include "game/ads/InterstitialLauncher.hpp"
 #include "game/analytics/OstrelFirebaseAnalytics.hpp"
 #include "game/flow/LoadingManager.hpp"
+#include "game/localization/OstrelLocalizationManager.hpp"
+#include "game/ui/CustomToast.hpp"
 #include "game/ui/WindowController.hpp"
 #include "services/PlatformServices.hpp"
 #include "services/ads/IAdsService.hpp"
@@ -71,13 +73,13 @@ std::string PathOf(const Engine::GameObject& object) {
     return path;
 }
 
-// Drawn and taking the pointer: on, under no hidden or see-through group.
-bool Live(const Engine::GameObject& object) {
+// Drawn: on, under no hidden group; with `touchable`, also under no group that keeps the pointer off.
+bool Live(const Engine::GameObject& object, bool touchable = false) {
     if (!object.IsActiveInHierarchy())
         return false;
     for (const Engine::Transform* t = &object.GetTransform(); t; t = t->GetParent())
         if (const auto* group = t->GetGameObject().GetComponent<Engine::CanvasGroup>())
-            if (group->IsEnabled() && (group->GetAlpha() <= 0.01f || !group->IsInteractable()))
+            if (group->IsEnabled() && (group->GetAlpha() <= 0.01f || (touchable && !group->IsInteractable())))
                 return false;
     return true;
 }
@@ -167,6 +169,17 @@ struct Game {
     }
     std::shared_ptr<Services::IInterstitialAd> kept;
 
+    // The notice of a rewarded video skipped before its end, over the shop, fully faded in.
+    void ShowNotice() {
+        ShowOnly("ShopWindow");
+        auto* toast = runtime->FindObjectOfType<CustomToast>(true);
+        ASSERT_NE(toast, nullptr);
+        auto* texts = OstrelTools::OstrelLocalizationManager::Instance();
+        ASSERT_NE(texts, nullptr);
+        toast->Show(texts->GetLocalText("rewarded_skipped"));
+        Run(0.5);
+    }
+
     // The strip along the bottom that the banner and its backing take, in window pixels.
     Engine::UiRect BannerZone() const {
         Engine::UiRect zone{{0.0f, 0.0f}, {static_cast<float>(platform.ScreenSize().x), 0.0f}};
@@ -199,7 +212,7 @@ struct Game {
         }();
         for (const Engine::Button* button : runtime->FindObjectsOfType<Engine::Button>(false)) {
             const Engine::GameObject& object = button->GetGameObject();
-            if (!Live(object) || !button->IsEnabled() || !button->IsInteractable())
+            if (!Live(object, true) || !button->IsEnabled() || !button->IsInteractable())
                 continue;
             // Under a full-screen advert only the advert's own buttons count.
             if (advertUp && !UnderAdLayer(object))
@@ -289,6 +302,7 @@ const Screen kScreens[] = {
     {"defeat", [](Game& g) { g.ShowOnly("LoseWindow"); }},
     {"shop", [](Game& g) { g.ShowOnly("ShopWindow"); }},
     {"advert", [](Game& g) { g.ShowAdvert(); }},
+    {"notice", [](Game& g) { g.ShowNotice(); }},
 };
 
 struct ScreenLayout : ::testing::Test {
