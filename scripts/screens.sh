@@ -95,12 +95,14 @@ ads="fill=1,load-fail=0,latency=0.3,countdown=5,seed=1"
 window "$(folder banner)" 4.4 --screenshot-at "4.4=$out/banner.png"
 window "$(folder adverts 3)" 8 --screenshot-at "4=$out/advert.png" --screenshot-at "8=$out/advert-close.png"
 
-# Headings in Russian and Japanese: each drawn whole in one face (Cherry Bomb where it has every
-# character, else a heavy Noto face), the victory of the first level played by the bot.
-for lang in RU JP; do
-  window "$(folder "heading-$lang")" 22 --bot --skill 1 --levels 1 \
-    --screenshot-at "21.5=$out/victory-${lang,,}.png"
-done
+# Headings in Russian and Japanese, each drawn whole in one face (Cherry Bomb where it has every
+# character, else a heavy Noto face): the first level's victory in Russian, the defeat in Japanese
+# (kana and kanji in one heading).
+lang=RU
+window "$(folder heading-ru)" 22 --bot --skill 1 --levels 1 --screenshot-at "21.5=$out/victory-ru.png"
+lang=JP
+window "$(folder heading-jp 3)" 14 --script "$(script defeat-jp '4.5 down 0.5 0.4' '60 up 0.5 0.4')" \
+  --screenshot-at "14=$out/defeat-jp.png"
 lang=EN
 
 # Landscape windows: the interstitial, and the first level played by the bot with its victory.
