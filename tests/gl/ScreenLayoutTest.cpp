@@ -162,12 +162,19 @@ struct Game {
         ASSERT_TRUE(advert->Show());
         auto* network = dynamic_cast<Services::LocalAdNetwork*>(ads);
         ASSERT_NE(network, nullptr);
-        for (int i = 0; i < 100 && !(network->GetShowingAd() && network->GetShowingAd()->closeAvailable); ++i)
+        for (int i = 0; i < 100 && !(network->GetShowingAd() && network->GetShowingAd()->closeAvailable); ++i) {
             platform.Step(*runtime, 0.05);
+            if (countdown.empty())
+                if (Engine::GameObject* layer = runtime->Find("AdLayer", true))
+                    if (Engine::Transform* t = layer->GetTransform().Find("FullScreen/Countdown"))
+                        countdown = t->GetGameObject().GetComponent<Engine::TextLabel>()->GetText();
+        }
         ASSERT_TRUE(network->GetShowingAd());
         kept = advert;
     }
     std::shared_ptr<Services::IInterstitialAd> kept;
+    // The advert's countdown as first shown.
+    std::string countdown;
 
     // The notice of a rewarded video skipped before its end, over the shop, fully faded in.
     void ShowNotice() {
@@ -365,6 +372,43 @@ TEST_F(ScreenLayout, EveryScreenWithNoBannerLoaded) {
                                         << size.dpi << " dpi:\n"
                                         << Join(faults);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LabelText(Game& game, const std::string& path) {
+    Engine::GameObject* layer = game.runtime->Find("AdLayer", true);
+    Engine::Transform* t = layer ? layer->GetTransform().Find(path) : nullptr;
+    const auto* label = t ? t->GetGameObject().GetComponent<Engine::TextLabel>() : nullptr;
+    return label ? label->GetText() : "<no " + path + ">";
+}
+
+// The banner and the advert speak the player's language, from the game's texts.
+TEST_F(ScreenLayout, TheAdvertsAndTheBannerSpeakThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* banner;
+        const char* kind;
+        const char* close;
+        const char* countdown;  // with the seconds left in it
+    };
+    const Case cases[] = {
+        {"en", "Ad · Trimline: new skins in the shop!", "Advert", "Close", "Close in 5 s"},
+        {"ru", "Реклама · Trimline: новые скины в магазине!", "Реклама", "Закрыть", "Закрыть через 5 с"},
+        {"ja", "広告 · Trimline：ショップに新しいスキン！", "広告", "閉じる", "あと5秒で閉じられます"},
+        {"de", "Werbung · Trimline: neue Skins im Shop!", "Werbung", "Schließen", "Schließen in 5 s"},
+    };
+    for (const Case& c : cases) {
+        Game game({540, 960}, c.language, fonts, true, "fill=1,load-fail=0");
+        EXPECT_EQ(LabelText(game, "Banner/Text"), c.banner) << c.language;
+        game.ShowAdvert();
+        EXPECT_EQ(LabelText(game, "FullScreen/Card/Kind").rfind(c.kind, 0), 0u)
+            << c.language << ": " << LabelText(game, "FullScreen/Card/Kind");
+        EXPECT_EQ(LabelText(game, "FullScreen/Close/Text"), c.close) << c.language;
+        EXPECT_EQ(game.countdown, c.countdown) << c.language;
     }
 }
 
