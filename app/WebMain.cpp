@@ -200,6 +200,7 @@ int Start(int argc, char** argv) {
     const Backends::PageFonts fonts = Backends::PageFonts::FromList(o.fonts);
     web.fonts = fonts.body;
     web.displayFont = fonts.display;
+    web.heavyFonts = fonts.heavy;
     web.language = o.language;
     // The bot plays on the game clock of the headless autoplay, one step a frame, so that it plays the
     // same levels for the same seed.

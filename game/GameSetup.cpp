@@ -1,6 +1,7 @@
 #include "game/GameSetup.hpp"
 
 #include <new>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "engine/paths/PathComponents.hpp"
 #include "engine/physics/PhysicsComponents.hpp"
 #include "engine/ui/UiComponents.hpp"
+#include "engine/ui/UiTexts.hpp"
 #include "game/ads/AdmobController.hpp"
 #include "game/ads/AdmobRewardedAds.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
@@ -221,6 +223,12 @@ std::string SceneNameOf(const std::string& file) {
 }  // namespace
 
 bool AddBuildScenes(Engine::Runtime& runtime) {
+    // What the platform draws over the game (the adverts, the banner) speaks the game's language.
+    Engine::UiTexts::Of(runtime).SetLookup([](const std::string& key) -> std::optional<std::string> {
+        if (OstrelTools::OstrelLocalizationManager* texts = OstrelTools::OstrelLocalizationManager::Instance())
+            return texts->FindLocalText(key);
+        return std::nullopt;
+    });
     const auto text = runtime.GetResources().LoadText("build", ".json");
     if (!text) return false;
     const std::string file = (runtime.GetResources().Root() / "build.json").string();

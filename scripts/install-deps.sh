@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
   chromium fonts-cherrybomb
+  # Heavy faces of headings in Russian, Chinese and Japanese (Noto Sans Black, Noto Sans CJK Black; OFL)
+  fonts-noto-extra fonts-noto-cjk-extra
   emscripten nodejs
   # The web page: fonts cut to the texts, compressed sizes; npm for the browser tests' driver
   python3-fonttools brotli

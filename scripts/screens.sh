@@ -45,12 +45,13 @@ folder() {
 w=$width
 h=$height
 ads=fill=0
+lang=EN
 window() {
   local dir=$1 seconds=$2
   shift 2
   if ! xvfb-run -a -s "-screen 0 $((w * 2))x$((h * 2))x24" \
     "$exe" --width "$w" --height "$h" --fixed-step 0.0166666667 --seed 1 --ads "$ads" \
-    --language EN --data-dir "$dir" --quit-after "$seconds" "$@" >>"$log" 2>&1; then
+    --language "$lang" --data-dir "$dir" --quit-after "$seconds" "$@" >>"$log" 2>&1; then
     cat "$log" >&2
     echo "screens: the game failed; its output is above" >&2
     exit 1
@@ -137,6 +138,16 @@ window "$dir" 6 --script "$(script shop-owned '4.5 tap 0.18 0.23')" --screenshot
 ads="fill=1,load-fail=0,latency=0.3,countdown=5,seed=1"
 window "$(folder banner)" 4.4 --screenshot-at "4.4=$out/banner.png"
 window "$(folder adverts 3)" 8 --screenshot-at "4=$out/advert.png" --screenshot-at "8=$out/advert-close.png"
+
+# Headings in Russian and Japanese, each drawn whole in one face (Cherry Bomb where it has every
+# character, else a heavy Noto face): the first level's victory in Russian, the defeat in Japanese
+# (kana and kanji in one heading).
+lang=RU
+window "$(folder heading-ru)" 22 --bot --skill 1 --levels 1 --screenshot-at "21.5=$out/victory-ru.png"
+lang=JP
+window "$(folder heading-jp 3)" 14 --script "$(script defeat-jp '4.5 down 0.5 0.4' '60 up 0.5 0.4')" \
+  --screenshot-at "14=$out/defeat-jp.png"
+lang=EN
 
 # Landscape windows: the interstitial, and the first level played by the bot with its victory.
 w=$height

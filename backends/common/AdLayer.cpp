@@ -1,9 +1,10 @@
 #include "backends/common/AdLayer.hpp"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
@@ -12,6 +13,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiTexts.hpp"
 #include "services/ads/LocalAdNetwork.hpp"
 
 namespace Backends {
@@ -27,6 +29,16 @@ constexpr glm::vec4 kTagColor{1.0f, 0.78f, 0.16f, 1.0f};
 // The advert's card: its centre (fractions of the window) and its size at a scale of 1.
 constexpr glm::vec2 kCardCentre{0.5f, 0.51f};
 constexpr glm::vec2 kCardSize{454.0f, 403.0f};
+
+// A text of the game's in the player's language, `fallback` (English) without one; "{0}" in it stands
+// for `number`.
+std::string Localized(Engine::Runtime& runtime, const std::string& key, std::string_view fallback,
+                      int number = 0) {
+    std::string text = Engine::UiTexts::Of(runtime).Get(key, fallback);
+    if (const std::size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(number));
+    return text;
+}
 
 Engine::RectTransform& Place(Engine::GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                              glm::vec2 sizeDelta = {0.0f, 0.0f}, glm::vec2 position = {0.0f, 0.0f}) {
@@ -84,6 +96,7 @@ struct AdLayer::Parts {
     Engine::Ref<Engine::GameObject> close;
     Engine::Ref<Engine::RectTransform> closeRect;
     Engine::Ref<Engine::TextLabel> closeText;
+    Engine::Ref<Engine::TextLabel> bannerText;
     bool built = false;
 };
 
@@ -107,8 +120,8 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     p.bannerRect = &Place(banner, {0.0f, 0.0f}, {1.0f, 0.0f});
     p.bannerRect->SetPivot({0.5f, 0.0f});
     banner.AddComponent<Engine::Image>().SetColor(kBannerColor);
-    Label(runtime, banner, "Text", {0.0f, 0.0f}, {1.0f, 1.0f}, 22.0f, kInk)
-        .SetText("Ad · Trimline: new skins in the shop!");
+    // As large as the strip allows, on one line where the window is wide enough and on two at most.
+    p.bannerText = &Label(runtime, banner, "Text", {0.03f, 0.08f}, {0.97f, 0.92f}, 22.0f, kInk);
     banner.SetActive(false);
 
     // The full-screen advert: a backdrop that takes every touch, the house advert on a card, the
@@ -146,7 +159,6 @@ void AdLayer::Build(Engine::Runtime& runtime, Parts& p) {
     });
     // The cross is the picture's icon, at its left.
     p.closeText = &Label(runtime, close, "Text", {0.34f, 0.0f}, {0.96f, 1.0f}, 30.0f, kInk);
-    p.closeText->SetText("Close");
     full.SetActive(false);
 }
 
@@ -164,8 +176,13 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
         {static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))});
     const float strip = network->BannerStripHeight();
     p.banner->SetActive(strip > 0.0f);
-    if (strip > 0.0f)
+    if (strip > 0.0f) {
         p.bannerRect->SetSizeDelta({0.0f, strip});
+        p.bannerText->SetText(Localized(runtime, "ad_banner", "Ad · Trimline: new skins in the shop!"));
+        const float size = std::round(strip * 0.4f);
+        p.bannerText->SetFontSize(size);
+        p.bannerText->SetBestFit(true, std::max(1.0f, std::round(strip * 0.2f)), size);
+    }
 
     const auto showing = network->GetShowingAd();
     p.full->SetActive(showing.has_value());
@@ -188,18 +205,28 @@ void AdLayer::Update(Engine::Runtime& runtime, Parts& p) {
     const bool rewarded = showing->format == Services::AdFormat::Rewarded;
     p.card->SetColor(rewarded ? glm::vec4{0.16f, 0.45f, 0.3f, 1.0f} : glm::vec4{0.2f, 0.3f, 0.62f, 1.0f});
     p.kind->SetFontSize(26.0f * scale);
-    p.kind->SetText(std::string(rewarded ? "Rewarded video" : "Advert") +
-                    (showing->testAd ? " · test ad" : ""));
+    std::string kind = rewarded ? Localized(runtime, "ad_kind_rewarded", "Rewarded video")
+                                : Localized(runtime, "ad_kind_advert", "Advert");
+    if (showing->testAd)
+        kind += " · " + Localized(runtime, "ad_kind_test", "test ad");
+    p.kind->SetText(std::move(kind));
     p.title->SetFontSize(44.0f * scale);
     p.title->SetText(showing->advert.title);
     p.countdown->SetFontSize(34.0f * scale);
     const int left = static_cast<int>(std::ceil(showing->countdownLeft));
     if (left > 0)
-        p.countdown->SetText(fmt::format("{} {} s", rewarded ? "Reward in" : "Close in", left));
+        p.countdown->SetText(rewarded ? Localized(runtime, "ad_reward_in", "Reward in {0} s", left)
+                                      : Localized(runtime, "ad_close_in", "Close in {0} s", left));
     else
-        p.countdown->SetText(rewarded ? (showing->rewardGranted ? "Reward earned!" : "") : "");
+        p.countdown->SetText(rewarded && showing->rewardGranted
+                                 ? Localized(runtime, "ad_reward_earned", "Reward earned!")
+                                 : std::string());
     p.close->SetActive(showing->closeAvailable);
     p.closeText->SetFontSize(30.0f * scale);
+    p.closeText->SetText(Localized(runtime, "ad_close", "Close"));
+    p.closeText->SetBestFit(true, 12.0f * scale, 30.0f * scale);
+    p.kind->SetBestFit(true, 12.0f * scale, 26.0f * scale);
+    p.countdown->SetBestFit(true, 14.0f * scale, 34.0f * scale);
 }
 
 }  // namespace Backends

@@ -106,7 +106,8 @@ bool DesktopPlatform::Open(std::string& error) {
         if (!_script)
             return false;
     }
-    _renderer = FrameRenderer::Open(FontPaths(_options.fonts), FontSet::DefaultDisplayPath(), error);
+    _renderer = FrameRenderer::Open(FontPaths(_options.fonts), FontSet::DefaultDisplayPath(), error,
+                                    FontSet::DefaultHeavyPaths());
     if (!_renderer)
         return false;
     _renderer->SetStepMarker([this](const char* step) { MarkStartStep(step); });
@@ -173,7 +174,9 @@ bool DesktopPlatform::Open(std::string& error) {
     if (!_renderer->InitGl(error))
         return false;
     MarkStartStep("renderers");
-    _language = _options.language.empty() ? LanguageTagOfEnvironment(std::getenv) : _options.language;
+    _languages = _options.language.empty() ? LanguageTagsOfEnvironment(std::getenv)
+                                           : std::vector<std::string>{_options.language};
+    _language = _languages.empty() ? std::string() : _languages.front();
     UpdateView();
     return true;
 }

@@ -93,6 +93,7 @@ public:
     glm::ivec2 ScreenSize() const override { return _drawable; }
     float ScreenDpi() const override { return _dpi; }
     std::string SystemLanguage() const override { return _language; }
+    std::vector<std::string> SystemLanguages() const override { return _languages; }
     void OpenUrl(const std::string& url) override;
     void SetSleepTimeoutNever(bool never) override;
 
@@ -116,6 +117,7 @@ private:
     glm::ivec2 _drawable{1};
     float _dpi = 96.0f;
     std::string _language;
+    std::vector<std::string> _languages;
     std::uint64_t _clockStart = 0;
     double _clockFrequency = 1.0;
     double _loopStart = 0.0;

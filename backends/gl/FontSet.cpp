@@ -225,7 +225,76 @@ bool FontSet::OpenDisplayFace(const std::string& path) {
     return true;
 }
 
+void FontSet::AddHeavyFaces(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (path.empty())
+            continue;
+        _heavy.push_back(static_cast<int>(_faces.size()));
+        _faces.push_back({path, nullptr, false});
+    }
+}
+
+std::vector<std::string> FontSet::DefaultHeavyPaths() {
+    return {"/usr/share/fonts/truetype/noto/NotoSans-Black.ttf",
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Black.ttc"};
+}
+
+namespace {
+constexpr std::string_view kFacePrefix = "@face:";
+}
+
+std::string FontSet::FaceFamily(int font) {
+    return std::string(kFacePrefix) + std::to_string(font);
+}
+
+int FontSet::PinnedFace(std::string_view family) {
+    if (family.substr(0, kFacePrefix.size()) != kFacePrefix)
+        return -1;
+    int value = 0;
+    const std::string_view digits = family.substr(kFacePrefix.size());
+    if (digits.empty() || digits.size() > 6)
+        return -1;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool FontSet::Covers(int font, std::string_view utf8) const {
+    if (font < 0 || static_cast<std::size_t>(font) >= _faces.size() || !OpenFace(static_cast<std::size_t>(font)))
+        return false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp;
+        i += Engine::Utf8Next(utf8, i, cp);
+        // Blanks and line breaks are laid out, not drawn from the face.
+        if (cp <= 0x20 || cp == 0xA0 || cp == 0x3000)
+            continue;
+        if (!Has(font, cp))
+            return false;
+    }
+    return true;
+}
+
+std::string FontSet::HeadingFamily(std::string_view utf8, std::string_view family) const {
+    if (family != kDisplayFamily)
+        return std::string(family);
+    if (_display >= 0 && Covers(_display, utf8))
+        return std::string(family);
+    for (const int heavy : _heavy)
+        if (Covers(heavy, utf8))
+            return FaceFamily(heavy);
+    return std::string(family);
+}
+
 int FontSet::FontFor(char32_t codePoint, std::string_view family) const {
+    if (const int pinned = PinnedFace(family);
+        pinned >= 0 && static_cast<std::size_t>(pinned) < _faces.size() && codePoint >= 0x20) {
+        if (OpenFace(static_cast<std::size_t>(pinned)) && Has(pinned, codePoint))
+            return pinned;
+        return FontFor(codePoint);
+    }
     if (_display < 0 || family != kDisplayFamily || codePoint < 0x20)
         return FontFor(codePoint);
     auto it = _inDisplay.find(codePoint);
@@ -235,7 +304,7 @@ int FontSet::FontFor(char32_t codePoint, std::string_view family) const {
 }
 
 float FontSet::TextWidth(std::string_view utf8, std::string_view family) const {
-    if (_display < 0 || family != kDisplayFamily)
+    if ((_display < 0 || family != kDisplayFamily) && PinnedFace(family) < 0)
         return TextWidth(utf8);
     float width = 0.0f;
     for (std::size_t i = 0; i < utf8.size();) {
@@ -403,6 +472,10 @@ float FontTextMeasurer::Width(std::string_view utf8, float fontSize, std::string
 
 float FontTextMeasurer::LineHeight(float fontSize, std::string_view) const {
     return _fonts->LineHeight() * fontSize;
+}
+
+std::string FontTextMeasurer::Face(std::string_view utf8, std::string_view font) const {
+    return _fonts->HeadingFamily(utf8, font);
 }
 
 }  // namespace Backends

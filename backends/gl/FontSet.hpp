@@ -84,6 +84,23 @@ public:
     int FontFor(char32_t codePoint, std::string_view family) const;
     float TextWidth(std::string_view utf8, std::string_view family) const;
 
+    // Heavy faces for headings the display face cannot draw whole (Cyrillic, Chinese, kanji): a heading
+    // is drawn in one face from its first character to its last, so that no word changes face midway.
+    // They open only when a heading needs them (an English player never reads them).
+    void AddHeavyFaces(const std::vector<std::string>& paths);
+    // On a Debian system: Noto Sans Black (fonts-noto-extra; Latin, Cyrillic, Greek) and Noto Sans CJK
+    // Black (fonts-noto-cjk-extra; Chinese, Japanese, Korean), both under the SIL Open Font License.
+    static std::vector<std::string> DefaultHeavyPaths();
+    // The family a label of `family` with the characters of `utf8` is drawn in: for a heading, the
+    // display face when it has every character, else the first heavy face that has every one (named
+    // by FaceFamily), else the display family as it is (each character then takes the first face that
+    // has it). Other families come back unchanged. Blanks and line breaks are not asked about.
+    std::string HeadingFamily(std::string_view utf8, std::string_view family) const;
+    // The family that draws every character with face `font` (where it has the glyph).
+    static std::string FaceFamily(int font);
+    // The face a family pins, or -1 for a family of the chain (body or "Display").
+    static int PinnedFace(std::string_view family);
+
     // The glyph of `codePoint` in `font` (an open font of FontFor's) at `pixels` to the em. False when
     // the font has no outline for it; a character without ink (a space) gives an empty bitmap.
     bool Rasterize(int font, char32_t codePoint, int pixels, Bitmap& bitmap) const;
@@ -106,8 +123,13 @@ private:
     std::string ChainNames() const;
 
     mutable std::vector<Face> _faces;
+    // Every character of `utf8` that is drawn has a glyph in face `font` (opened on first ask).
+    bool Covers(int font, std::string_view utf8) const;
+
     // The display face's index in _faces (after the chain), or -1; Lookup sees only the chain.
     int _display = -1;
+    // The heavy faces' indices in _faces, in order of preference.
+    std::vector<int> _heavy;
     std::size_t _chainCount = 0;
     float _lineHeight = 1.2f;
     float _ascent = 0.9f;
@@ -124,6 +146,7 @@ public:
     explicit FontTextMeasurer(std::shared_ptr<FontSet> fonts) : _fonts(std::move(fonts)) {}
     float Width(std::string_view utf8, float fontSize, std::string_view font) const override;
     float LineHeight(float fontSize, std::string_view font) const override;
+    std::string Face(std::string_view utf8, std::string_view font) const override;
 
 private:
     std::shared_ptr<FontSet> _fonts;

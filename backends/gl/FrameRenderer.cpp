@@ -15,12 +15,14 @@
 namespace Backends {
 
 std::unique_ptr<FrameRenderer> FrameRenderer::Open(const std::vector<std::string>& fontPaths,
-                                                   const std::string& displayFontPath, std::string& error) {
+                                                   const std::string& displayFontPath, std::string& error,
+                                                   const std::vector<std::string>& heavyFontPaths) {
     std::unique_ptr<FrameRenderer> renderer(new FrameRenderer());
     renderer->_fonts = FontSet::Open(fontPaths, error);
     if (!renderer->_fonts)
         return nullptr;
     renderer->_fonts->OpenDisplayFace(displayFontPath);
+    renderer->_fonts->AddHeavyFaces(heavyFontPaths);
     renderer->_measurer = std::make_shared<FontTextMeasurer>(renderer->_fonts);
     return renderer;
 }

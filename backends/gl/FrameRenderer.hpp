@@ -40,9 +40,11 @@ public:
     // The body fonts `fontPaths` in order of preference (each character is drawn with the first that
     // has it; see FontSet) and the display face for headings, `displayFontPath` (headings are body
     // text without it, which is said once). Font files are read whole from these paths. nullptr with
-    // `error` when no font of the chain can be read.
+    // `error` when no font of the chain can be read. `heavyFontPaths` are the heavy faces of headings
+    // the display face cannot draw whole (FontSet::AddHeavyFaces), opened when one needs them.
     static std::unique_ptr<FrameRenderer> Open(const std::vector<std::string>& fontPaths,
-                                               const std::string& displayFontPath, std::string& error);
+                                               const std::string& displayFontPath, std::string& error,
+                                               const std::vector<std::string>& heavyFontPaths = {});
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;

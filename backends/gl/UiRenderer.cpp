@@ -415,7 +415,7 @@ void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasu
     const bool stretched = pixelSize > static_cast<float>(GlyphAtlas::kMaxPixelSize) + 0.5f;
     const float scale = stretched ? pixelSize / static_cast<float>(rasterSize) : 1.0f;
     // The glyphs' common box centred in the line, as the layout's line height allows.
-    const float lineHeight = measure.LineHeight(fontSize, label.GetFont());
+    const float lineHeight = measure.LineHeight(fontSize, layout.Font());
     const float ascent = fonts.Ascent() * fontSize, descent = fonts.Descent() * fontSize;
     const float baselineInLine = (lineHeight - (ascent - descent)) * 0.5f - descent;
 
@@ -440,7 +440,7 @@ void UiRenderer::AddText(const Engine::UiDrawItem& item, const Engine::TextMeasu
             for (std::size_t i = 0; i < text.size();) {
                 char32_t cp;
                 i += Engine::Utf8Next(text, i, cp);
-                const int font = fonts.FontFor(cp, label.GetFont());
+                const int font = fonts.FontFor(cp, layout.Font());
                 const float advance = fonts.Advance(font, cp) * fontSize;
                 const GlyphAtlas::Glyph* glyph = atlas.Get(fonts, font, cp, rasterSize);
                 if (!glyph) {

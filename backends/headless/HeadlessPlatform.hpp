@@ -43,7 +43,15 @@ public:
         _dpi = dpi;
     }
     // A language tag as the desktop reports it ("en", "ja", "zh-Hans"); "en" until set.
-    void SetSystemLanguage(std::string language) { _language = std::move(language); }
+    void SetSystemLanguage(std::string language) {
+        _language = std::move(language);
+        _languages = {_language};
+    }
+    // A list in order of preference (the first is SystemLanguage()).
+    void SetSystemLanguages(std::vector<std::string> languages) {
+        _languages = std::move(languages);
+        _language = _languages.empty() ? std::string() : _languages.front();
+    }
 
     // --- what the game did ---
     const std::vector<Engine::AudioRequest>& AudioLog() const { return _audio; }
@@ -64,6 +72,7 @@ public:
     glm::ivec2 ScreenSize() const override { return _screen; }
     float ScreenDpi() const override { return _dpi; }
     std::string SystemLanguage() const override { return _language; }
+    std::vector<std::string> SystemLanguages() const override { return _languages; }
     void OpenUrl(const std::string& url) override { Keep(_urls, url); }
     void SetSleepTimeoutNever(bool never) override { _sleepNever = never; }
 
@@ -83,6 +92,7 @@ private:
     glm::ivec2 _screen{540, 960};
     float _dpi = 160.0f;
     std::string _language = "en";
+    std::vector<std::string> _languages{"en"};
     int _drawn = 0;
     bool _sleepNever = false;
 };

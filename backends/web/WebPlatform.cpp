@@ -131,7 +131,7 @@ bool WebPlatform::Open(std::string& error) {
     }
     Engine::Log::Info("WEB: WebGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    _renderer = FrameRenderer::Open(_options.fonts, _options.displayFont, error);
+    _renderer = FrameRenderer::Open(_options.fonts, _options.displayFont, error, _options.heavyFonts);
     if (!_renderer || !_renderer->InitGl(error))
         return false;
 

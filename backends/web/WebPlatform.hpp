@@ -31,6 +31,8 @@ struct WebOptions {
     // the display face of the headings (empty: headings in those fonts).
     std::vector<std::string> fonts;
     std::string displayFont;
+    // The heavy faces of headings the display face cannot draw whole, in order of preference.
+    std::vector<std::string> heavyFonts;
     // The system language as a tag ("ja", "pt-BR"); empty: the browser's (navigator.language).
     std::string language;
     // Each frame moves the game on by this much, however long the browser took (see PageClock).

@@ -47,6 +47,9 @@ public:
     // The system's language as a tag with its script or region where the system gives them ("en",
     // "pt-BR", "zh-Hans", "zh-TW"; see LanguageTagOfLocale); empty when the system names none.
     virtual std::string SystemLanguage() const = 0;
+    // The languages the user asked for in order of preference (a desktop's LANGUAGE list), the first
+    // being SystemLanguage(); a game speaks the first of them it has texts for.
+    virtual std::vector<std::string> SystemLanguages() const { return {SystemLanguage()}; }
     virtual void OpenUrl(const std::string& url) = 0;
     // Keeps the screen awake (or lets it sleep again) while the game runs.
     virtual void SetSleepTimeoutNever(bool never) = 0;

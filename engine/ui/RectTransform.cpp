@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.hpp"
 
+#include <algorithm>
+
 #include "engine/core/DataLimits.hpp"
 #include "engine/core/Fields.hpp"
 #include "engine/core/GameObject.hpp"
@@ -13,12 +15,20 @@ UiFrame ChildFrame(const GameObject& object, const RectTransform* rt, const UiFr
     const glm::vec2 anchorMin = parent.rect.min + parent.rect.size * rt->GetAnchorMin();
     const glm::vec2 anchorMax = parent.rect.min + parent.rect.size * rt->GetAnchorMax();
     const glm::vec2 span = anchorMax - anchorMin;
-    const glm::vec2 size = span + rt->GetSizeDelta();
+    glm::vec2 size = span + rt->GetSizeDelta();
+    // Too small for its least size: laid out larger and drawn smaller by the same factor.
+    const bool landscape = parent.rect.size.x > parent.rect.size.y;
+    const glm::vec2 least = landscape ? rt->GetLandscapeMinSize() : rt->GetMinSize();
+    float fit = 1.0f;
+    for (int axis = 0; axis < 2; ++axis)
+        if (least[axis] > 0.0f && size[axis] > 0.0f && size[axis] < least[axis])
+            fit = std::min(fit, size[axis] / least[axis]);
+    size /= fit;
     const glm::vec2 pivot = rt->GetPivot();
     const Transform& t = object.GetTransform();
     const glm::vec2 pivotInParent =
         anchorMin + span * pivot + rt->GetAnchoredPosition() + glm::vec2(t.GetLocalPosition());
-    const UiMapping toParent{pivotInParent, glm::vec2(t.GetLocalScale())};
+    const UiMapping toParent{pivotInParent, glm::vec2(t.GetLocalScale()) * fit};
     return {UiRect{-pivot * size, size}, parent.toScreen.Then(toParent)};
 }
 
@@ -73,6 +83,8 @@ void RectTransform::DescribeFields(FieldVisitor& f) {
     f("pivot", _pivot);
     f("anchoredPosition", _anchoredPosition);
     f("sizeDelta", _sizeDelta, Range(-Limits::UiSize, Limits::UiSize));
+    f("minSize", _minSize, Range(0.0f, Limits::UiSize));
+    f("landscapeMinSize", _landscapeMinSize, Range(0.0f, Limits::UiSize));
 }
 
 }  // namespace Engine

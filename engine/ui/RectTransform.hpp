@@ -24,6 +24,12 @@ class GameObject;
 // rotation and z are not used by the UI. Re-parent UI objects with SetParent(parent, false): keeping
 // the world position would rewrite the local position by the 3D world's rules.
 //
+// The least size an element is laid out at (minSize; in a parent wider than tall, landscapeMinSize):
+// where its rectangle would be smaller on either axis, it is laid out larger, in the proportions it
+// has, until it is that size or more, and drawn scaled down by as much about its pivot, so it fills the
+// same place. A window laid out for a tall phone thus keeps its whole layout, smaller, in a short or
+// landscape window, rather than running off it. 0 on an axis: no least size there.
+//
 // An element's own space has its origin at the pivot. The root canvas gives the outermost rectangle;
 // an object without a RectTransform inside a canvas passes its parent's rectangle on unchanged.
 class RectTransform final : public UiBehaviour {
@@ -45,6 +51,12 @@ public:
     void SetPivot(glm::vec2 v) { _pivot = v; }
     void SetAnchoredPosition(glm::vec2 v) { _anchoredPosition = v; }
     void SetSizeDelta(glm::vec2 v) { _sizeDelta = v; }
+    glm::vec2 GetMinSize() const { return _minSize; }
+    glm::vec2 GetLandscapeMinSize() const { return _landscapeMinSize; }
+    void SetMinSize(glm::vec2 portrait, glm::vec2 landscape) {
+        _minSize = portrait;
+        _landscapeMinSize = landscape;
+    }
 
     // The element's rectangle in its own space (origin at the pivot), in canvas units before any
     // Transform scale. On the root canvas's object: the canvas's rectangle.
@@ -66,6 +78,8 @@ private:
     glm::vec2 _pivot{0.5f};
     glm::vec2 _anchoredPosition{0.0f};
     glm::vec2 _sizeDelta{100.0f};
+    glm::vec2 _minSize{0.0f};
+    glm::vec2 _landscapeMinSize{0.0f};
 };
 
 // Where a UI object lies: its rectangle in its own space and how that space maps to window pixels.

@@ -239,8 +239,12 @@ float MonospaceTextMeasurer::LineHeight(float fontSize, std::string_view) const 
     return _line * fontSize;
 }
 
-void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings& settings,
+void TextLayout::Build(const std::vector<TextRun>& runs, const TextLayoutSettings& given,
                        const TextMeasurer& measure) {
+    // One face for the whole text, chosen before any piece of it is measured.
+    _font = measure.Face(RunsToPlainText(runs), given.font);
+    TextLayoutSettings settings = given;
+    settings.font = _font;
     if (!settings.bestFit) {
         BuildAt(runs, settings, settings.fontSize, measure);
         return;

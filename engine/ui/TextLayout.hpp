@@ -22,6 +22,10 @@ public:
     virtual float Width(std::string_view utf8, float fontSize, std::string_view font) const = 0;
     // Distance from one line to the next.
     virtual float LineHeight(float fontSize, std::string_view font) const = 0;
+    // The font a whole label of this text in `font` is laid out and drawn in: a backend with several
+    // faces for one name picks the one face that draws all of it, so a heading never changes face
+    // inside a word. By default the name as it is.
+    virtual std::string Face(std::string_view /*utf8*/, std::string_view font) const { return std::string(font); }
 };
 
 // The fixed rule: every character advances advanceFactor × fontSize, characters of the wide East
@@ -99,6 +103,8 @@ public:
 
     // The size the text was laid out at: the settings' font size, or the one best fit chose.
     float FontSize() const { return _fontSize; }
+    // The font the text was laid out in: the measurer's Face for the whole text in the settings' font.
+    const std::string& Font() const { return _font; }
     // Whether the text lies inside the box (see TextLayoutSettings::bestFit).
     bool Fits() const { return _fits; }
 
@@ -118,6 +124,7 @@ private:
     std::vector<Span> _spans;
     UiRect _bounds;
     float _fontSize = 0.0f;
+    std::string _font;
     bool _fits = true;
 };
 

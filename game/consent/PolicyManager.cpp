@@ -88,14 +88,31 @@ void PolicyManager::Start() {
     if (!style)
         Engine::Log::Warning("POLICY: \"{}\" has no style; the window keeps the look of the scene",
                              GetName());
-    view->Init(viewOrientation, style, urlLink, textSource.Get());
+    ShowForWindow();
     view->OnUserAcceptsPolicy = [self = Engine::Ref<PolicyManager>(this)] {
         if (self)
             self->AcceptPolicy();
     };
 }
 
+PolicyViewOrientation PolicyManager::OrientationFor(glm::ivec2 screen, PolicyViewOrientation square) {
+    if (screen.x == screen.y)
+        return square;
+    return screen.x > screen.y ? PolicyViewOrientation::Landscape : PolicyViewOrientation::Portrait;
+}
+
+void PolicyManager::ShowForWindow() {
+    if (!view)
+        return;
+    const PolicyViewOrientation wanted = OrientationFor(GetRuntime().GetPlatform().ScreenSize(), viewOrientation);
+    if (_shown == wanted)
+        return;
+    _shown = wanted;
+    view->Init(wanted, PickStyle(), urlLink, textSource.Get());
+}
+
 void PolicyManager::Update() {
+    ShowForWindow();
     if (GetRuntime().GetInput().WasBackPressedThisFrame())
         QuitApplication();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     // Scene data.
     Engine::Ref<OstrelTools::OstrelTextSource> textSource;
     Engine::Ref<PolicyView> view;
+    // The layout of a square window; a window wider than tall shows the landscape one, a taller one
+    // the portrait one, and the gate changes layout when the window turns.
     PolicyViewOrientation viewOrientation = PolicyViewOrientation::Portrait;
     std::string urlLink;
     PolicyTypeStyleEnum typeStyle = PolicyTypeStyleEnum::Dark;
@@ -55,6 +58,8 @@ public:
 
     // The style of `typeStyle`, else the first; null when there is none.
     const PolicyViewStyle* PickStyle() const;
+    // The layout for a window of `screen` pixels (`square` for a square one).
+    static PolicyViewOrientation OrientationFor(glm::ivec2 screen, PolicyViewOrientation square);
 
     void DescribeFields(Engine::FieldVisitor& f) override;
 
@@ -68,6 +73,10 @@ private:
     void IsPolicyAccepted(bool value);
 
     std::optional<bool> m_isPolicyAccepted;
+    // The layout the view shows, once it has been shown.
+    std::optional<PolicyViewOrientation> _shown;
+    // Shows the layout of the window's shape, again when the window has turned.
+    void ShowForWindow();
 };
 
 }  // namespace PolicyPopup

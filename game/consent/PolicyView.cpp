@@ -66,6 +66,10 @@ void PolicyView::Init(PolicyViewOrientation orientation, const PolicyViewStyle* 
         Engine::Log::Error("POLICY: \"{}\" has neither a portrait nor a landscape window to show", GetName());
         return;
     }
+    // One layout at a time: the other goes when the window has turned.
+    for (PolicyWindow* other : {windowPortrait.Get(), windowLandscape.Get()})
+        if (other && other != window.Get())
+            other->GetGameObject().SetActive(false);
     if (viewStyle)
         window->Style(*viewStyle);
 

@@ -89,7 +89,13 @@ void OstrelTextSource::Init(bool forced) {
     if (inited && !forced)
         return;
     if (runtimeLanguageDefinition) {
-        language = CodeOf(Engine::DeviceLanguageOfTag(GetRuntime().GetPlatform().SystemLanguage()));
+        // The first of the player's languages the game has texts for, as gettext picks a catalogue.
+        language.clear();
+        for (const std::string& tag : GetRuntime().GetPlatform().SystemLanguages()) {
+            language = CodeOf(Engine::DeviceLanguageOfTag(tag));
+            if (!language.empty())
+                break;
+        }
         if (language.empty())
             language = DEFAULT_LANGUAGE_CODE;
     }
@@ -206,6 +212,13 @@ std::string OstrelTextSource::GetLocalText(const Key& key) {
     if (_reportedMissing.insert(key).second)
         Engine::Log::Error("Не найден ключ локализации: " + key.ToString());
     return {};
+}
+
+std::optional<std::string> OstrelTextSource::FindLocalText(const std::string& key) {
+    Init(false);
+    if (const auto it = dictionary.find(Key(key)); it != dictionary.end())
+        return it->second;
+    return std::nullopt;
 }
 
 std::string OstrelTextSource::GetLocalText(int index) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,6 +76,9 @@ public:
     }
     // The text for a ready key, without building the dictionary: "" and an error when it is missing.
     std::string GetLocalText(const Key& key);
+    // The text for a one-part key, building the dictionary first if need be; nullopt, and nothing
+    // logged, when the resource has none (for callers with a text of their own to fall back on).
+    std::optional<std::string> FindLocalText(const std::string& key);
     // The text of the entry at `index` in the order the entries were added; "" outside them.
     std::string GetLocalText(int index);
 

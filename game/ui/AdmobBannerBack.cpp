@@ -29,7 +29,9 @@ float AdmobBannerBack::BannerHeight() const {
 void AdmobBannerBack::Start() {
     if (AdmobController* controller = AdmobController::Instance())
         _subscriptions.Add(controller->OnSetAdBannerHeight.Listen(this, &AdmobBannerBack::SetImageSize));
-    SetImageSize(AdsStaticData::AdsDisabled() ? 0.0f : _defaultBannerDpi);
+    // The nominal height is in density-independent pixels: SetImageSize converts it at the screen's
+    // density, as the banner zone does, so the backing and the space the windows keep agree.
+    SetImageSize(0.0f);
 }
 
 void AdmobBannerBack::OnDestroy() {

@@ -11,7 +11,8 @@ class TextLabel;
 
 // The view of a short notice (an advert that could not be shown, one that was skipped): it fades in,
 // stays and fades out on real time, so it also runs while an advert has the game frozen. A new notice
-// cuts the running one off and starts again from transparent.
+// cuts the running one off and starts again from transparent. The notice's backdrop (its own rectangle)
+// grows to hold every line of the text, never shorter than the scene makes it.
 class CustomToast : public Engine::Component {
 public:
     CustomToast() = default;
@@ -27,5 +28,12 @@ public:
     void DescribeFields(Engine::FieldVisitor& f) override;
 
 protected:
+    void Awake() override;
     void Start() override;
+
+private:
+    // The backdrop as tall as the text's lines and its margins, at least its scene height.
+    void FitBackdrop();
+
+    float _sceneHeight = -1.0f;
 };

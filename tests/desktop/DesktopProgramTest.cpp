@@ -347,7 +347,8 @@ TEST_F(DesktopProgram, TheFirstFrameIsTheWholeLoadingScreenAndTheExitKeepsTheSav
     const glm::ivec3 razor = shot->At(55, 580), hair = shot->At(190, 580), strip = shot->At(270, 940);
     EXPECT_TRUE(Near(razor, {51, 128, 242}, 16)) << "razor " << razor.r << "," << razor.g << "," << razor.b;
     EXPECT_TRUE(Near(hair, {61, 41, 31}, 16)) << "hair " << hair.r << "," << hair.g << "," << hair.b;
-    EXPECT_TRUE(Near(strip, {20, 20, 26}, 8))
+    // The space kept for the banner, in the windows' navy while none has loaded.
+    EXPECT_TRUE(Near(strip, {45, 48, 105}, 10))
         << "banner strip " << strip.r << "," << strip.g << "," << strip.b;
     EXPECT_EQ(ReadText(work / "saves" / "SavesJson.json"),
               ReadText(std::string(TRIMLINE_TEST_FIXTURES) + "/save/FreshInstall.json"));

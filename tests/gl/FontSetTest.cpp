@@ -132,6 +132,62 @@ TEST_F(DefaultFonts, HeadingsUseTheDisplayFaceAndFallBackPerCharacter) {
     EXPECT_FLOAT_EQ(measure.Width("Жж", 100.0f, FontSet::kDisplayFamily), measure.Width("Жж", 100.0f, ""));
 }
 
+// A heading is drawn in one face from its first character to its last: the display face when it has
+// all of them, else the first heavy face that has all of them, so "ПОБЕДА!" is not Noto with a Cherry
+// Bomb "!" and kana and kanji of one Japanese heading keep one weight.
+TEST_F(DefaultFonts, AHeadingIsDrawnInOneFaceThatCoversItWhole) {
+    ASSERT_TRUE(fonts->OpenDisplayFace(FontSet::DefaultDisplayPath())) << "install fonts-cherrybomb";
+    const int display = fonts->Count() - 1;
+    fonts->AddHeavyFaces(FontSet::DefaultHeavyPaths());
+    const int latinHeavy = display + 1, cjkHeavy = display + 2;
+    struct Case {
+        const char* label;
+        int face;  // -1: the display family itself
+    };
+    const Case cases[] = {
+        {"LEVEL COMPLETE!", -1},
+        {"レベル クリア!", -1},           // kana only: Cherry Bomb has them
+        {"ПОБЕДА!", latinHeavy},          // Cyrillic and the display face's "!"
+        {"¡NIVEL COMPLETADO!", -1},
+        {"レベル完了!", cjkHeavy},        // kana and kanji
+        {"关卡完成！", cjkHeavy},
+        {"УРОВЕНЬ 12", latinHeavy},
+    };
+    const FontTextMeasurer measure(fonts);
+    for (const Case& c : cases) {
+        const std::string family = measure.Face(c.label, FontSet::kDisplayFamily);
+        const int want = c.face < 0 ? display : c.face;
+        if (c.face >= 0)
+            EXPECT_EQ(family, FontSet::FaceFamily(c.face)) << c.label;
+        else
+            EXPECT_EQ(family, FontSet::kDisplayFamily) << c.label;
+        const std::string_view text = c.label;
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t cp;
+            i += Engine::Utf8Next(text, i, cp);
+            if (cp != U' ') {
+                EXPECT_EQ(fonts->FontFor(cp, family), want)
+                    << c.label << " U+" << std::hex << static_cast<unsigned>(cp);
+            }
+        }
+        // The layout measures with the face it draws with.
+        EXPECT_FLOAT_EQ(measure.Width(c.label, 50.0f, family), fonts->TextWidth(c.label, family) * 50.0f);
+    }
+    // Body text keeps its family whatever it holds.
+    EXPECT_EQ(measure.Face("ПОБЕДА!", ""), "");
+}
+
+TEST(FontSet, AHeadingNoHeavyFaceCoversStaysPerCharacter) {
+    std::string error;
+    auto fonts = FontSet::Open(FontSet::DefaultPaths(), error);
+    ASSERT_TRUE(fonts) << error;
+    ASSERT_TRUE(fonts->OpenDisplayFace(FontSet::DefaultDisplayPath())) << "install fonts-cherrybomb";
+    fonts->AddHeavyFaces({"/nonexistent/Heavy-Black.ttf"});
+    EXPECT_EQ(fonts->HeadingFamily("ПОБЕДА!", FontSet::kDisplayFamily), FontSet::kDisplayFamily);
+    EXPECT_EQ(FontSet::PinnedFace("@face:x"), -1);
+    EXPECT_EQ(FontSet::PinnedFace(FontSet::FaceFamily(3)), 3);
+}
+
 TEST(FontSet, AMissingDisplayFaceLeavesHeadingsAsBodyText) {
     std::string error;
     auto fonts = FontSet::Open(FontSet::DefaultPaths(), error);

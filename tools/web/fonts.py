@@ -10,6 +10,12 @@ Writes into OUT_DIR:
   heading-ja.otf Cherry Bomb with the Japanese kana added, for a player in Japanese
   cjk.ttf        Droid Sans Fallback with the Chinese and Japanese characters of the texts, fetched only
                  for a player in Chinese or Japanese
+  heavy.ttf      Noto Sans Black, the heavy face of headings Cherry Bomb cannot draw whole, with the
+                 Russian texts' characters, fetched only for a player in Russian
+  heavy-cjk.otf  Noto Sans CJK Black, the same for Chinese and Japanese headings, fetched only for a
+                 player in Chinese or Japanese
+(Noto Sans Black, from fonts-noto-extra, and Noto Sans CJK Black, from fonts-noto-cjk-extra, are under
+the SIL Open Font License 1.1, which allows cutting them down and shipping them with the game.)
 
 Then it checks that every character of each language's texts has a glyph in the fonts that language
 loads, and fails naming the missing ones (a text edited in Localization.xml with a character the cut
@@ -32,7 +38,12 @@ CJK = [
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
     "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
 ]
-PACKAGES = {"body": "fonts-dejavu-core", "heading": "fonts-cherrybomb", "cjk": "fonts-droid-fallback"}
+# The heavy faces of headings, as the desktop's chain names them.
+HEAVY = ["/usr/share/fonts/truetype/noto/NotoSans-Black.ttf"]
+HEAVY_CJK = ["/usr/share/fonts/opentype/noto/NotoSansCJK-Black.ttc"]
+PACKAGES = {"body": "fonts-dejavu-core", "heading": "fonts-cherrybomb", "cjk": "fonts-droid-fallback",
+            "heavy": "fonts-noto-extra", "heavy-cjk": "fonts-noto-cjk-extra"}
+HEAVY_LANGUAGES = ("RU",)
 
 CJK_LANGUAGES = ("CN", "JP")
 # Signs the game may draw beside its texts: multiplication and minus signs, arrows, dashes, quotes,
@@ -112,7 +123,8 @@ def cut(source: pathlib.Path, wanted: set, out: pathlib.Path) -> set:
     """Writes `source` cut down to `wanted` (what it has of it) to `out`; returns the characters kept."""
     # The source's own time stamp stays, so that the same texts give the same bytes and the service
     # worker's cache version changes only with what the build holds.
-    font = TTFont(source, recalcTimestamp=False)
+    # A collection's first font (Noto Sans CJK's is the Japanese one), as the game opens it.
+    font = TTFont(source, recalcTimestamp=False, fontNumber=0)
     have = set(font.getBestCmap())
     keep = sorted(ord(c) for c in wanted if ord(c) in have)
     options = subset.Options()
@@ -162,6 +174,9 @@ def main(argv: list) -> int:
     japanese = characters(texts["JP"])
     cut(first_existing(HEADING, "heading"), western | japanese, out / "heading-ja.otf")
     cjk = cut(first_existing(CJK, "cjk"), eastern - body, out / "cjk.ttf")
+    russian = shared | characters(t for code in HEAVY_LANGUAGES for t in texts[code])
+    heavy = cut(first_existing(HEAVY, "heavy"), russian, out / "heavy.ttf")
+    heavy_cjk = cut(first_existing(HEAVY_CJK, "heavy-cjk"), shared | eastern, out / "heavy-cjk.otf")
 
     # Each language's texts against the chain it loads.
     missing_any = False
@@ -173,6 +188,14 @@ def main(argv: list) -> int:
             listed = " ".join(f"{c!r} U+{ord(c):04X}" for c in missing)
             print(f"web fonts: the {code} texts of {data / 'Localization.xml'} use characters no font of "
                   f"the {code} chain has: {listed}", file=sys.stderr)
+    # A heading drawn whole in a heavy face needs every character of its language there.
+    for code, face, have in [(c, "heavy.ttf", heavy) for c in HEAVY_LANGUAGES] + \
+                            [(c, "heavy-cjk.otf", heavy_cjk) for c in CJK_LANGUAGES]:
+        missing = sorted(characters(texts[code]) - have)
+        if missing:
+            missing_any = True
+            listed = " ".join(f"{c!r} U+{ord(c):04X}" for c in missing)
+            print(f"web fonts: {face} has no glyph for characters of the {code} texts: {listed}", file=sys.stderr)
     missing = sorted(shared - body)
     if missing:
         missing_any = True
@@ -182,7 +205,7 @@ def main(argv: list) -> int:
         return 1
 
     if "--report" in argv:
-        for name in ("body.ttf", "heading.otf", "heading-ja.otf", "cjk.ttf"):
+        for name in ("body.ttf", "heading.otf", "heading-ja.otf", "cjk.ttf", "heavy.ttf", "heavy-cjk.otf"):
             path = out / name
             print(f"web fonts: {name}: {len(cmap_of(path))} characters, {path.stat().st_size} bytes")
     return 0

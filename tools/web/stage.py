@@ -26,8 +26,11 @@ import icons  # noqa: E402
 
 GAME_FILES = ["trimline-web.js", "trimline-web.wasm", "trimline-web.data"]
 ICON_SIZES = (192, 512)
-# Fetched only by a player in Japanese (the heading face with kana) or in Chinese or Japanese.
-ON_FIRST_USE = ["fonts/heading-ja.otf", "fonts/cjk.ttf"]
+# Fetched only by a player in Japanese (the heading face with kana), in Chinese or Japanese (the
+# fallback and the heavy face of their headings) or in Russian (the heavy face of Cyrillic headings).
+ON_FIRST_USE = ["fonts/heading-ja.otf", "fonts/cjk.ttf", "fonts/heavy-cjk.otf", "fonts/heavy.ttf"]
+ONLY_FOR = {"fonts/cjk.ttf": "Chinese and Japanese", "fonts/heavy-cjk.otf": "Chinese and Japanese",
+            "fonts/heading-ja.otf": "Japanese", "fonts/heavy.ttf": "Russian"}
 # The loading screen's skin: the splash of an installed app fades into it.
 BACKGROUND = "#fadbc7"
 COMPRESSED = (".html", ".js", ".wasm", ".data", ".ttf", ".otf", ".webmanifest", ".json")
@@ -163,8 +166,7 @@ def main() -> int:
     print(f"web build: {a.out} (cache version {version})")
     print(f"  {'file':<{width}}  {'raw':>10}  {'gzip':>10}  {'brotli':>10}")
     for name, raw, gz, br in rows:
-        later = "  (Chinese and Japanese only)" if name == "fonts/cjk.ttf" else (
-            "  (Japanese only)" if name == "fonts/heading-ja.otf" else "")
+        later = f"  ({ONLY_FOR[name]} only)" if name in ONLY_FOR else ""
         print(f"  {name:<{width}}  {raw:>10}  {gz:>10}  {br:>10}{later}")
     total = [sum(r[i] for r in first) for i in (1, 2, 3)]
     print(f"  {'first download (English)':<{width}}  {total[0]:>10}  {total[1]:>10}  {total[2]:>10}"

@@ -10,8 +10,10 @@
 //
 // Fonts: /fonts/DejaVuSans.ttf (body text) and /fonts/CherryBomb-Regular.otf (headings) always, and
 // /fonts/DroidSansFallback.ttf (Chinese and Japanese characters) only for a player in Chinese or
-// Japanese, all passed as --fonts: the body chain in order of preference, and the heading face,
-// which the game knows by its name. The files are cut to the characters of the game's texts at build
+// Japanese, and the heavy faces of headings (/fonts/NotoSans-Black.ttf for Russian,
+// /fonts/NotoSansCJK-Black.otf for Chinese and Japanese) only for those, all passed as --fonts: the body
+// chain in order of preference, the heading face and the heavy faces, which the game knows by their
+// names. The files are cut to the characters of the game's texts at build
 // time (tools/web/fonts.py).
 //
 // Build facts (each file's size, the fonts kept only once a player needed them) are written in by
@@ -196,6 +198,12 @@
   ];
   if (eastern)
     fonts.push({ file: 'fonts/cjk.ttf', path: '/fonts/DroidSansFallback.ttf' });
+  // The heavy faces of headings the heading face cannot draw whole, only for the languages that need
+  // them (their names say "Black", which the game reads as a heavy face).
+  if (language === 'RU')
+    fonts.push({ file: 'fonts/heavy.ttf', path: '/fonts/NotoSans-Black.ttf' });
+  if (eastern)
+    fonts.push({ file: 'fonts/heavy-cjk.otf', path: '/fonts/NotoSansCJK-Black.otf' });
   args.push('--fonts', fonts.map((f) => f.path).join(':'));
   page.arguments = args.slice();
 

@@ -97,6 +97,39 @@ TEST(RectLayout, ChildrenFollowTheirParentAndItsTransform) {
     EXPECT_FALSE(panel.GetComponent<RectTransform>()->ScreenToLocal({550, 175}, local));
 }
 
+// A rectangle below its least size is laid out at that size (in its own proportions) and scaled down
+// about its pivot to the place it has; its children keep their layout, smaller.
+TEST(RectLayout, ALeastSizeScalesTheWholeElementDown) {
+    struct Case {
+        const char* what;
+        glm::vec2 canvas;               // the canvas, in units (window 500 wide)
+        glm::vec2 minSize, landscapeMinSize;
+        glm::vec2 ownSize;              // expected: the rectangle it is laid out in
+        float scale;                    // expected: drawn at this scale
+    };
+    const Case cases[] = {
+        {"room enough", {1000, 2000}, {900, 1500}, {0, 0}, {1000, 2000}, 1.0f},
+        {"too short", {1000, 2000}, {900, 2500}, {0, 0}, {1250, 2500}, 0.8f},
+        {"too narrow", {1000, 2000}, {2000, 0}, {0, 0}, {2000, 4000}, 0.5f},
+        {"both, the tighter wins", {1000, 2000}, {1250, 4000}, {0, 0}, {2000, 4000}, 0.5f},
+        {"landscape takes its own", {2000, 1000}, {900, 2500}, {0, 1250}, {2500, 1250}, 0.8f},
+        {"landscape without one", {2000, 1000}, {900, 2500}, {0, 0}, {2000, 1000}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        UiWorld w({500, static_cast<int>(500.0f * c.canvas.y / c.canvas.x)}, c.canvas);
+        auto& window = w.Stretched("Window");
+        auto* rt = window.GetComponent<RectTransform>();
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetMinSize(c.minSize, c.landscapeMinSize);
+        auto& corner = w.Element("Corner", {0, 0}, {100, 100}, &window);
+        ExpectRect(rt->GetRect(), -c.ownSize * 0.5f, c.ownSize, std::string(c.what) + " (own space)");
+        // It fills the same place in the canvas, whatever its scale.
+        ExpectRect(rt->GetCanvasRect(), {0, 0}, c.canvas, c.what);
+        ExpectRect(corner.GetComponent<RectTransform>()->GetCanvasRect(), {0, 0}, glm::vec2(100 * c.scale),
+                   std::string(c.what) + " (a child)");
+    }
+}
+
 TEST(RectLayout, ElementsOutsideACanvasAreLaidOutInAParentOfNoSize) {
     UiWorld w;
     auto& o = w.runtime.CreateObject("Loose");

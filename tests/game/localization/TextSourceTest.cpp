@@ -232,6 +232,29 @@ TEST(TextSource, ForcedInitReadsTheDeviceLanguageAgain) {
     EXPECT_EQ(w.source->GetLocalText("hello"), "Hallo");
 }
 
+// The player's languages in order of preference: the first the game has texts for wins, as gettext
+// picks a catalogue (French is not one of the game's languages).
+TEST(TextSource, TheFirstOfThePlayersLanguagesWithTextsWins) {
+    struct Case {
+        std::vector<std::string> tags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"fr", "de"}, "Hallo"},
+        {{"fr-FR", "it", "ru-RU", "de"}, "Привет"},
+        {{"de", "ru"}, "Hallo"},
+        {{"fr", "en-US", "de"}, "Hello"},
+        {{"fr", "it"}, "Hello"},
+        {{}, "Hello"},
+        {{"", "ja"}, "こんにちは"},
+    };
+    for (const Case& c : cases) {
+        TextWorld w("Texts", "en");
+        w.platform.SetSystemLanguages(c.tags);
+        EXPECT_EQ(w.source->GetLocalText("hello"), c.expected) << ::testing::PrintToString(c.tags);
+    }
+}
+
 TEST(TextSourceKey, PrintsTheFirstPartInBrackets) {
     EXPECT_EQ(Key().ToString(), "");
     EXPECT_EQ(Key(std::vector<std::string>{}).ToString(), "");

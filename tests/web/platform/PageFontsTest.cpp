@@ -32,4 +32,13 @@ TEST(PageFonts, TheHeadingFaceIsTakenOutOfTheBodyChain) {
     }
 }
 
+TEST(PageFonts, BlackWeightsAreTheHeadingsHeavyFacesInTheirOrder) {
+    const PageFonts fonts = PageFonts::FromList(
+        "/fonts/DejaVuSans.ttf:/fonts/CherryBomb-Regular.otf:/fonts/NotoSans-Black.ttf:/fonts/cjk.ttf:"
+        "/fonts/NotoSansCJK_Black.otf");
+    EXPECT_EQ(fonts.body, (std::vector<std::string>{"/fonts/DejaVuSans.ttf", "/fonts/cjk.ttf"}));
+    EXPECT_EQ(fonts.display, "/fonts/CherryBomb-Regular.otf");
+    EXPECT_EQ(fonts.heavy, (std::vector<std::string>{"/fonts/NotoSans-Black.ttf", "/fonts/NotoSansCJK_Black.otf"}));
+}
+
 }  // namespace
