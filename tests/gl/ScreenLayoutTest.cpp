@@ -308,6 +308,9 @@ const Screen kScreens[] = {
     {"victory", [](Game& g) { g.ShowOnly("VictoryWindow"); }},
     {"defeat", [](Game& g) { g.ShowOnly("LoseWindow"); }},
     {"shop", [](Game& g) { g.ShowOnly("ShopWindow"); }},
+    {"pause", [](Game& g) { g.ShowOnly("PauseWindow"); }},
+    {"settings", [](Game& g) { g.ShowOnly("SettingsWindow"); }},
+    {"quit", [](Game& g) { g.ShowOnly("QuitWindow"); }},
     {"advert", [](Game& g) { g.ShowAdvert(); }},
     {"notice", [](Game& g) { g.ShowNotice(); }},
 };
