@@ -35,6 +35,18 @@ struct RuntimeOptions {
     std::uint64_t seed = 0x5EED;
 };
 
+// What watches or replaces a frame's clock and input: a replay's recorder sees what the platform
+// gave, its player gives what was recorded instead. One at a time (Runtime::SetFrameTap).
+class FrameTap {
+public:
+    virtual ~FrameTap() = default;
+    // In step 1, once the platform's clock and input have been read and before anything sees them:
+    // `frame` is the frame's number (from 1), `realSeconds` the real seconds since the last frame.
+    virtual void OnFrameInput(std::uint64_t frame, double& realSeconds, std::vector<InputEvent>& events) = 0;
+    // At the very end of the frame, after a scene load it asked for.
+    virtual void OnFrameEnd(std::uint64_t frame) = 0;
+};
+
 // Points in the frame where engine modules (physics, tweens, UI input) run their own work.
 enum class FrameHook {
     Input,          // after this frame's input has been read, before fixed steps
@@ -144,6 +156,9 @@ public:
     void Frame();
     void RunFrames(int count);
     void AddHook(FrameHook hook, std::function<void()> work);
+    // The tap of every later frame (nullptr: none); it must outlive its use or be taken off first.
+    void SetFrameTap(FrameTap* tap) { _frameTap = tap; }
+    FrameTap* GetFrameTap() const { return _frameTap; }
     bool InFrame() const { return _inFrame; }
     // Work that may be gathered, such as a save that several owners ask for as they wake. Asked for
     // inside a frame, a scene load or the lifecycle calls of an object outside a frame, it waits until
@@ -273,6 +288,7 @@ private:
     bool _inFrame = false;
     bool _quit = false;
     bool _clockStarted = false;
+    FrameTap* _frameTap = nullptr;
     double _lastNow = 0.0;
     std::deque<std::function<void()>> _hooks[4];
     struct GatheredWork {
