@@ -241,7 +241,6 @@ int RunWindow(Options o, std::chrono::steady_clock::time_point started) {
         if (recorder)
             recorder->TapServices();
         if (player) {
-            player->TapServices();
             platform->SetBeforeFrame([&] {
                 if (player->Finished())
                     runtime.Quit();

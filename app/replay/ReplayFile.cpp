@@ -171,7 +171,7 @@ Header ReadHeader(const json& j) {
 }
 
 Frame ReadFrame(const json& j) {
-    OnlyKnown(j, {"dt", "in", "ads", "close", "analytics", "screen", "d"});
+    OnlyKnown(j, {"dt", "in", "ads", "analytics", "screen", "d"});
     Frame f;
     f.realSeconds = Real(Field(j, "dt"), "dt", 0.0, kMaxFrameSeconds);
     if (j.contains("in")) {
@@ -204,12 +204,7 @@ Frame ReadFrame(const json& j) {
         if (ads.size() > kMaxDeliveriesPerFrame)
             throw Bad{"\"ads\" has more than " + std::to_string(kMaxDeliveriesPerFrame) + " tickets"};
         for (const json& t : ads)
-            f.deliveries.push_back(Whole(t, "ads", kMaxTicket));
-    }
-    if (j.contains("close")) {
-        if (!j["close"].is_boolean())
-            throw Bad{"\"close\" is not true or false"};
-        f.advertClosed = j["close"].get<bool>();
+            f.deliveries.push_back(t == "close" ? kPlayerClose : Whole(t, "ads", kMaxTicket));
     }
     if (j.contains("analytics"))
         f.analytics = Text(j["analytics"], "analytics", kMaxTextBytes);
@@ -264,7 +259,7 @@ std::string Line(const json& j) {
 }  // namespace
 
 bool Frame::operator==(const Frame& o) const {
-    if (realSeconds != o.realSeconds || deliveries != o.deliveries || advertClosed != o.advertClosed ||
+    if (realSeconds != o.realSeconds || deliveries != o.deliveries ||
         analytics != o.analytics || screen != o.screen || digest != o.digest || events.size() != o.events.size())
         return false;
     for (std::size_t i = 0; i < events.size(); ++i)
@@ -387,10 +382,12 @@ std::string FrameLine(const Frame& f) {
             in.push_back(EventJson(e));
         j["in"] = std::move(in);
     }
-    if (!f.deliveries.empty())
-        j["ads"] = f.deliveries;
-    if (f.advertClosed)
-        j["close"] = true;
+    if (!f.deliveries.empty()) {
+        json ads = json::array();
+        for (std::uint64_t t : f.deliveries)
+            ads.push_back(t == kPlayerClose ? json("close") : json(t));
+        j["ads"] = std::move(ads);
+    }
     if (f.analytics)
         j["analytics"] = *f.analytics;
     if (f.screen)

@@ -5,7 +5,7 @@
 //
 // The file is JSON lines, one object a line, in this order:
 //   {"trimline-replay":1,"version":"0.1.0","data":"<digest>","seed":1,...}   the header, first
-//   {"dt":0.0166,"in":[["down",270,480]],"ads":[3],"d":"<digest>"}          one line per frame, in order
+//   {"dt":0.0166,"in":[["down",270,480]],"ads":[3,"close"],"d":"<digest>"}  one line per frame, in order
 //   {"level":{"frame":812,"level":2,"coins":35,"d":"<digest>"}}             when the level changes
 //   {"end":{"frames":3000,"level":3,"coins":60,"save":"..."}}                last, when the run ended
 // A run that ended by a crash has no end line: it plays as far as it was written.
@@ -27,6 +27,9 @@
 namespace Replay {
 
 inline constexpr int kFormatVersion = 1;
+
+// In a frame's deliveries: the player's close of the advert on the screen.
+inline constexpr std::uint64_t kPlayerClose = ~std::uint64_t{0};
 
 // A file never grows past this (a recorder stops writing frames there); a reader refuses a larger one.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
@@ -63,8 +66,9 @@ struct Header {
 struct Frame {
     double realSeconds = 0.0;
     std::vector<Engine::InputEvent> events;
-    std::vector<std::uint64_t> deliveries;  // the ad network's tickets run this frame, in order
-    bool advertClosed = false;              // the player closed the advert on the screen
+    // The ad network's tickets run this frame, in order, and where among them the player closed the
+    // advert on the screen (kPlayerClose; "close" in the file).
+    std::vector<std::uint64_t> deliveries;
     std::optional<std::string> analytics;   // the analytics check's result, in the frame it was heard
     std::optional<glm::ivec2> screen;       // the screen's new size, from this frame on
     std::uint64_t digest = 0;               // the state at the frame's end (Probe)

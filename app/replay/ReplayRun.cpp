@@ -123,7 +123,6 @@ int PlayHeadless(const std::string& file, const fs::path& dataFolder) {
         Engine::Runtime runtime(platform, ro);
         Player player(runtime, *replay, [&platform, dpi = h.dpi](glm::ivec2 size) { platform.SetScreen(size, dpi); });
         Services::InstallPlatformServices(runtime, {h.adsThreaded, h.ads}, player.ServiceOptions());
-        player.TapServices();
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!Ostrel::AddBuildScenes(runtime) || h.startScene >= runtime.SceneCountInBuild()) {
             Engine::Log::Error("REPLAY: {}: the build has no scene {} to start from", file, h.startScene);

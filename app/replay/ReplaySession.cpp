@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.hpp"
 #include "game/foundation/LocalSaveProvider.hpp"
 #include "game/player/PlayerMoveController.hpp"
+#include "services/MainThreadQueue.hpp"
 #include "services/ads/LocalAdNetwork.hpp"
 
 #ifndef TRIMLINE_VERSION
@@ -266,7 +267,7 @@ Services::ServiceReplayOptions Recorder::ServiceOptions() {
 void Recorder::TapServices() {
     if (auto* network = Network(_runtime)) {
         network->SetDeliveryTap([this](std::uint64_t ticket) { _frame.deliveries.push_back(ticket); });
-        network->SetCloseTap([this] { _frame.advertClosed = true; });
+        network->SetCloseTap([this] { _frame.deliveries.push_back(kPlayerClose); });
     }
 }
 
@@ -349,17 +350,6 @@ Services::ServiceReplayOptions Player::ServiceOptions() const {
     return options;
 }
 
-void Player::TapServices() {
-    // After the services' own hook (which runs what was delivered): the player's close came after it.
-    _runtime.AddHook(Engine::FrameHook::Input, [this] {
-        if (!_closeDue)
-            return;
-        _closeDue = false;
-        if (auto* network = Network(_runtime); !network || !network->Close())
-            Differs(_runtime.GetTime().FrameCount(), "the player closed an advert that this run does not show");
-    });
-}
-
 void Player::OnFrameInput(std::uint64_t frame, double& realSeconds, std::vector<Engine::InputEvent>& events) {
     if (Finished()) {
         realSeconds = 0.0;
@@ -371,10 +361,19 @@ void Player::OnFrameInput(std::uint64_t frame, double& realSeconds, std::vector<
     events = f.events;
     if (f.screen && _onScreen)
         _onScreen(*f.screen);
-    _closeDue = f.advertClosed;
     if (!f.deliveries.empty()) {
+        // Each goes to the queue that the services drain this frame, the player's close among them
+        // where it came: its own deliveries then get the tickets they had.
         auto* network = Network(_runtime);
+        auto* queue = _runtime.Modules().Find<Services::MainThreadQueue>();
         for (std::uint64_t ticket : f.deliveries) {
+            if (ticket == kPlayerClose && network && queue) {
+                queue->Post([this, network, frame] {
+                    if (!network->ScriptedClose())
+                        Differs(frame, "the player closed an advert that this run does not show");
+                });
+                continue;
+            }
             if (!network || !network->Deliver(ticket)) {
                 Differs(frame, "the ad network's delivery " + std::to_string(ticket) +
                                    " of the recorded run is not waiting in this one");

@@ -99,8 +99,6 @@ public:
     Player(Engine::Runtime& runtime, const ReplayData& replay, std::function<void(glm::ivec2)> onScreen);
 
     Services::ServiceReplayOptions ServiceOptions() const;
-    // After the services are installed: the advert closes are made in the frames they were.
-    void TapServices();
 
     // Every recorded frame has been played, or one went another way.
     bool Finished() const { return _next >= _replay.frames.size() || !_mismatch.empty(); }
@@ -124,7 +122,6 @@ private:
     std::uint64_t _played = 0;
     std::size_t _nextCheckpoint = 0;
     int _level = -1;
-    bool _closeDue = false;
     std::string _mismatch;
 };
 

@@ -543,6 +543,12 @@ std::optional<LocalAdNetwork::ShowingAd> LocalAdNetwork::GetShowingAd() const {
 }
 
 bool LocalAdNetwork::Close() {
+    if (_core->options.delivery == Delivery::Scripted)
+        return false;
+    return ScriptedClose();
+}
+
+bool LocalAdNetwork::ScriptedClose() {
     if (!_core->showing || !_core->showing->view.closeAvailable)
         return false;
     auto finish = _core->showing->finish;

@@ -96,8 +96,10 @@ public:
     // --- what the screen shows, and the player's hand on it ---
     std::optional<ShowingAd> GetShowingAd() const;
     // The close button: ends the advert on the screen (OnAdClosed follows). False when there is no
-    // advert or its countdown has not run out.
+    // advert or its countdown has not run out, and always when Scripted: a replay's closes are the
+    // recorded ones (ScriptedClose), not the replayed touches on the button.
     bool Close();
+    bool ScriptedClose();
     // A tap on the advert itself: the address it leads to (empty when none is up).
     std::string Click();
     // The height in pixels of the banner strip at the bottom: a loaded, visible banner; 0 when none.
