@@ -133,7 +133,8 @@ glm::ivec2 Screen(const json& value, const char* name) {
 }
 
 void OnlyKnown(const json& object, std::initializer_list<const char*> names) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::none_of(names.begin(), names.end(), [&](const char* n) { return key == n; }))
             throw Bad{"\"" + key + "\" is not a field of this line"};
     }
