@@ -343,12 +343,12 @@ std::optional<ReplayData> ReadReplay(const std::string& file, std::string& error
     std::string why;
     const auto text = Engine::ReadFile(file, &why, kMaxFileBytes);
     if (!text) {
-        error = "REPLAY: " + file + ": " + why;
+        error = file + ": " + why;
         return std::nullopt;
     }
     auto replay = ParseReplay(*text, why);
     if (!replay)
-        error = "REPLAY: " + file + ": " + why;
+        error = file + ": " + why;
     return replay;
 }
 

@@ -102,7 +102,7 @@ struct ReplayData {
 // Reads a replay from `text`; nullopt with `error` set ("line 12: \"dt\" is not a number from 0 to
 // 3600") when it is not one. `text` larger than kMaxFileBytes is refused.
 std::optional<ReplayData> ParseReplay(std::string_view text, std::string& error);
-// Reads the file; the error then names it ("REPLAY: run.replay: line 12: ...").
+// Reads the file; the error then names it ("run.replay: line 12: ...").
 std::optional<ReplayData> ReadReplay(const std::string& file, std::string& error);
 
 // One line each, with its '\n'.

@@ -32,7 +32,7 @@ PendingRecording PrepareRecording(const RecordSettings& s) {
     std::string error;
     pending.header = StartingHeader(s.dataFolder, s.privateFolder, s.seed, error);
     if (!pending.header) {
-        Engine::Log::Warning("{}; this run is not recorded", error);
+        Engine::Log::Warning("REPLAY: {}; this run is not recorded", error);
         return pending;
     }
     pending.header->source = s.source;
@@ -56,7 +56,7 @@ std::optional<ReplayData> LoadPlayableReplay(const std::string& file, const fs::
     std::string error;
     auto replay = ReadReplay(file, error);
     if (!replay) {
-        Engine::Log::Error("{}", error);
+        Engine::Log::Error("REPLAY: {}", error);
         return std::nullopt;
     }
     const Header& h = replay->header;

@@ -36,7 +36,7 @@ std::optional<std::string> ReadIfThere(const fs::path& file, std::string& error)
     Engine::FileError why;
     auto text = Engine::ReadPrivateFile(file, &why, kMaxEmbeddedBytes);
     if (!text && why.kind != Engine::FileError::Kind::Missing)
-        error = "REPLAY: " + file.string() + " is not kept in the replay: " + why.text;
+        error = file.string() + " is not kept in the replay: " + why.text;
     return text;
 }
 
@@ -122,10 +122,8 @@ std::optional<Header> StartingHeader(const fs::path& dataFolder, const fs::path&
     Header h;
     h.gameVersion = GameVersion();
     h.dataDigest = DataDigest(dataFolder.string(), &error);
-    if (h.dataDigest.empty()) {
-        error = "REPLAY: " + error;
+    if (h.dataDigest.empty())
         return std::nullopt;
-    }
     h.seed = seed;
     if (!privateFolder.empty()) {
         std::string why;
@@ -133,7 +131,7 @@ std::optional<Header> StartingHeader(const fs::path& dataFolder, const fs::path&
         h.saveBackup = ReadIfThere(SaveFileIn(privateFolder).string() + ".bak", why);
         h.preferences = ReadIfThere(privateFolder / "preferences.json", why);
         if (!why.empty())
-            Engine::Log::Warning("{}", why);
+            Engine::Log::Warning("REPLAY: {}", why);
     }
     return h;
 }
@@ -362,24 +360,25 @@ void Player::OnFrameInput(std::uint64_t frame, double& realSeconds, std::vector<
     if (f.screen && _onScreen)
         _onScreen(*f.screen);
     if (!f.deliveries.empty()) {
-        // Each goes to the queue that the services drain this frame, the player's close among them
-        // where it came: its own deliveries then get the tickets they had.
+        // The frame's deliveries and the player's closes run in the order they came, from the drain
+        // of the services' queue this frame: a close's own deliveries then get the tickets they had.
         auto* network = Network(_runtime);
         auto* queue = _runtime.Modules().Find<Services::MainThreadQueue>();
-        for (std::uint64_t ticket : f.deliveries) {
-            if (ticket == kPlayerClose && network && queue) {
-                queue->Post([this, network, frame] {
-                    if (!network->ScriptedClose())
-                        Differs(frame, "the player closed an advert that this run does not show");
-                });
-                continue;
-            }
-            if (!network || !network->Deliver(ticket)) {
-                Differs(frame, "the ad network's delivery " + std::to_string(ticket) +
-                                   " of the recorded run is not waiting in this one");
-                break;
-            }
+        if (!network || !queue) {
+            Differs(frame, "the recorded run had adverts; this one has no ad network");
+            return;
         }
+        queue->Post([this, network, frame, deliveries = f.deliveries] {
+            for (std::uint64_t ticket : deliveries) {
+                if (ticket == kPlayerClose ? !network->ScriptedClose() : !network->Deliver(ticket)) {
+                    Differs(frame, ticket == kPlayerClose
+                                       ? std::string("the player closed an advert that this run does not show")
+                                       : "the ad network's delivery " + std::to_string(ticket) +
+                                             " of the recorded run is not waiting in this one");
+                    return;
+                }
+            }
+        });
     }
 }
 

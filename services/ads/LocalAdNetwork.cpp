@@ -512,7 +512,7 @@ bool LocalAdNetwork::Deliver(std::uint64_t ticket) {
         std::make_heap(schedule.begin(), schedule.end(), Core::Later);
         work = _core->Tapped(std::move(entry));
     }
-    _core->queue.Post(std::move(work));
+    work();
     return true;
 }
 

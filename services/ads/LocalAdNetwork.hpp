@@ -79,8 +79,9 @@ public:
     void SetDeliveryTap(std::function<void(std::uint64_t ticket)> tap);
     // Hears each close of the advert on the screen by the player (Close that returned true).
     void SetCloseTap(std::function<void()> tap);
-    // Scripted: posts the scheduled delivery of `ticket` to the queue now, due or not; false when
-    // no delivery of that ticket waits (the run went another way).
+    // Scripted: runs the scheduled delivery of `ticket` now, due or not (a replay does it from the
+    // queue's drain, where the recorded run had it, among the player's closes); false when no delivery
+    // of that ticket waits (the run went another way).
     bool Deliver(std::uint64_t ticket);
 
     // --- the network's clock ---

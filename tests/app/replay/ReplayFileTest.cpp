@@ -117,7 +117,7 @@ TEST(ReplayFile, ABadTruncatedOrHostileFileIsRefusedWithTheLineAndWhatIsWrong) {
 TEST(ReplayFile, AFileThatCannotBeReadIsNamed) {
     std::string error;
     EXPECT_FALSE(Replay::ReadReplay("/nonexistent/run.replay", error));
-    EXPECT_NE(error.find("REPLAY: /nonexistent/run.replay: "), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("/nonexistent/run.replay: ", 0), 0u) << error;
 }
 
 class ReplayFolder : public ::testing::Test {

@@ -553,9 +553,10 @@ TEST(LocalAdNetwork, AScriptedNetworkGivenTheRecordedTicketsRaisesTheRecordedEve
     ad->LoadAd({});
     for (const Frame& f : frames) {
         scripted.Advance(10.0);  // a clock far ahead delivers nothing by itself
+        queue.Drain();
         for (std::uint64_t t : f.tickets)
             ASSERT_TRUE(scripted.Deliver(t)) << "ticket " << t;
-        queue.Drain();
+        EXPECT_EQ(queue.Pending(), 0u) << "a delivery runs at once";
         if (ad->IsLoaded())
             ad->Show();
         EXPECT_FALSE(scripted.Close()) << "the replayed touch on the button closes nothing";
