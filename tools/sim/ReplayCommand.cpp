@@ -120,7 +120,7 @@ int ReplayAttempt(const std::filesystem::path& folder, const std::string& attemp
     CareerSettings settings;
     settings.dataFolder = meta.data;
     settings.maxLevels = static_cast<int>(meta.maxLevels);
-    const CareerResult career = PlayCareer(*profile, key.career, CareerSeed(meta.seed, key.profile, key.career), settings);
+    const CareerResult career = PlayCareer(*profile, key.career, meta.seed, settings);
     const AttemptRecord* played = nullptr;
     for (const AttemptRecord& a : career.attempts)
         if (a.level == key.level && a.attempt == key.attempt)

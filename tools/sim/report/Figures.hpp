@@ -17,7 +17,8 @@ struct ReportOptions {
     // ...and too easy when this one wins it on the first try more often than `easyAbove`.
     std::string easyProfile = "new";
     double easyAbove = 0.95;
-    // The results folder that the page's replay commands name (`trimline-sim replay DIR ATTEMPT`).
+    // The results folder that the page's replay commands name (`trimline-sim replay DIR ATTEMPT`):
+    // by default the page's own, ".", so that the same results give the same page wherever they are.
     std::string replayFolder = ".";
 };
 

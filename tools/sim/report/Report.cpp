@@ -18,11 +18,7 @@ bool WriteReport(const std::filesystem::path& outDir, const ReportOptions& optio
     try {
         // One row at a time: the figures are sums and tallies, so a run of any size fits in memory.
         const RunMeta meta = ReadRunMeta(outDir / "meta.json");
-        ReportOptions withFolder = options;
-        if (withFolder.replayFolder == ".") {
-            withFolder.replayFolder = outDir.string();
-        }
-        FiguresBuilder figures(meta, withFolder);
+        FiguresBuilder figures(meta, options);
         AttemptReader attempts(outDir / "attempts.csv", meta);
         for (AttemptRow row; attempts.Next(row);) {
             figures.Add(row);
@@ -40,7 +36,7 @@ bool WriteReport(const std::filesystem::path& outDir, const ReportOptions& optio
                 raw.push_back({name, bytes});
             }
         }
-        page = RenderReportPage(meta, figures.Finish(), withFolder, raw);
+        page = RenderReportPage(meta, figures.Finish(), options, raw);
     } catch (const ResultsFault& e) {
         if (error != nullptr) {
             *error = e.what();

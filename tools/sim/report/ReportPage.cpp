@@ -507,7 +507,8 @@ std::string FirstDefeats(const RunMeta& run, const Figures& figures, const Repor
                                 : options.easyProfile;
     std::string html = "<section><h2>First defeats of " + EscapeHtml(who) +
                        "</h2><p class=\"note\">Where the first careers first lost (profile/career/level/try); "
-                       "each command plays that attempt again.</p><ul id=\"first-defeats\">";
+                       "each command, run in the folder of this page, plays that attempt again.</p>"
+                       "<ul id=\"first-defeats\">";
     for (const std::string& attempt : figures.firstDefeats) {
         html += "<li>" + ReplayCommand(options, attempt) + "</li>";
     }
