@@ -52,6 +52,7 @@ constexpr Services::DependencyStatus kStatuses[] = {
     Services::DependencyStatus::UnavailableUpdating, Services::DependencyStatus::UnavailableOther,
 };
 
+#ifndef __EMSCRIPTEN__
 // The crash note, made before any crash: a signal handler may only write what is ready.
 char g_crashNote[1024];
 std::size_t g_crashNoteLength = 0;
@@ -71,6 +72,7 @@ extern "C" void OnCrashSignal(int signal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+#endif
 
 }  // namespace
 
