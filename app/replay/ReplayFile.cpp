@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -246,13 +247,6 @@ Ending ReadEnding(const json& line) {
     return e;
 }
 
-json EventJson(const Engine::InputEvent& e) {
-    const char* name = EventKindName(e.kind);
-    if (e.kind == Engine::InputEvent::Kind::Back || e.kind == Engine::InputEvent::Kind::Quit)
-        return json::array({name});
-    return json::array({name, e.position.x, e.position.y});
-}
-
 std::string Line(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -374,27 +368,40 @@ std::string HeaderLine(const Header& h) {
     return Line(j);
 }
 
+// Written by hand rather than through a JSON value: one line a frame of every run, so it is kept
+// cheap. Numbers are written in their shortest form that reads back to the same value.
 std::string FrameLine(const Frame& f) {
-    json j;
-    j["dt"] = f.realSeconds;
+    const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    std::string s = fmt::format("{{\"dt\":{}", finite(f.realSeconds));
     if (!f.events.empty()) {
-        json in = json::array();
-        for (const auto& e : f.events)
-            in.push_back(EventJson(e));
-        j["in"] = std::move(in);
+        s += ",\"in\":[";
+        for (std::size_t i = 0; i < f.events.size(); ++i) {
+            const Engine::InputEvent& e = f.events[i];
+            s += i ? ",[\"" : "[\"";
+            s += EventKindName(e.kind);
+            if (e.kind == Engine::InputEvent::Kind::Back || e.kind == Engine::InputEvent::Kind::Quit)
+                s += "\"]";
+            else
+                s += fmt::format("\",{},{}]", std::isfinite(e.position.x) ? e.position.x : 0.0f,
+                                 std::isfinite(e.position.y) ? e.position.y : 0.0f);
+        }
+        s += "]";
     }
     if (!f.deliveries.empty()) {
-        json ads = json::array();
-        for (std::uint64_t t : f.deliveries)
-            ads.push_back(t == kPlayerClose ? json("close") : json(t));
-        j["ads"] = std::move(ads);
+        s += ",\"ads\":[";
+        for (std::size_t i = 0; i < f.deliveries.size(); ++i) {
+            if (i)
+                s += ",";
+            s += f.deliveries[i] == kPlayerClose ? std::string("\"close\"") : std::to_string(f.deliveries[i]);
+        }
+        s += "]";
     }
     if (f.analytics)
-        j["analytics"] = *f.analytics;
+        s += ",\"analytics\":" + json(*f.analytics).dump(-1, ' ', false, json::error_handler_t::replace);
     if (f.screen)
-        j["screen"] = json::array({f.screen->x, f.screen->y});
-    j["d"] = DigestText(f.digest);
-    return Line(j);
+        s += fmt::format(",\"screen\":[{},{}]", f.screen->x, f.screen->y);
+    s += ",\"d\":\"" + DigestText(f.digest) + "\"}\n";
+    return s;
 }
 
 std::string CheckpointLine(const Checkpoint& c) {

@@ -94,6 +94,7 @@ std::uint64_t Probe::FrameDigest(Engine::Runtime& runtime) {
     return d.Value();
 }
 
+// The game's manager only finds the one its scene holds (it never makes one), so asking changes nothing.
 int Probe::Level() {
     auto* game = Ostrel::Managers::GameManager::Instance();
     return game ? game->GetCurrentLevel() : 0;

@@ -145,6 +145,27 @@ TEST_F(ReplayCommand, AReplayOverChangedDataOrFromAnotherBuildIsRefusedAndNamed)
         << played.output;
 }
 
+// Recording changes nothing of the run: from the privacy gate on (where the game's managers are not
+// up yet), a recorded run ends as the same run unrecorded, object for object, with the same save.
+TEST_F(ReplayCommand, ARecordedRunGoesAsItWouldUnrecorded) {
+    TRIMLINE_SKIP_ON_WEB("other processes");
+    const std::string common = "--headless --frames 240 --seed 3 ";
+    const RunResult recorded = RunTrimline(common + "--data-dir " + (work / "a").string(), 60);
+    // A folder in the file's place: the run is not recorded.
+    fs::create_directories(work / "not-a-file");
+    const RunResult plain =
+        RunTrimline(common + "--data-dir " + (work / "b").string() + " --record " + (work / "not-a-file").string(), 60);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_EQ(Replays(work / "a").size(), 1u);
+    EXPECT_NE(plain.output.find("REPLAY: the replay " + (work / "not-a-file").string() + " cannot be written"),
+              std::string::npos)
+        << plain.output;
+    const auto last = [](const std::string& out) { return out.substr(out.rfind("headless: ran")); };
+    EXPECT_EQ(last(recorded.output), last(plain.output));
+    EXPECT_EQ(Read(work / "a" / "SavesJson.json"), Read(work / "b" / "SavesJson.json"));
+}
+
 // A run that ends by a crash signal says where its replay is, and the replay plays as far as the
 // run got.
 TEST_F(ReplayCommand, ARunEndedByACrashSignalSaysWhereItsReplayIsKept) {
