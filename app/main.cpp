@@ -185,6 +185,7 @@ int RunWindow(Options o, std::chrono::steady_clock::time_point started) {
         o.privateDir = scratch.string();
         o.seed = replay->header.seed;
         o.ads = replay->header.ads;
+        o.language = replay->header.language;
         o.width = replay->header.screen.x;
         o.height = replay->header.screen.y;
         double step = 1.0 / 60.0;
