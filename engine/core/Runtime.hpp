@@ -60,7 +60,8 @@ enum class FrameHook {
 // it through Current(). Runtimes on different threads share nothing the game changes.
 //
 // The frame, in order (Frame()):
-//   1. clocks advance from the platform clock; input is read; Input hooks run
+//   1. clocks advance from the platform clock; input is read (the frame tap, if any, sees both and
+//      may replace them); Input hooks run
 //   2. Start for components enabled since the last frame
 //   3. fixed steps, as many as PlanFixedSteps gives: FixedUpdate, then AfterFixedStep hooks
 //   4. Start for components enabled during the fixed steps; Update; AfterUpdate hooks
@@ -68,7 +69,7 @@ enum class FrameHook {
 //   6. LateUpdate; AfterLateUpdate hooks
 //   7. queued destruction is applied; the platform draws
 //   8. end-of-frame routines resume; queued destruction is applied; gathered work runs (RunGathered);
-//      a requested scene load happens
+//      a requested scene load happens; the frame tap's end of frame
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
 // frame they happen at once, except that a scene load asked for during a scene load or during the
 // lifecycle calls of an object (Awake and OnEnable as it wakes, OnDisable and OnDestroy) waits until
