@@ -82,9 +82,11 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     std::string replayFolder;
     std::string replayAttempt;
     std::string replayProfiles;
+    std::string replayRecord;
     replay->add_option("folder", replayFolder, "The results folder")->required()->check(CLI::ExistingDirectory);
     replay->add_option("attempt", replayAttempt, "PROFILE/CAREER/LEVEL/TRY, as the report names it")->required();
     replay->add_option("--profiles", replayProfiles, "The run's profiles (default: sim/profiles.json of its data)");
+    replay->add_option("--record", replayRecord, "Also keep the career as a game replay in FILE (trimline --replay FILE)");
     // The run's options mean nothing to merge or replay.
     app.require_subcommand(0, 1);
     app.fallthrough(false);
@@ -102,7 +104,7 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
 
     if (replay->parsed()) {
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
-        return ReplayAttempt(replayFolder, replayAttempt, replayProfiles);
+        return ReplayAttempt(replayFolder, replayAttempt, replayProfiles, replayRecord);
     }
     if (merge->parsed()) {
         std::vector<std::filesystem::path> parts(mergeParts.begin(), mergeParts.end());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/NumberText.hpp"
+#include "app/replay/ReplayRun.hpp"
 #include "tools/sim/Career.hpp"
 #include "tools/sim/Profile.hpp"
 #include "tools/sim/Results.hpp"
@@ -36,6 +37,10 @@ bool Whole(std::string_view text, int& out) {
         return false;
     out = static_cast<int>(n.magnitude);
     return true;
+}
+
+std::uint64_t CareerSeedOf(std::uint64_t runSeed, const AttemptKey& key) {
+    return CareerSeed(runSeed, key.profile, key.career);
 }
 
 }  // namespace
@@ -72,7 +77,7 @@ std::string ReplayCommandLine(const std::filesystem::path& folder, const Attempt
 }
 
 int ReplayAttempt(const std::filesystem::path& folder, const std::string& attempt,
-                  const std::filesystem::path& profilesFile) {
+                  const std::filesystem::path& profilesFile, const std::filesystem::path& recordFile) {
     AttemptKey key;
     std::string error;
     if (!ParseAttemptKey(attempt, key, error)) {
@@ -120,6 +125,23 @@ int ReplayAttempt(const std::filesystem::path& folder, const std::string& attemp
     CareerSettings settings;
     settings.dataFolder = meta.data;
     settings.maxLevels = static_cast<int>(meta.maxLevels);
+    if (!recordFile.empty()) {
+        // The career's runtime has no private folder (its save lives in memory), so the replay starts
+        // from a fresh save too; it has no end line, as the career's runtime ends inside PlayCareer.
+        settings.attach = [&](Engine::Runtime& runtime) -> std::shared_ptr<void> {
+            Replay::PendingRecording pending = Replay::PrepareRecording(
+                {meta.data, {}, recordFile.string(), runtime.GetRandom().StateDigest(), "sim", {}, false});
+            if (!pending.header)
+                return nullptr;
+            pending.header->seed = CareerSeedOf(meta.seed, key);
+            pending.header->ads = "seed=" + std::to_string(static_cast<std::uint32_t>(pending.header->seed));
+            pending.header->startScene = runtime.GetActiveSceneIndex();
+            std::shared_ptr<Replay::Recorder> recorder = Replay::StartRecording(runtime, std::move(pending));
+            if (recorder)
+                recorder->TapServices();
+            return recorder;
+        };
+    }
     const CareerResult career = PlayCareer(*profile, key.career, meta.seed, settings);
     const AttemptRecord* played = nullptr;
     for (const AttemptRecord& a : career.attempts)

@@ -28,7 +28,9 @@ std::string ReplayCommandLine(const std::filesystem::path& folder, const Attempt
 // Plays it and prints what it came to beside the row: 0 when they are the same, 3 when a cell
 // differs (each named), 1 when the folder, the row or the profiles cannot be read. `profilesFile`
 // empty: sim/profiles.json of the run's data folder.
+// `recordFile` not empty: the career is also kept as a game replay there, to be watched with
+// `trimline --replay FILE` (in the window) up to the attempt and on.
 int ReplayAttempt(const std::filesystem::path& folder, const std::string& attempt,
-                  const std::filesystem::path& profilesFile);
+                  const std::filesystem::path& profilesFile, const std::filesystem::path& recordFile = {});
 
 }  // namespace Sim

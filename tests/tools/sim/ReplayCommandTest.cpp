@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/replay/ReplayRun.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "tools/sim/Options.hpp"
 #include "tools/sim/ReplayCommand.hpp"
@@ -86,6 +87,21 @@ TEST_F(SimReplay, EveryAttemptRowReplaysToItsRow) {
         EXPECT_NE(played.out.find("attempt " + key + " ("), std::string::npos) << played.out;
         EXPECT_NE(played.out.find("replayed: the same as its row"), std::string::npos) << played.out;
     }
+}
+
+// With --record the attempt's career is also kept as a game replay, which the game plays frame for
+// frame as the tool played it.
+TEST_F(SimReplay, TheCareerKeptAsAGameReplayPlaysAsTheToolPlayedIt) {
+    const std::string key = Keys().back();
+    const fs::path file = folder / "career.replay";
+    const Said played = Sim({"replay", (folder / "out").string(), key, "--profiles", (folder / "p.json").string(),
+                             "--record", file.string()});
+    ASSERT_EQ(played.status, 0) << played.out << played.err;
+    testing::internal::CaptureStdout();
+    const int status = Replay::PlayHeadless(file.string(), TRIMLINE_DATA_DIR);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("frames played, each as recorded"), std::string::npos) << out;
 }
 
 TEST_F(SimReplay, ARowThatTheCareerDoesNotComeToIsNamedCellByCell) {
