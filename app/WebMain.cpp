@@ -218,10 +218,10 @@ int Start(int argc, char** argv) {
     ro.dataFolder = o.dataDir;
     ro.privateFolder = privateDir;
     ro.seed = o.seed;
-    // The visit's replay goes with the saves into the browser's storage, a frame at a time into the
-    // page's memory and copied out with them.
+    // The visit's replay stays in the page's memory (Module.trimlineReplay() hands it out): in the
+    // saves folder it would be copied to the browser's storage with every save, growing each time.
     Replay::PendingRecording pending =
-        Replay::PrepareRecording({o.dataDir, privateDir, "", o.seed, "web", o.ads, !o.bot});
+        Replay::PrepareRecording({o.dataDir, privateDir, "", o.seed, "web", o.ads, !o.bot, "/visit"});
     g_game->runtime = std::make_unique<Engine::Runtime>(*g_game->platform, ro);
     Engine::Runtime& runtime = *g_game->runtime;
     g_game->platform->Attach(runtime);

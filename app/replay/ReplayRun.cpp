@@ -18,9 +18,9 @@ PendingRecording PrepareRecording(const RecordSettings& s) {
     PendingRecording pending;
     if (!s.file.empty()) {
         pending.file = s.file;
-    } else if (!s.privateFolder.empty()) {
+    } else if (!s.privateFolder.empty() || !s.keepIn.empty()) {
         std::string error;
-        auto file = NewReplayFile(s.privateFolder, error);
+        auto file = NewReplayFile(s.keepIn.empty() ? s.privateFolder : s.keepIn, error);
         if (!file) {
             Engine::Log::Warning("REPLAY: {}; this run is not recorded", error);
             return pending;

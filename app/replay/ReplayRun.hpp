@@ -20,6 +20,7 @@ struct RecordSettings {
     std::string source;  // "window", "headless", "autoplay", "web"
     std::string ads;
     bool adsThreaded = false;
+    std::filesystem::path keepIn;  // not empty: a new file goes in this folder's replays/ instead
 };
 
 // Read before the runtime is made: the header takes the private folder as the run finds it.
