@@ -39,8 +39,9 @@ inline constexpr std::size_t kMaxLineBytes = 3 * kMaxEmbeddedBytes + 4096;
 inline constexpr std::size_t kMaxEventsPerFrame = 256;
 inline constexpr std::size_t kMaxDeliveriesPerFrame = 256;
 inline constexpr std::size_t kMaxTextBytes = 256;  // the version, the language, the --ads text
-// One frame's real seconds: a window held still by the system may leave a long one.
-inline constexpr double kMaxFrameSeconds = 3600.0;
+// One frame's real seconds: a machine put to sleep with the game open leaves a long one (a month
+// at most is taken).
+inline constexpr double kMaxFrameSeconds = 86400.0 * 31;
 inline constexpr float kMaxCoordinate = 1.0e6f;
 inline constexpr int kMaxScreenSide = 16384;
 inline constexpr int kMaxNesting = 6;  // arrays and objects inside each other on one line
@@ -100,7 +101,7 @@ struct ReplayData {
 };
 
 // Reads a replay from `text`; nullopt with `error` set ("line 12: \"dt\" is not a number from 0 to
-// 3600") when it is not one. `text` larger than kMaxFileBytes is refused.
+// 2678400") when it is not one. `text` larger than kMaxFileBytes is refused.
 std::optional<ReplayData> ParseReplay(std::string_view text, std::string& error);
 // Reads the file; the error then names it ("run.replay: line 12: ...").
 std::optional<ReplayData> ReadReplay(const std::string& file, std::string& error);

@@ -78,7 +78,7 @@ TEST(ReplayFile, ABadTruncatedOrHostileFileIsRefusedWithTheLineAndWhatIsWrong) {
         {"unknown field", header + "{\"dt\":0,\"d\":\"0000000000000000\",\"x\":1}\n",
          "line 2: \"x\" is not a field of this line"},
         {"negative step", header + "{\"dt\":-1,\"d\":\"0000000000000000\"}\n",
-         "line 2: \"dt\" is not a number from 0.0 to 3600.0"},
+         "line 2: \"dt\" is not a number from 0.0 to 2678400.0"},
         {"step as text", header + "{\"dt\":\"1\",\"d\":\"0000000000000000\"}\n", "line 2: \"dt\" is not a number"},
         {"bad digest", header + "{\"dt\":0,\"d\":\"zz\"}\n", "line 2: \"d\" is not 16 hex digits"},
         {"unknown event", header + "{\"dt\":0,\"in\":[[\"jump\",1,2]],\"d\":\"0000000000000000\"}\n",
