@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/OutOfMemory.hpp"
+#include "app/replay/ReplayRun.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
@@ -31,6 +32,8 @@ constexpr double kMaxGameSecondsPerLevel = 900.0;
 }  // namespace
 
 int RunAutoplay(const AutoplayOptions& o) {
+    Replay::PendingRecording pending =
+        Replay::PrepareRecording({o.dataDir, o.privateDir, o.record, o.seed, "autoplay", o.ads, false});
     Backends::HeadlessPlatform platform;
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;
@@ -38,9 +41,13 @@ int RunAutoplay(const AutoplayOptions& o) {
     ro.privateFolderReadOnly = o.privateReadOnly;
     ro.seed = o.seed;
     Engine::Runtime runtime(platform, ro);
-    Services::InstallPlatformServices(runtime, {false, o.ads});
+    auto recorder = Replay::StartRecording(runtime, std::move(pending));
+    Services::InstallPlatformServices(runtime, {false, o.ads},
+                                      recorder ? recorder->ServiceOptions() : Services::ServiceReplayOptions{});
+    if (recorder) recorder->TapServices();
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) return 1;
+    if (recorder) recorder->PendingHeader().startScene = Ostrel::GameSceneIndex(runtime);
     App::StopOnOutOfMemory([&] { runtime.LoadScene(Ostrel::GameSceneIndex(runtime)); });
     if (runtime.SceneBuildFailed()) {
         Engine::Log::Error("AUTOPLAY: the designer data cannot be used (the error is above); stopping");
@@ -77,10 +84,16 @@ int RunAutoplay(const AutoplayOptions& o) {
         if (runtime.GetTime().RealTime() - lastEnd > kMaxGameSecondsPerLevel) {
             Engine::Log::Error("AUTOPLAY: no level ended within {} s; the bot is stuck at level {}", kMaxGameSecondsPerLevel,
                                Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0);
+            if (recorder) {
+                recorder->Finish();
+                Engine::Log::Error("AUTOPLAY: the stuck run's replay is kept at {} (attach it to the bug report)",
+                                   recorder->File().string());
+            }
             return 2;
         }
     }
     runtime.Quit();
+    if (recorder) recorder->Finish();
     const int level = Ostrel::Managers::GameManager::Instance() ? Ostrel::Managers::GameManager::Instance()->GetCurrentLevel() : 0;
     std::printf("autoplay: %d levels played, %d won, %lld coins earned, next level %d\n", bot.LevelsReported(), victories,
                 coins, level);

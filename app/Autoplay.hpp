@@ -15,7 +15,9 @@ struct AutoplayOptions {
     std::string privateDir;
     bool privateReadOnly = false;  // another game holds privateDir: read it, write nothing
     std::string ads;  // the local ad network's override (--ads)
+    std::string record;  // --record FILE; empty: the private folder's replays/
 };
 
-// 0 when every level was played; 2 when the bot got stuck (no level ended within its time).
+// 0 when every level was played; 2 when the bot got stuck (no level ended within its time): its replay
+// is kept and the log says where.
 int RunAutoplay(const AutoplayOptions& options);

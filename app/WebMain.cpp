@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/OptionChecks.hpp"
+#include "app/replay/ReplayRun.hpp"
 #include "backends/web/PageFonts.hpp"
 #include "backends/web/WebPlatform.hpp"
 #include "engine/core/Log.hpp"
@@ -71,6 +72,7 @@ struct WebGame {
     WebAppOptions options;
     std::unique_ptr<Backends::WebPlatform> platform;
     std::unique_ptr<Engine::Runtime> runtime;
+    std::unique_ptr<Replay::Recorder> recorder;  // the visit's replay, in the saves folder's replays/
     std::unique_ptr<PagePointer> pointer;
     std::unique_ptr<Ostrel::Autoplay::AutoplayBot> bot;
     int victories = 0;
@@ -218,17 +220,28 @@ int Start(int argc, char** argv) {
     ro.dataFolder = o.dataDir;
     ro.privateFolder = privateDir;
     ro.seed = o.seed;
+    // The visit's replay stays in the page's memory (Module.trimlineReplay() hands it out): in the
+    // saves folder it would be copied to the browser's storage with every save, growing each time.
+    Replay::PendingRecording pending =
+        Replay::PrepareRecording({o.dataDir, privateDir, "", o.seed, "web", o.ads, !o.bot, "/visit"});
     g_game->runtime = std::make_unique<Engine::Runtime>(*g_game->platform, ro);
     Engine::Runtime& runtime = *g_game->runtime;
     g_game->platform->Attach(runtime);
+    g_game->recorder = Replay::StartRecording(runtime, std::move(pending));
+    Replay::Recorder* recorder = g_game->recorder.get();
     // As the desktop's window does, an advert waits for the player's close (nothing runs on threads
     // here: the ad network moves on with the frames); the bot's close by themselves, as headless.
-    Services::InstallPlatformServices(runtime, {!o.bot, o.ads});
+    Services::InstallPlatformServices(runtime, {!o.bot, o.ads},
+                                      recorder ? recorder->ServiceOptions() : Services::ServiceReplayOptions{});
+    if (recorder)
+        recorder->TapServices();
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!Ostrel::AddBuildScenes(runtime)) {
         Fatal("APP: the game's scenes cannot be read (the error is above)");
         return 1;
     }
+    if (recorder)
+        recorder->PendingHeader().startScene = o.bot ? Ostrel::GameSceneIndex(runtime) : 0;
     // The bot starts at the game scene, past the privacy window, and accepts nothing for anyone.
     runtime.LoadScene(o.bot ? Ostrel::GameSceneIndex(runtime) : 0);
     if (runtime.SceneBuildFailed()) {

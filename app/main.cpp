@@ -15,6 +15,7 @@
 #include "app/Autoplay.hpp"
 #include "app/OptionChecks.hpp"
 #include "app/OutOfMemory.hpp"
+#include "app/replay/ReplayRun.hpp"
 #include "backends/headless/HeadlessPlatform.hpp"
 #include "engine/core/FolderLock.hpp"
 #include "engine/core/Log.hpp"
@@ -88,7 +89,21 @@ struct Options {
     bool noVsync = false;
     std::string language;  // a language tag; empty: the system's
     std::string ads;       // the local ad network's per-run override
+    std::string record;    // --record FILE
+    std::string replay;    // --replay FILE
 };
+
+// The run's recording, read before its runtime is made (runs of a --scene file are not recorded: a
+// replay starts from the build's scenes).
+Replay::PendingRecording PrepareRecording(const Options& o, const char* source, bool adsThreaded) {
+    if (!o.scene.empty())
+        return {};
+    return Replay::PrepareRecording({o.dataDir, o.privateDir, o.record, o.seed, source, o.ads, adsThreaded});
+}
+
+Services::ServiceReplayOptions ServiceOptionsOf(Replay::Recorder* recorder) {
+    return recorder ? recorder->ServiceOptions() : Services::ServiceReplayOptions{};
+}
 
 // The build's scenes from the data, or only the scene file given on the command line.
 bool AddScenes(Engine::Runtime& runtime, const Options& o) {
@@ -117,11 +132,15 @@ Engine::RuntimeOptions RuntimeOptionsOf(const Options& o) {
 }
 
 int RunHeadless(const Options& o) {
+    Replay::PendingRecording pending = PrepareRecording(o, "headless", false);
     Backends::HeadlessPlatform platform;
     if (!o.language.empty())
         platform.SetSystemLanguage(o.language);
     Engine::Runtime runtime(platform, RuntimeOptionsOf(o));
-    Services::InstallPlatformServices(runtime, {false, o.ads});
+    auto recorder = Replay::StartRecording(runtime, std::move(pending));
+    Services::InstallPlatformServices(runtime, {false, o.ads}, ServiceOptionsOf(recorder.get()));
+    if (recorder)
+        recorder->TapServices();
     Ostrel::RegisterGameTypes(runtime.GetRegistry());
     if (!AddScenes(runtime, o))
         return 1;
@@ -133,6 +152,8 @@ int RunHeadless(const Options& o) {
             platform.Step(runtime, o.frameSeconds);
     });
     runtime.Quit();
+    if (recorder)
+        recorder->Finish();
     std::printf("headless: ran %d frames (%.2f s of game time), %zu objects in the scene\n",
                 static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
                 runtime.ObjectCount());
@@ -152,7 +173,32 @@ private:
     Backends::DesktopPlatform& _platform;
 };
 
-int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
+int RunWindow(Options o, std::chrono::steady_clock::time_point started) {
+    // --replay in the window: the recorded run's own seed, screen, save and preferences, and a fixed
+    // step that paces the frames as the recording had them (each frame's step is the recorded one).
+    std::optional<Replay::ReplayData> replay;
+    std::filesystem::path scratch;
+    if (!o.replay.empty()) {
+        replay = Replay::LoadPlayableReplay(o.replay, o.dataDir);
+        if (!replay)
+            return 1;
+        scratch = Replay::ScratchFolderFor(*replay);
+        if (scratch.empty())
+            return 1;
+        o.privateDir = scratch.string();
+        o.seed = replay->header.seed;
+        o.ads = replay->header.ads;
+        o.language = replay->header.language;
+        o.width = replay->header.screen.x;
+        o.height = replay->header.screen.y;
+        double step = 1.0 / 60.0;
+        for (const auto& f : replay->frames)
+            if (f.realSeconds > 0.0) {
+                step = std::min(f.realSeconds, 1.0);
+                break;
+            }
+        o.fixedStep = step;
+    }
     Backends::DesktopOptions desktop;
     desktop.windowSize = {o.width, o.height};
     desktop.fonts = o.fonts;
@@ -180,11 +226,30 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
     }
     int status = 0;
     {
+        Replay::PendingRecording pending;
+        if (!replay)
+            pending = PrepareRecording(o, "window", true);
         Engine::Runtime runtime(*platform, RuntimeOptionsOf(o));
         platform->Attach(runtime);
         WindowPointer pointer(*platform);
         std::unique_ptr<Ostrel::Autoplay::AutoplayBot> bot;
-        Services::InstallPlatformServices(runtime, {true, o.ads});
+        auto recorder = Replay::StartRecording(runtime, std::move(pending));
+        std::unique_ptr<Replay::Player> player;
+        Services::ServiceReplayOptions serviceOptions = ServiceOptionsOf(recorder.get());
+        if (replay) {
+            player = std::make_unique<Replay::Player>(runtime, *replay, nullptr);
+            serviceOptions = player->ServiceOptions();
+        }
+        Services::InstallPlatformServices(runtime, {replay ? replay->header.adsThreaded : true, o.ads},
+                                          serviceOptions);
+        if (recorder)
+            recorder->TapServices();
+        if (player) {
+            platform->SetBeforeFrame([&] {
+                if (player->Finished())
+                    runtime.Quit();
+            });
+        }
         Ostrel::RegisterGameTypes(runtime.GetRegistry());
         if (!AddScenes(runtime, o))
             return 1;
@@ -208,9 +273,25 @@ int RunWindow(const Options& o, std::chrono::steady_clock::time_point started) {
         }
         status = App::StopOnOutOfMemory([&] { return platform->Run(runtime); });
         runtime.Quit();
+        if (recorder)
+            recorder->Finish();
+        if (player) {
+            const std::string differs = player->CheckEnding(Replay::SaveFileIn(scratch));
+            if (!differs.empty()) {
+                Engine::Log::Error("REPLAY: {}: the run went otherwise than recorded: {}", o.replay, differs);
+                status = Replay::kReplayDiffers;
+            } else {
+                std::printf("replay: %llu frames played in the window, as recorded\n",
+                            static_cast<unsigned long long>(player->FramesPlayed()));
+            }
+        }
         std::printf("window: drew %d frames (%.2f s of game time), %zu objects in the scene\n",
                     static_cast<int>(runtime.GetTime().FrameCount()), runtime.GetTime().GameTime(),
                     runtime.ObjectCount());
+    }
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
     }
     // The runtime is gone: every save is written and its files are closed. What is left (the window,
     // the GL context, SDL, the fonts, the libraries' own state) the system lets go of at once when the
@@ -344,6 +425,12 @@ int main(int argc, char** argv) {
             Services::LocalAdSettings scratch;
             return Services::ApplyAdsOverrides(value, scratch);
         });
+    app.add_option("--record", o.record,
+                   "Keep this run's replay in FILE (else every run keeps one in the private folder's replays/)");
+    auto* replayOption =
+        app.add_option("--replay", o.replay,
+                       "Play the replay FILE again (headless, or in the window) and check that it comes out as "
+                       "recorded");
     AutoplayOptions autoplay;
     bool autoplayOn = false;
     auto* autoplayFlag = app.add_flag("--autoplay", autoplayOn,
@@ -367,6 +454,17 @@ int main(int argc, char** argv) {
             return static_cast<int>(CLI::ExitCodes::RequiresError);
         }
     o.botOptions = autoplay;
+    if (replayOption->count() > 0) {
+        if (autoplayOn || o.bot || !o.record.empty() || !o.scene.empty()) {
+            std::fprintf(stderr, "--replay plays a recorded run: it takes no --autoplay, --bot, --record or --scene\n");
+            return static_cast<int>(CLI::ExitCodes::ExcludesError);
+        }
+#if TRIMLINE_HAS_DESKTOP
+        if (!o.headless && DisplayAvailable())
+            return RunWindow(o, started);
+#endif
+        return Replay::PlayHeadless(o.replay, o.dataDir);
+    }
     Engine::FolderLock folderLock;
     TakePrivateFolder(folderLock, o.privateDir, o.privateReadOnly);
     if (autoplayOn) {
@@ -376,6 +474,7 @@ int main(int argc, char** argv) {
         autoplay.privateDir = o.privateDir;
         autoplay.privateReadOnly = o.privateReadOnly;
         autoplay.ads = o.ads;
+        autoplay.record = o.record;
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         return RunAutoplay(autoplay);
     }

@@ -19,7 +19,7 @@ fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-all=(save preferences data scene localization input_script option_values sim_profiles sim_results sim_merge)
+all=(save preferences data scene localization input_script option_values sim_profiles sim_results sim_merge replay)
 read -r -a harnesses <<<"${FUZZ_HARNESSES:-${all[*]}}"
 
 missing=()

@@ -20,14 +20,21 @@ constexpr float kHeadlessAutoClose = 1.0f;
 }  // namespace
 
 void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
-    runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
-    runtime.Modules().Install<IAnalytics>(
-        std::make_unique<LocalAnalytics>(LocalAnalytics::Options{
-            .folder = runtime.IsPrivateFolderReadOnly() ? std::filesystem::path() : runtime.GetPrivateDataFolder()}));
-    InstallAdsService(runtime, ads);
+    InstallPlatformServices(runtime, ads, {});
 }
 
-void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
+void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads,
+                             const ServiceReplayOptions& replay) {
+    runtime.Modules().Install<IHaptics>(std::make_unique<PlatformHaptics>(runtime.GetPlatform()));
+    LocalAnalytics::Options analytics{
+        .folder = runtime.IsPrivateFolderReadOnly() ? std::filesystem::path() : runtime.GetPrivateDataFolder()};
+    analytics.forcedStatus = replay.analyticsStatus;
+    analytics.onChecked = replay.onAnalyticsChecked;
+    runtime.Modules().Install<IAnalytics>(std::make_unique<LocalAnalytics>(std::move(analytics)));
+    InstallAdsService(runtime, ads, replay.scriptedAdverts);
+}
+
+void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads, bool scripted) {
     if (!runtime.GetResources().Find("config/Ads", ".json")) {
         Engine::Log::Info("ADS: no config/Ads.json in the data; the game runs without adverts");
         return;
@@ -58,7 +65,9 @@ void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads) {
     const bool worker = false;
 #endif
     options.delivery = worker ? LocalAdNetwork::Delivery::Threaded : LocalAdNetwork::Delivery::Stepped;
-    if (worker)
+    if (scripted)
+        options.delivery = LocalAdNetwork::Delivery::Scripted;
+    else if (worker)
         options.clock = [&platform] { return platform.Now(); };
     options.screenSize = platform.ScreenSize();
     options.screenDpi = platform.ScreenDpi();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "services/analytics/IAnalytics.hpp"
 
 namespace Engine {
 class Runtime;
@@ -28,9 +32,20 @@ struct AdsServiceOptions {
 // skipped by the game.
 void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads = {});
 
+// What a replay changes of the services (app/replay): a player's run has its adverts delivered
+// where the recorded run had them and its analytics check give the recorded result; a recorder hears
+// the check's result.
+struct ServiceReplayOptions {
+    bool scriptedAdverts = false;  // LocalAdNetwork::Delivery::Scripted
+    std::optional<DependencyStatus> analyticsStatus;
+    std::function<void(DependencyStatus)> onAnalyticsChecked;  // on the check's thread
+};
+void InstallPlatformServices(Engine::Runtime& runtime, const AdsServiceOptions& ads,
+                             const ServiceReplayOptions& replay);
+
 // The ads part of the above, on its own: the queue, the network and the hook. Without
 // data/config/Ads.json no ad service is installed; a file that cannot be read or a bad override is
 // logged ("ADS: ...") and leaves the service out too.
-void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads = {});
+void InstallAdsService(Engine::Runtime& runtime, const AdsServiceOptions& ads = {}, bool scripted = false);
 
 }  // namespace Services

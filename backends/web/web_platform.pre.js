@@ -8,6 +8,8 @@
 //   Module.trimlineSyncSaves()  asks for the saves to be copied to the browser's storage now (or once
 //                               the copy under way ends); nothing in a tab that does not own them
 //   Module.trimlineSavesSettled()  a Promise that resolves once no copy is running or waiting
+//   Module.trimlineReplay()     the text of this visit's replay (kept in the page's memory, not in the
+//                               browser's storage), or null; a tester saves it for a bug report
 // What the page may define (each optional):
 //   Module.trimlineFatal(message)   a fault that stops the game (else console.error)
 //   Module.trimlineNotice(message)  a fact the player should see, such as a second tab saving nothing
@@ -258,6 +260,17 @@ Module['trimlineSavesSettled'] = function() {
   var saves = TrimlinePage.saves;
   if (!saves.syncing && !saves.queued) return Promise.resolve(saves);
   return new Promise(function(resolve) { TrimlinePage.settledWaiters.push(resolve); });
+};
+
+Module['trimlineReplay'] = function() {
+  try {
+    var dir = '/visit/replays';
+    var names = FS.readdir(dir).filter(function(n) { return /\.replay$/.test(n); }).sort();
+    if (!names.length) return null;
+    return FS.readFile(dir + '/' + names[names.length - 1], { encoding: 'utf8' });
+  } catch (e) {
+    return null;
+  }
 };
 
 // The lock and the read from IndexedDB start as soon as the runtime's file system exists, while the

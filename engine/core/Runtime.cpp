@@ -898,14 +898,18 @@ void Runtime::Frame() {
         _clockStarted = true;
         _lastNow = now;
     }
-    const double real = std::max(0.0, now - _lastNow);
+    double real = std::max(0.0, now - _lastNow);
     _lastNow = now;
     ++_time._frameCount;
+    auto events = _platform.PollInput();
+    if (_frameTap) {
+        _frameTap->OnFrameInput(static_cast<std::uint64_t>(_time._frameCount), real, events);
+        real = std::max(0.0, real);
+    }
     _time._unscaledDeltaTime = real;
     _time._realTime += real;
     _time._deltaTime = std::min(real, _time._maximumDeltaTime) * _time._timeScale;
     _time._time += _time._deltaTime;
-    auto events = _platform.PollInput();
     bool quitEvent = false;
     for (const auto& e : events) quitEvent |= e.kind == InputEvent::Kind::Quit;
     _input.BeginFrame(std::move(events));
@@ -950,6 +954,7 @@ void Runtime::Frame() {
     RunGatheredWork();
     _inFrame = false;
     RunPendingSceneLoads();
+    if (_frameTap) _frameTap->OnFrameEnd(static_cast<std::uint64_t>(_time._frameCount));
     if (quitEvent) Quit();
 }
 

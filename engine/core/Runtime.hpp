@@ -38,6 +38,18 @@ struct RuntimeOptions {
     bool privateFolderReadOnly = false;
 };
 
+// What watches or replaces a frame's clock and input: a replay's recorder sees what the platform
+// gave, its player gives what was recorded instead. One at a time (Runtime::SetFrameTap).
+class FrameTap {
+public:
+    virtual ~FrameTap() = default;
+    // In step 1, once the platform's clock and input have been read and before anything sees them:
+    // `frame` is the frame's number (from 1), `realSeconds` the real seconds since the last frame.
+    virtual void OnFrameInput(std::uint64_t frame, double& realSeconds, std::vector<InputEvent>& events) = 0;
+    // At the very end of the frame, after a scene load it asked for.
+    virtual void OnFrameEnd(std::uint64_t frame) = 0;
+};
+
 // Points in the frame where engine modules (physics, tweens, UI input) run their own work.
 enum class FrameHook {
     Input,          // after this frame's input has been read, before fixed steps
@@ -51,7 +63,8 @@ enum class FrameHook {
 // it through Current(). Runtimes on different threads share nothing the game changes.
 //
 // The frame, in order (Frame()):
-//   1. clocks advance from the platform clock; input is read; Input hooks run
+//   1. clocks advance from the platform clock; input is read (the frame tap, if any, sees both and
+//      may replace them); Input hooks run
 //   2. Start for components enabled since the last frame
 //   3. fixed steps, as many as PlanFixedSteps gives: FixedUpdate, then AfterFixedStep hooks
 //   4. Start for components enabled during the fixed steps; Update; AfterUpdate hooks
@@ -59,7 +72,7 @@ enum class FrameHook {
 //   6. LateUpdate; AfterLateUpdate hooks
 //   7. queued destruction is applied; the platform draws
 //   8. end-of-frame routines resume; queued destruction is applied; gathered work runs (RunGathered);
-//      a requested scene load happens
+//      a requested scene load happens; the frame tap's end of frame
 // Destruction and scene loads requested inside a frame wait for the next of those points; outside a
 // frame they happen at once, except that a scene load asked for during a scene load or during the
 // lifecycle calls of an object (Awake and OnEnable as it wakes, OnDisable and OnDestroy) waits until
@@ -148,6 +161,9 @@ public:
     void Frame();
     void RunFrames(int count);
     void AddHook(FrameHook hook, std::function<void()> work);
+    // The tap of every later frame (nullptr: none); it must outlive its use or be taken off first.
+    void SetFrameTap(FrameTap* tap) { _frameTap = tap; }
+    FrameTap* GetFrameTap() const { return _frameTap; }
     bool InFrame() const { return _inFrame; }
     // Work that may be gathered, such as a save that several owners ask for as they wake. Asked for
     // inside a frame, a scene load or the lifecycle calls of an object outside a frame, it waits until
@@ -277,6 +293,7 @@ private:
     bool _inFrame = false;
     bool _quit = false;
     bool _clockStarted = false;
+    FrameTap* _frameTap = nullptr;
     double _lastNow = 0.0;
     std::deque<std::function<void()>> _hooks[4];
     struct GatheredWork {

@@ -54,6 +54,9 @@ struct LocalAdNetwork::Core {
     std::uint64_t nextShowId = 0;
     std::size_t nextAdvert = 0;
     std::vector<std::weak_ptr<LocalAds::Banner>> banners;  // for the banner strip
+    // Guarded by `mutex`: the worker copies it into each posted delivery, which runs it on the main thread.
+    std::shared_ptr<const std::function<void(std::uint64_t)>> deliveryTap;
+    std::function<void()> closeTap;  // main thread only
 
     double Now() const {
         if (options.delivery == Delivery::Threaded)
@@ -78,12 +81,25 @@ struct LocalAdNetwork::Core {
         return a.due != b.due ? a.due > b.due : a.order > b.order;
     }
 
+    // The queue's work for one delivery: the tap hears its ticket as it runs. Called with `mutex` held.
+    std::function<void()> Tapped(Entry&& entry) {
+        if (!deliveryTap)
+            return std::move(entry.deliver);
+        return [tap = deliveryTap, ticket = entry.order, deliver = std::move(entry.deliver)]() {
+            if (*tap)
+                (*tap)(ticket);
+            deliver();
+        };
+    }
+
     // Posts what is due at `now`, in schedule order. Called with `lock` held; posts after letting go.
     void PostDue(double now, std::unique_lock<std::mutex>& lock) {
+        if (options.delivery == Delivery::Scripted)
+            return;
         std::vector<std::function<void()>> due;
         while (!schedule.empty() && schedule.front().due <= now) {
             std::pop_heap(schedule.begin(), schedule.end(), Later);
-            due.push_back(std::move(schedule.back().deliver));
+            due.push_back(Tapped(std::move(schedule.back())));
             schedule.pop_back();
         }
         if (due.empty())
@@ -464,12 +480,40 @@ std::shared_ptr<IRewardedAd> LocalAdNetwork::CreateRewardedAd(const std::string&
 }
 
 void LocalAdNetwork::Advance(double seconds) {
-    if (_core->options.delivery != Delivery::Stepped)
+    if (_core->options.delivery == Delivery::Threaded)
         return;
     std::unique_lock lock(_core->mutex);
     if (seconds > 0.0)
         _core->steppedNow += seconds;
     _core->PostDue(_core->steppedNow, lock);
+}
+
+void LocalAdNetwork::SetDeliveryTap(std::function<void(std::uint64_t ticket)> tap) {
+    auto shared = std::make_shared<const std::function<void(std::uint64_t)>>(std::move(tap));
+    std::lock_guard lock(_core->mutex);
+    _core->deliveryTap = std::move(shared);
+}
+
+void LocalAdNetwork::SetCloseTap(std::function<void()> tap) {
+    _core->closeTap = std::move(tap);
+}
+
+bool LocalAdNetwork::Deliver(std::uint64_t ticket) {
+    std::function<void()> work;
+    {
+        std::lock_guard lock(_core->mutex);
+        auto& schedule = _core->schedule;
+        const auto found = std::find_if(schedule.begin(), schedule.end(),
+                                        [ticket](const Core::Entry& e) { return e.order == ticket; });
+        if (found == schedule.end())
+            return false;
+        Core::Entry entry = std::move(*found);
+        schedule.erase(found);
+        std::make_heap(schedule.begin(), schedule.end(), Core::Later);
+        work = _core->Tapped(std::move(entry));
+    }
+    work();
+    return true;
 }
 
 double LocalAdNetwork::Now() const {
@@ -499,10 +543,18 @@ std::optional<LocalAdNetwork::ShowingAd> LocalAdNetwork::GetShowingAd() const {
 }
 
 bool LocalAdNetwork::Close() {
+    if (_core->options.delivery == Delivery::Scripted)
+        return false;
+    return ScriptedClose();
+}
+
+bool LocalAdNetwork::ScriptedClose() {
     if (!_core->showing || !_core->showing->view.closeAvailable)
         return false;
     auto finish = _core->showing->finish;
     finish(*_core);
+    if (_core->closeTap)
+        _core->closeTap();
     return true;
 }
 

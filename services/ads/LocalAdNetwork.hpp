@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -29,7 +30,9 @@ namespace Services {
 // The network must not outlive the queue. Adverts may outlive the network: they then do nothing.
 class LocalAdNetwork final : public IAdsService {
 public:
-    enum class Delivery { Stepped, Threaded };
+    // Scripted: the network's clock is stepped, but nothing is delivered when it comes due; a replay
+    // names each delivery (Deliver) in the frame where the recorded run had it.
+    enum class Delivery { Stepped, Threaded, Scripted };
     struct Options {
         Delivery delivery = Delivery::Stepped;
         // Threaded: seconds of a clock that never goes back, read from both threads (default: a
@@ -68,6 +71,19 @@ public:
     std::shared_ptr<IInterstitialAd> CreateInterstitial(const std::string& unitId) override;
     std::shared_ptr<IRewardedAd> CreateRewardedAd(const std::string& unitId) override;
 
+    // --- deliveries, for replays ---
+    // Every delivery the network schedules (a load's outcome, an advert's opening, reward or close,
+    // the initialisation) gets the next ticket, 0 upwards, on the main thread in call order; so the
+    // same calls give the same tickets whatever the threads did. The tap hears each ticket on the
+    // main thread just before its delivery runs from the queue (nullptr: none).
+    void SetDeliveryTap(std::function<void(std::uint64_t ticket)> tap);
+    // Hears each close of the advert on the screen by the player (Close that returned true).
+    void SetCloseTap(std::function<void()> tap);
+    // Scripted: runs the scheduled delivery of `ticket` now, due or not (a replay does it from the
+    // queue's drain, where the recorded run had it, among the player's closes); false when no delivery
+    // of that ticket waits (the run went another way).
+    bool Deliver(std::uint64_t ticket);
+
     // --- the network's clock ---
     // Stepped: moves the clock on by `seconds` and posts what has come due. Threaded: nothing.
     void Advance(double seconds);
@@ -81,8 +97,10 @@ public:
     // --- what the screen shows, and the player's hand on it ---
     std::optional<ShowingAd> GetShowingAd() const;
     // The close button: ends the advert on the screen (OnAdClosed follows). False when there is no
-    // advert or its countdown has not run out.
+    // advert or its countdown has not run out, and always when Scripted: a replay's closes are the
+    // recorded ones (ScriptedClose), not the replayed touches on the button.
     bool Close();
+    bool ScriptedClose();
     // A tap on the advert itself: the address it leads to (empty when none is up).
     std::string Click();
     // The height in pixels of the banner strip at the bottom: a loaded, visible banner; 0 when none.

@@ -124,12 +124,17 @@ DependencyStatus LocalAnalytics::RunCheck() {
     } else if (!Open()) {
         status = DependencyStatus::UnavailablePermission;
     }
-    std::lock_guard lock(_mutex);
-    _checkCompleted = true;
-    for (const std::string& line : _waiting)
-        Write(line);
-    _waiting.clear();
-    return _options.forcedStatus.value_or(status);
+    {
+        std::lock_guard lock(_mutex);
+        _checkCompleted = true;
+        for (const std::string& line : _waiting)
+            Write(line);
+        _waiting.clear();
+    }
+    status = _options.forcedStatus.value_or(status);
+    if (_options.onChecked)
+        _options.onChecked(status);
+    return status;
 }
 
 void LocalAnalytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {

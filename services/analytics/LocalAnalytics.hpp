@@ -44,6 +44,9 @@ public:
         std::optional<DependencyStatus> forcedStatus;
         // Runs on the check's thread before it completes (tests hold the check open with it).
         std::function<void()> duringCheck;
+        // Hears the check's result on the check's thread, before the game's completion step (a
+        // replay keeps it).
+        std::function<void(DependencyStatus)> onChecked;
     };
 
     explicit LocalAnalytics(Options options);

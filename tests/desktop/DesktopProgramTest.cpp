@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -665,6 +666,46 @@ TEST_F(DesktopProgram, ShowsTheBannerThenAnInterstitialThatTheCloseButtonEnds) {
     ASSERT_TRUE(shot) << run.out;
     EXPECT_FALSE(Near(shot->At(270, 400), {51, 76, 158})) << "the advert is closed";
     EXPECT_FALSE(Near(shot->At(10, 10), {8, 8, 15})) << "the game shows again";
+}
+
+// Runs in the window, played by hand on the real clock (a script's touches, the advert's close
+// button) with adverts that fill, keep their replays; each plays back headless, and in the window, to
+// the same save bytes, coins, level and per-level states (the replay checks them all), and the save
+// the replay ends on is the one the window wrote.
+TEST_F(DesktopProgram, AScriptedWindowRunPlaysBackHeadlessToTheSameSaveAndLevelStates) {
+    fs::create_directories(work / "saves");
+    std::ofstream(work / "saves" / "preferences.json") << "{\"PrivacyPolicyAccepted\": 1}\n";
+    std::vector<std::string> args = {"--quit-after", "3", "--record", (work / "first.replay").string()};
+    args.insert(args.end(), kFillingAds.begin(), kFillingAds.end());
+    Outcome run = Start(args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    args = {"--script", kFixtures + "CloseAdvert.txt", "--quit-after", "8.5", "--record",
+            (work / "closed.replay").string()};
+    args.insert(args.end(), kFillingAds.begin(), kFillingAds.end());
+    run = Start(args);
+    ASSERT_EQ(run.status, 0) << run.out;
+
+    std::ifstream saveFile(work / "saves" / "SavesJson.json", std::ios::binary);
+    const std::string save((std::istreambuf_iterator<char>(saveFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(save.empty());
+    std::ifstream closedFile(work / "closed.replay", std::ios::binary);
+    const std::string closed((std::istreambuf_iterator<char>(closedFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(closed.find("\"close\""), std::string::npos) << "the player closed the advert";
+    EXPECT_NE(closed.find("\"source\":\"window\""), std::string::npos);
+    const std::string end = closed.substr(closed.rfind("{\"end\":"));
+    EXPECT_NE(end.find(nlohmann::json(save).dump()), std::string::npos) << "the end holds the window's save";
+
+    for (const char* name : {"first.replay", "closed.replay"}) {
+        SCOPED_TRACE(name);
+        const Outcome played = RunProgram(display.Display(), {"--headless", "--replay", (work / name).string()}, work);
+        EXPECT_EQ(played.status, 0) << played.out;
+        EXPECT_NE(played.out.find("the save, the coins, the level and each level's state match the recording"),
+                  std::string::npos)
+            << played.out;
+    }
+    const Outcome inWindow = RunProgram(display.Display(), {"--replay", (work / "closed.replay").string()}, work);
+    EXPECT_EQ(inWindow.status, 0) << inWindow.out;
+    EXPECT_NE(inWindow.out.find("frames played in the window, as recorded"), std::string::npos) << inWindow.out;
 }
 
 // The pictures of the README come from runs like this one: the bot at the controls on a fixed step,

@@ -296,6 +296,7 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
     Ostrel::Autoplay::AutoplayBot player(runtime, pointer, bot);
     Recorder recorder(runtime, profile, career);
     recorder.Attach();
+    const std::shared_ptr<void> attached = settings.attach ? settings.attach(runtime) : nullptr;
     player.onLevelEnd = [&](const Ostrel::Autoplay::LevelReport& r) { recorder.HairsOf(r); };
 
     const int maxAttempts = settings.maxAttempts > 0 ? settings.maxAttempts : 10 * settings.maxLevels;

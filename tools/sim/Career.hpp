@@ -3,11 +3,17 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/sim/Profile.hpp"
 #include "tools/sim/Results.hpp"
+
+namespace Engine {
+class Runtime;
+}
 
 namespace Sim {
 
@@ -20,6 +26,9 @@ struct CareerSettings {
     // has given up.
     int maxTriesPerLevel = 30;
     double frameSeconds = 1.0 / 60.0;
+    // Made on the career's runtime once its game scene is loaded and kept for the career's length
+    // (`trimline-sim replay --record` keeps a replay of the career with it); empty: nothing.
+    std::function<std::shared_ptr<void>(Engine::Runtime&)> attach;
 };
 
 struct CareerResult {

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/NumberText.hpp"
+#include "tools/sim/ReplayCommand.hpp"
 #include "tools/sim/Simulation.hpp"
 #include "tools/sim/report/Report.hpp"
 
@@ -77,12 +78,21 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
     merge->add_option("out", mergeOut, "Folder for the joined results")->required();
     merge->add_option("parts", mergeParts, "The shards' folders")->required()->check(CLI::ExistingDirectory);
     merge->add_flag("--open", open, "Open the report in the system's browser");
-    // The run's options mean nothing to merge.
+    auto* replay = app.add_subcommand("replay", "Play one attempt row of a results folder again and check it");
+    std::string replayFolder;
+    std::string replayAttempt;
+    std::string replayProfiles;
+    std::string replayRecord;
+    replay->add_option("folder", replayFolder, "The results folder")->required()->check(CLI::ExistingDirectory);
+    replay->add_option("attempt", replayAttempt, "PROFILE/CAREER/LEVEL/TRY, as the report names it")->required();
+    replay->add_option("--profiles", replayProfiles, "The run's profiles (default: sim/profiles.json of its data)");
+    replay->add_option("--record", replayRecord, "Also keep the career as a game replay in FILE (trimline --replay FILE)");
+    // The run's options mean nothing to merge or replay.
     app.require_subcommand(0, 1);
     app.fallthrough(false);
     try {
         // With merge, the run's required options are not asked for.
-        if (argc > 1 && std::string(argv[1]) == "merge") {
+        if (argc > 1 && (std::string(argv[1]) == "merge" || std::string(argv[1]) == "replay")) {
             for (auto* o : app.get_options())
                 if (o->get_required())
                     o->required(false);
@@ -92,6 +102,10 @@ int SimMain(int argc, const char* const* argv, const std::string& defaultData) {
         return app.exit(e) == 0 ? 0 : 1;
     }
 
+    if (replay->parsed()) {
+        Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
+        return ReplayAttempt(replayFolder, replayAttempt, replayProfiles, replayRecord);
+    }
     if (merge->parsed()) {
         std::vector<std::filesystem::path> parts(mergeParts.begin(), mergeParts.end());
         std::string error;

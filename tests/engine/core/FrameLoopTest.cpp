@@ -148,3 +148,61 @@ TEST(FrameLoop, QuitNotifiesEveryLiveComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hears each frame's clock and input, and gives its own instead when it has some.
+class ScriptedTap final : public FrameTap {
+public:
+    void OnFrameInput(std::uint64_t frame, double& realSeconds, std::vector<InputEvent>& events) override {
+        heard.push_back({frame, realSeconds, events.size()});
+        if (replace) {
+            realSeconds = 0.25;
+            events = {{InputEvent::Kind::PointerDown, {7.0f, 9.0f}}};
+        }
+    }
+    void OnFrameEnd(std::uint64_t frame) override { ended.push_back(frame); }
+
+    struct Heard {
+        std::uint64_t frame;
+        double seconds;
+        std::size_t events;
+    };
+    std::vector<Heard> heard;
+    std::vector<std::uint64_t> ended;
+    bool replace = false;
+};
+
+}  // namespace
+
+// The frame tap sees what the platform gave before anything else does, and what it gives in its
+// place is what the frame's clocks, input and hooks see.
+TEST(FrameLoop, TheFrameTapSeesAndMayReplaceTheClockAndInput) {
+    World w;
+    ScriptedTap tap;
+    w.runtime.SetFrameTap(&tap);
+    std::vector<std::size_t> seenByHook;
+    w.runtime.AddHook(FrameHook::Input, [&] { seenByHook.push_back(w.runtime.GetInput().Events().size()); });
+    w.Step(0.0);
+    w.platform.PointerDown({1.0f, 2.0f});
+    w.platform.PointerUp({1.0f, 2.0f});
+    w.Step(0.1);
+    ASSERT_EQ(tap.heard.size(), 2u);
+    EXPECT_EQ(tap.heard[1].frame, 2u);
+    EXPECT_NEAR(tap.heard[1].seconds, 0.1, 1e-12);
+    EXPECT_EQ(tap.heard[1].events, 2u);
+    EXPECT_EQ(tap.ended, (std::vector<std::uint64_t>{1, 2}));
+
+    tap.replace = true;
+    w.platform.PointerUp({3.0f, 3.0f});
+    w.Step(0.1);
+    EXPECT_NEAR(w.runtime.GetTime().UnscaledDeltaTime(), 0.25, 1e-12);
+    EXPECT_NEAR(w.runtime.GetTime().RealTime(), 0.35, 1e-12);
+    EXPECT_TRUE(w.runtime.GetInput().WasPointerPressedThisFrame());
+    EXPECT_EQ(w.runtime.GetInput().GetPointerPosition(), glm::vec2(7.0f, 9.0f));
+    EXPECT_EQ(seenByHook, (std::vector<std::size_t>{0, 2, 1}));
+
+    w.runtime.SetFrameTap(nullptr);
+    w.Step(0.1);
+    EXPECT_EQ(tap.heard.size(), 3u) << "a tap taken off hears no more";
+}

@@ -514,3 +514,56 @@ TEST(LocalAdNetwork, WithoutThreadsAThreadedNetworkIsSteppedOnTheFrameClock) {
 #endif
 
 }  // namespace
+
+// A recorded run hears each delivery's ticket as it runs; a scripted network given those tickets in
+// those frames (and the player's close where it came) raises the same events in the same order,
+// whatever the recorded network's clock was.
+TEST(LocalAdNetwork, AScriptedNetworkGivenTheRecordedTicketsRaisesTheRecordedEvents) {
+    LocalAdSettings s = Perfect();
+    s.duplicateClose = 1.0f;  // a close reported twice
+    struct Frame {
+        std::vector<std::uint64_t> tickets;
+        bool closed = false;
+    };
+    std::vector<Frame> frames;
+    Events recorded;
+    {
+        SteppedNetwork run(s);
+        run.network.SetDeliveryTap([&](std::uint64_t t) { frames.back().tickets.push_back(t); });
+        run.network.SetCloseTap([&] { frames.back().closed = true; });
+        auto ad = Make(run.network, AdFormat::Rewarded);
+        recorded.Watch(*ad);
+        ad->LoadAd({});
+        for (int i = 0; i < 80; ++i) {
+            frames.emplace_back();
+            run.Step(0.1);
+            if (ad->IsLoaded())
+                ad->Show();
+            if (run.network.GetShowingAd() && run.network.GetShowingAd()->closeAvailable)
+                run.network.Close();
+        }
+    }
+    ASSERT_EQ(recorded.seen, (std::vector<std::string>{"loaded", "opening", "reward", "closed", "closed"}));
+
+    MainThreadQueue queue;
+    LocalAdNetwork scripted(queue, ConfigWith(s), {.delivery = LocalAdNetwork::Delivery::Scripted});
+    Events played;
+    auto ad = Make(scripted, AdFormat::Rewarded);
+    played.Watch(*ad);
+    ad->LoadAd({});
+    for (const Frame& f : frames) {
+        scripted.Advance(10.0);  // a clock far ahead delivers nothing by itself
+        queue.Drain();
+        for (std::uint64_t t : f.tickets)
+            ASSERT_TRUE(scripted.Deliver(t)) << "ticket " << t;
+        EXPECT_EQ(queue.Pending(), 0u) << "a delivery runs at once";
+        if (ad->IsLoaded())
+            ad->Show();
+        EXPECT_FALSE(scripted.Close()) << "the replayed touch on the button closes nothing";
+        if (f.closed) {
+            EXPECT_TRUE(scripted.ScriptedClose());
+        }
+    }
+    EXPECT_EQ(played.seen, recorded.seen);
+    EXPECT_FALSE(scripted.Deliver(999)) << "no such delivery waits";
+}

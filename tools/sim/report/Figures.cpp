@@ -86,6 +86,10 @@ Spread Tally::Summary() const {
     return spread;
 }
 
+std::string AttemptKeyOf(const std::string& profile, std::int64_t career, std::int64_t level, std::int64_t attempt) {
+    return profile + "/" + std::to_string(career) + "/" + std::to_string(level) + "/" + std::to_string(attempt);
+}
+
 FiguresBuilder::FiguresBuilder(const RunMeta& meta, const ReportOptions& options)
     : _meta(meta), _options(options), _profiles(meta.profiles.size()) {
     _figures.profiles.resize(meta.profiles.size());
@@ -108,6 +112,7 @@ void FiguresBuilder::Add(const AttemptRow& row) {
         _inCareer = true;
         _careerProfile = row.profile;
         _career = row.career;
+        _careerDefeated = false;
     }
     const auto p = static_cast<std::size_t>(row.profile);
     ProfileFigures& profile = _figures.profiles[p];
@@ -141,6 +146,15 @@ void FiguresBuilder::Add(const AttemptRow& row) {
         }
         ++profile.defeatsBySector[sector];
         ++_profiles[p].sectorDefeats[row.level][row.defeatSector];
+        const std::string key = AttemptKeyOf(_meta.profiles[p].name, row.career, row.level, row.attempt);
+        if (level.firstDefeat.empty()) {
+            level.firstDefeat = key;
+        }
+        if (!_careerDefeated && _meta.profiles[p].name == _options.easyProfile &&
+            _figures.firstDefeats.size() < kFirstDefeatsListed) {
+            _figures.firstDefeats.push_back(key);
+        }
+        _careerDefeated = true;
         _figures.sectors = std::max(_figures.sectors, row.sectorCount);
     }
     LastAttempt& last = _careerLevels[row.level];
@@ -220,7 +234,7 @@ Figures FiguresBuilder::Finish() {
                                         : level.firstTryWinRate > _options.easyAbove;
             if (stands) {
                 figures.standouts.push_back({profile, level.level, tooHard, level.firstTryWinRate,
-                                             level.triesPerWin, level.worstSector});
+                                             level.triesPerWin, level.worstSector, level.firstDefeat});
             }
         }
     };

@@ -17,7 +17,17 @@ struct ReportOptions {
     // ...and too easy when this one wins it on the first try more often than `easyAbove`.
     std::string easyProfile = "new";
     double easyAbove = 0.95;
+    // The results folder that the page's replay commands name (`trimline-sim replay DIR ATTEMPT`):
+    // by default the page's own, ".", so that the same results give the same page wherever they are.
+    std::string replayFolder = ".";
 };
+
+// How many careers of the new players (ReportOptions::easyProfile) the report lists the first
+// defeat of, each with its replay command.
+inline constexpr std::size_t kFirstDefeatsListed = 5;
+
+// An attempt as `trimline-sim replay` takes it: "PROFILE/CAREER/LEVEL/TRY".
+std::string AttemptKeyOf(const std::string& profile, std::int64_t career, std::int64_t level, std::int64_t attempt);
 
 // The middle and the spread of a set of values: quartiles by linear interpolation between the
 // sorted values (the median of an even count is the mean of the two middle ones).
@@ -71,6 +81,7 @@ struct LevelFigures {
     double gateMultiplier = 0;      // per win
     double raceBonus = 0;           // per win
     double coinsEarned = 0;         // per career, over all its tries at the level
+    std::string firstDefeat;        // the first defeat read here (AttemptKeyOf); empty if none
 };
 
 struct ProfileFigures {
@@ -98,6 +109,7 @@ struct Standout {
     double firstTryWinRate = 0;
     double triesPerWin = 0;
     std::int64_t worstSector = -1;
+    std::string firstDefeat;  // a defeat there to replay (AttemptKeyOf); empty if none
 };
 
 struct Figures {
@@ -107,6 +119,8 @@ struct Figures {
     std::int64_t sectors = 0;              // the most sectors any defeat's level had
     int hardProfile = -1;                  // index of ReportOptions::hardProfile, -1 if absent
     int easyProfile = -1;
+    // The first defeat of each of the first careers of the easy profile (AttemptKeyOf), in order.
+    std::vector<std::string> firstDefeats;
 };
 
 // The figures, built from the rows one at a time as a results folder is read: the attempts of one
@@ -141,6 +155,7 @@ private:
     bool _inCareer = false;
     int _careerProfile = 0;
     std::int64_t _career = 0;
+    bool _careerDefeated = false;
     std::map<std::int64_t, LastAttempt> _careerLevels;  // the career being read, by level
 };
 

@@ -428,7 +428,10 @@ std::string Headlines(const RunMeta& run, const Figures& figures, const ReportOp
     if (hardest != nullptr) {
         html += Card("Hardest level for " + label, "Level " + std::to_string(hardest->level),
                      Percent(hardest->firstTryWinRate) + " won on the first try, " +
-                         Fixed(hardest->triesPerWin, 1) + " tries per win",
+                         Fixed(hardest->triesPerWin, 1) + " tries per win" +
+                         (hardest->firstDefeat.empty()
+                              ? std::string()
+                              : "; a defeat: trimline-sim replay " + options.replayFolder + " " + hardest->firstDefeat),
                      "hardest");
     }
     std::size_t hard = 0;
@@ -488,6 +491,30 @@ std::string SummaryTable(const RunMeta& run, const Figures& figures) {
            "careers, except careers, wins per try and defeats, which are totals.</p>";
 }
 
+// The command that plays an attempt again, for the page: the attempt's row checked against a new play.
+std::string ReplayCommand(const ReportOptions& options, const std::string& attempt) {
+    return "<code class=\"replay\"" + Attr("data-attempt", attempt) + ">trimline-sim replay " +
+           EscapeHtml(options.replayFolder) + " " + EscapeHtml(attempt) + "</code>";
+}
+
+// The first defeat of each of the first careers of the new players, each with its replay command.
+std::string FirstDefeats(const RunMeta& run, const Figures& figures, const ReportOptions& options) {
+    if (figures.firstDefeats.empty()) {
+        return {};
+    }
+    const std::string who = figures.easyProfile >= 0
+                                ? LabelOf(run, static_cast<std::size_t>(figures.easyProfile))
+                                : options.easyProfile;
+    std::string html = "<section><h2>First defeats of " + EscapeHtml(who) +
+                       "</h2><p class=\"note\">Where the first careers first lost (profile/career/level/try); "
+                       "each command, run in the folder of this page, plays that attempt again.</p>"
+                       "<ul id=\"first-defeats\">";
+    for (const std::string& attempt : figures.firstDefeats) {
+        html += "<li>" + ReplayCommand(options, attempt) + "</li>";
+    }
+    return html + "</ul></section>";
+}
+
 std::string StandoutTable(const RunMeta& run, const Figures& figures, const ReportOptions& options) {
     std::string html;
     const auto missing = [&](const std::string& name, const char* what) {
@@ -506,7 +533,7 @@ std::string StandoutTable(const RunMeta& run, const Figures& figures, const Repo
     std::string table =
         "<table id=\"standouts\"><thead><tr><th>Level</th><th>Reading</th><th>Profile</th>"
         "<th class=\"num\">Won on the first try</th><th class=\"num\">Tries per win</th>"
-        "<th class=\"num\">Most defeats in sector</th></tr></thead><tbody>";
+        "<th class=\"num\">Most defeats in sector</th><th>A defeat to replay</th></tr></thead><tbody>";
     for (const Standout& s : figures.standouts) {
         const auto p = static_cast<std::size_t>(s.profile);
         table += "<tr" + Attr("data-profile", run.profiles[p].name) + " data-level=\"" +
@@ -519,6 +546,7 @@ std::string StandoutTable(const RunMeta& run, const Figures& figures, const Repo
                  Percent(s.firstTryWinRate) + "</td><td class=\"num\">" +
                  (s.triesPerWin > 0 ? Fixed(s.triesPerWin, 2) : std::string("never won")) +
                  "</td><td class=\"num\">" + (s.worstSector >= 0 ? std::to_string(s.worstSector) : "-") +
+                 "</td><td>" + (s.firstDefeat.empty() ? std::string("-") : ReplayCommand(options, s.firstDefeat)) +
                  "</td></tr>";
     }
     return html + Scroll(table + "</tbody></table>");
@@ -617,6 +645,8 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
         " wins it on the first try more than <strong data-threshold=\"easy\">" + Percent(options.easyAbove) +
         "</strong> of the time.</p>" + StandoutTable(run, figures, options) + LevelTable(run, figures) +
         "</section>";
+
+    html += FirstDefeats(run, figures, options);
 
     html +=
         "<section><h2>Coins against the skin price</h2><p class=\"note\">Median coins in hand after each "
