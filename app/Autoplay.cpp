@@ -32,8 +32,9 @@ constexpr double kMaxGameSecondsPerLevel = 900.0;
 }  // namespace
 
 int RunAutoplay(const AutoplayOptions& o) {
-    Replay::PendingRecording pending =
-        Replay::PrepareRecording({o.dataDir, o.privateDir, o.record, o.seed, "autoplay", o.ads, false});
+    Replay::RecordSettings recording{o.dataDir, o.privateDir, o.record, o.seed, "autoplay", o.ads, false};
+    recording.privateReadOnly = o.privateReadOnly;
+    Replay::PendingRecording pending = Replay::PrepareRecording(recording);
     Backends::HeadlessPlatform platform;
     Engine::RuntimeOptions ro;
     ro.dataFolder = o.dataDir;

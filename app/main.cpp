@@ -98,7 +98,9 @@ struct Options {
 Replay::PendingRecording PrepareRecording(const Options& o, const char* source, bool adsThreaded) {
     if (!o.scene.empty())
         return {};
-    return Replay::PrepareRecording({o.dataDir, o.privateDir, o.record, o.seed, source, o.ads, adsThreaded});
+    Replay::RecordSettings settings{o.dataDir, o.privateDir, o.record, o.seed, source, o.ads, adsThreaded};
+    settings.privateReadOnly = o.privateReadOnly;
+    return Replay::PrepareRecording(settings);
 }
 
 Services::ServiceReplayOptions ServiceOptionsOf(Replay::Recorder* recorder) {

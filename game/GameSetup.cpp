@@ -14,6 +14,7 @@
 #include "engine/ui/UiTexts.hpp"
 #include "game/ads/AdmobController.hpp"
 #include "game/ads/AdmobRewardedAds.hpp"
+#include "game/ads/AdsStaticData.hpp"
 #include "game/ads/InterstitialLauncher.hpp"
 #include "game/analytics/OstrelFirebaseAnalytics.hpp"
 #include "game/consent/LinkOpener.hpp"
@@ -89,6 +90,12 @@
 #include "game/ui/VictoryWindowController.hpp"
 
 namespace Ostrel {
+
+void BeginNewRun() {
+    Managers::LoadingManager::BeginNewRun();
+    Ads::InterstitialLauncher::BeginNewRun();
+    Ads::AdsStaticData::BeginNewRun();
+}
 
 void RegisterGameTypes(Engine::ComponentRegistry& registry) {
     Engine::RegisterUiComponents(registry);

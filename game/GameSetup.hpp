@@ -13,6 +13,11 @@ namespace Ostrel {
 // saved records with their owners.
 void RegisterGameTypes(Engine::ComponentRegistry& registry);
 
+// The game's run-long flags (the start interstitial's one chance, a first load, the advert counters)
+// start afresh, as when the application starts: for whatever plays several runs in one process on one
+// thread (the balancing tool's careers, a replay, tests).
+void BeginNewRun();
+
 // The scenes of the build, in order, from data/build.json. Returns false (with the error logged) when
 // that file is missing or malformed.
 bool AddBuildScenes(Engine::Runtime& runtime);

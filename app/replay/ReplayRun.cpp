@@ -18,6 +18,10 @@ PendingRecording PrepareRecording(const RecordSettings& s) {
     PendingRecording pending;
     if (!s.file.empty()) {
         pending.file = s.file;
+    } else if (s.keepIn.empty() && s.privateReadOnly) {
+        // A second game on a folder another one holds writes nothing there, its replay included.
+        Engine::Log::Info("REPLAY: the private folder is another game's; this run keeps no replay");
+        return pending;
     } else if (!s.privateFolder.empty() || !s.keepIn.empty()) {
         std::string error;
         auto file = NewReplayFile(s.keepIn.empty() ? s.privateFolder : s.keepIn, error);
@@ -114,6 +118,8 @@ int PlayHeadless(const std::string& file, const fs::path& dataFolder) {
     std::string differs;
     std::uint64_t played = 0;
     {
+        // The replay is a run of the game from its start, whatever ran before in this process.
+        Ostrel::BeginNewRun();
         Backends::HeadlessPlatform platform;
         platform.SetSystemLanguage(h.language);
         Engine::RuntimeOptions ro;

@@ -21,6 +21,7 @@ struct RecordSettings {
     std::string ads;
     bool adsThreaded = false;
     std::filesystem::path keepIn;  // not empty: a new file goes in this folder's replays/ instead
+    bool privateReadOnly = false;  // another game holds privateFolder: no replay is kept in it
 };
 
 // Read before the runtime is made: the header takes the private folder as the run finds it.

@@ -62,9 +62,7 @@ struct GameRuntime {
     bool ok = false;
 
     GameRuntime(const std::filesystem::path& dataFolder, std::uint64_t seed) {
-        Ostrel::Managers::LoadingManager::BeginNewRun();
-        Ads::InterstitialLauncher::BeginNewRun();
-        Ads::AdsStaticData::BeginNewRun();
+        Ostrel::BeginNewRun();
         Engine::RuntimeOptions ro;
         ro.dataFolder = dataFolder;
         ro.seed = seed;  // no private folder: the career's save lives in memory
