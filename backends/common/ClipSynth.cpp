@@ -12,8 +12,6 @@ namespace Backends {
 
 namespace {
 
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
 enum class Wave { Sine, Triangle, Square, Saw };
 
 // One turn of a sine as a table read with linear interpolation: the clips are made when first played,
