@@ -289,6 +289,7 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
     bot.skill = profile.skill;
     bot.tapsPerSecond = profile.tapsPerSecond;
     bot.reactionSeconds = profile.reactionSeconds;
+    bot.reactionSpreadSeconds = profile.reactionSpreadSeconds;
     bot.adChance = profile.adChance;
     bot.shop = profile.shop;
     bot.saveUp = profile.saveUp;
