@@ -114,9 +114,14 @@ public:
         _subscriptions.Add(game->RaceRoadEndEvent.Listen([this](float bonus) { _row.raceBonus = bonus; }));
         _subscriptions.Add(game->GameWinEvent.Listen([this] { OnEnd(true); }));
         _subscriptions.Add(game->GameOverEvent.Listen([this] { OnEnd(false); }));
-        _subscriptions.Add(currency->AddCurrencyEvent.Listen([this](int count, bool) {
-            if (_open && count > 0)
+        _subscriptions.Add(currency->AddCurrencyEvent.Listen([this, currency](int count, bool) {
+            if (_open && count > 0) {
                 _row.coinsEarned += count;
+                // The claimed extra reward is paid once the next level has loaded, from the sum the
+                // victory window left for it.
+                if (currency->CurrencyCountAfterLoad() == count)
+                    _row.rewardExtra += count;
+            }
         }));
         return true;
     }
