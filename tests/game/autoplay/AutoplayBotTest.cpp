@@ -23,10 +23,16 @@ struct Sink final : Ostrel::Autoplay::PointerSink {
     void PointerUp(glm::vec2 at) override { platform->PointerUp(at); }
 };
 
+struct Hand {
+    float reaction = 0.0f;
+    float spread = 0.0f;
+};
+
 std::vector<Ostrel::Autoplay::LevelReport> Play(float skill, int levels, std::uint64_t seed,
-                                                const fs::path& data = TRIMLINE_DATA_DIR) {
+                                                const fs::path& data = TRIMLINE_DATA_DIR, Hand hand = {}) {
     const fs::path folder = fs::temp_directory_path() / ("trimline-bot-" + std::to_string(::getpid()) + "-" +
-                                                        std::to_string(static_cast<int>(skill * 100)));
+                                                        std::to_string(static_cast<int>(skill * 100)) + "-" +
+                                                        std::to_string(static_cast<int>(hand.reaction * 1000)));
     fs::remove_all(folder);
     Ostrel::Managers::LoadingManager::BeginNewRun();
     Backends::HeadlessPlatform platform;
@@ -41,6 +47,8 @@ std::vector<Ostrel::Autoplay::LevelReport> Play(float skill, int levels, std::ui
     settings.seed = seed;
     settings.skill = skill;
     settings.levels = levels;
+    settings.reactionSeconds = hand.reaction;
+    settings.reactionSpreadSeconds = hand.spread;
     Ostrel::Autoplay::AutoplayBot bot(runtime, sink, settings);
     std::vector<Ostrel::Autoplay::LevelReport> reports;
     bot.onLevelEnd = [&](const Ostrel::Autoplay::LevelReport& r) { reports.push_back(r); };
@@ -108,6 +116,66 @@ TEST(AutoplayBot, MistakesComeWithLowerSkillAndRepeatForASeed) {
         EXPECT_EQ(r.obstaclesHit, 0) << r.Line();
         EXPECT_EQ(r.hairsMissed, 0) << r.Line();
     }
+}
+
+fs::path DataWithMainSpeed(float speed) {
+    const fs::path data = fs::temp_directory_path() / ("trimline-bot-speed-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(static_cast<int>(speed * 100)));
+    fs::remove_all(data);
+    fs::copy(TRIMLINE_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path config = data / "config" / "RoadConfig.json";
+    nlohmann::json road = nlohmann::json::parse(std::ifstream(config));
+    road["mainForwardSpeed"] = speed;
+    std::ofstream(config) << road.dump(2);
+    return data;
+}
+
+// A person's touches land 0 to 0.35 s after the decision, spread by tens of milliseconds: the bot
+// anticipates by its reaction, so every level ends (no stall), most are won, and a later hand costs
+// hairs, not the run. At a slow main road the released tool stops over rows of obstacles; a late hand
+// cannot dip it along, so it is put down and takes the hit.
+TEST(AutoplayBot, PlayersWithAHumanReactionFinishEveryLevelWithoutStalling) {
+    struct Case {
+        Hand hand;
+        float speed;
+    };
+    const Case cases[] = {
+        {{0.05f, 0.01f}, 4.0f}, {{0.1f, 0.02f}, 4.0f},  {{0.15f, 0.03f}, 4.0f}, {{0.2f, 0.03f}, 4.0f},
+        {{0.25f, 0.04f}, 4.0f}, {{0.3f, 0.05f}, 4.0f},  {{0.35f, 0.06f}, 4.0f}, {{0.25f, 0.04f}, 1.2f},
+        {{0.35f, 0.0f}, 0.6f},
+    };
+    int missedBefore = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reaction " << c.hand.reaction << " s, spread " << c.hand.spread
+                                        << " s, main speed " << c.speed);
+        const fs::path data = c.speed == 4.0f ? fs::path(TRIMLINE_DATA_DIR) : DataWithMainSpeed(c.speed);
+        const auto reports = Play(1.0f, 3, 11, data, c.hand);
+        if (c.speed != 4.0f) fs::remove_all(data);
+        ASSERT_EQ(reports.size(), 3u) << "a level did not end: the bot stalled";
+        int won = 0;
+        int missed = 0;
+        for (const auto& r : reports) {
+            won += r.won ? 1 : 0;
+            missed += r.hairsMissed;
+            EXPECT_GT(r.hairsShaved, 0) << r.Line();
+        }
+        EXPECT_GE(won, 2) << reports[0].Line() << "\n" << reports[1].Line() << "\n" << reports[2].Line();
+        if (c.speed == 4.0f) {
+            // A later hand passes over at least as many hairs as a quicker one, give or take the spread.
+            EXPECT_GE(missed + 3, missedBefore) << "reaction " << c.hand.reaction;
+            missedBefore = missed;
+        }
+    }
+}
+
+// The delays are drawn from the seed: the same seed plays the same levels touch for touch.
+TEST(AutoplayBot, AHumanHandRepeatsForASeed) {
+    const Hand hand{0.22f, 0.04f};
+    const auto a = Play(0.95f, 2, 21, TRIMLINE_DATA_DIR, hand);
+    const auto b = Play(0.95f, 2, 21, TRIMLINE_DATA_DIR, hand);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].Line(), b[i].Line());
 }
 
 }  // namespace
