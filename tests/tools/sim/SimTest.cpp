@@ -310,7 +310,7 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
         {{"a1", "a1"}, "shard 1/2 is given twice"},
         {{"a1"}, "the parts lack shard 2/2"},
         {{"a1", "b2"}, "of another run"},
-        {{"a1", "torn"}, "attempts.csv:2: 3 fields; expected 17"},
+        {{"a1", "torn"}, "attempts.csv:2: 3 fields; expected 18"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -334,7 +334,7 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
     settings.maxLevels = 3;
     settings.maxAttempts = 12;
     struct Totals {
-        int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0;
+        int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0, attempts = 0, extra = 0;
     };
     struct Case {
         const char* what;
@@ -358,6 +358,8 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
             t.shaved += a.hairsShaved;
+            t.extra += a.rewardExtra;
+            ++t.attempts;
         }
         t.skins = r.career.skinsOwned;
         EXPECT_EQ(r.career.levelsWon, 3);
@@ -376,11 +378,17 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
         {"claims every extra reward", with([](Sim::Profile& p) { p.adChance = 1.0f; }),
          [](const Totals& t, const Totals& b) {
              EXPECT_GT(t.earned, 2 * b.earned) << "the roulette multiplies the level's coins";
+             EXPECT_GT(t.extra, b.earned) << "the claimed rewards are counted apart";
+             EXPECT_EQ(b.extra, 0);
              EXPECT_GE(t.ads, 3) << "a rewarded advert for each of the three";
          }},
-        {"reacts late", with([](Sim::Profile& p) { p.reactionSeconds = 0.2f; }),
+        {"reacts late", with([](Sim::Profile& p) {
+             p.reactionSeconds = 0.3f;
+             p.reactionSpreadSeconds = 0.06f;
+         }),
          [](const Totals& t, const Totals& b) {
-             EXPECT_LT(t.shaved, b.shaved) << "a slow player lets go early and passes over hairs";
+             EXPECT_LT(t.shaved * b.attempts, b.shaved * t.attempts)
+                 << "a slow player lets go early and passes over hairs";
          }},
     };
     for (const Case& c : cases) {
@@ -395,6 +403,8 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
             t.shaved += a.hairsShaved;
+            t.extra += a.rewardExtra;
+            ++t.attempts;
             EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins))
                 << "level " << a.level;
             EXPECT_EQ(a.defeatSector >= 0 && a.defeatSector < a.sectorCount, !a.won) << "level " << a.level;

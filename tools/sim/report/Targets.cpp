@@ -269,9 +269,11 @@ TargetResult Judge(const Target& t, const RunMeta& run, const Figures& figures) 
         const double scale = t.min && t.max ? std::max(*t.max - *t.min, 1e-9)
                                             : std::max(std::abs(t.min ? *t.min : *t.max), 1e-9);
         const double cap = 10.0;  // a "never" is far off, not infinitely
-        if (t.min && value < *t.min)
+        // A figure on its bound meets it: 0.95 - 0.8 is a hair above 0.15 in binary.
+        const double slack = 1e-9;
+        if (t.min && value < *t.min - slack)
             return std::min(cap, (*t.min - value) / scale);
-        if (t.max && value > *t.max)
+        if (t.max && value > *t.max + slack)
             return std::min(cap, (value - *t.max) / scale);
         return 0.0;
     };
