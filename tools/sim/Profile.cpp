@@ -118,6 +118,18 @@ std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const
                             kMaxProfiles);
         return std::nullopt;
     }
+    // Where the profiles' figures come from, for people: one line of text each.
+    if (root.contains("sources")) {
+        const Json& sources = root.at("sources");
+        bool texts = sources.is_array() && sources.size() <= 100;
+        for (const Json& line : texts ? sources : Json::array())
+            texts = texts && line.is_string() && line.get<std::string>().size() <= 1000;
+        if (!texts) {
+            error = fmt::format("{}: \"sources\" must be a list of texts (one line each, at most 1000 bytes)",
+                                at(lines.Of("sources")));
+            return std::nullopt;
+        }
+    }
     std::vector<Profile> out;
     std::set<std::string> names;
     const Json& list = root.at("profiles");

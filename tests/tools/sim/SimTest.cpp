@@ -115,6 +115,19 @@ TEST(SimProfiles, TheShippedFileHasTheFourPlayersInOrder) {
     for (const auto& p : *profiles)
         names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"new", "casual", "good", "expert"}));
+    // A person's hand: a mean reaction of 0.1 to 0.3 s, spread by tens of milliseconds.
+    for (const auto& p : *profiles) {
+        EXPECT_GE(p.reactionSeconds, 0.1f) << p.name;
+        EXPECT_LE(p.reactionSeconds, 0.3f) << p.name;
+        EXPECT_GE(p.reactionSpreadSeconds, 0.01f) << p.name;
+        EXPECT_LE(p.reactionSpreadSeconds, 0.09f) << p.name;
+    }
+    std::string why;
+    EXPECT_FALSE(Sim::ParseProfiles(R"({"sources": [1], "profiles": [{"name": "a", "skill": 1}]})", "p.json", why));
+    EXPECT_EQ(why, "p.json:1: \"sources\" must be a list of texts (one line each, at most 1000 bytes)");
+    EXPECT_FALSE(Sim::ParseProfiles(R"({"profiles": [{"name": "a", "skill": 1, "reactionSpreadSeconds": 0.5}]})",
+                                    "p.json", why));
+    EXPECT_NE(why.find("\"reactionSpreadSeconds\" is 0.5; it must be from 0 to 0.2"), std::string::npos) << why;
 }
 
 TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
@@ -398,6 +411,10 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
         ASSERT_FALSE(r.stuck);
         Totals t;
         int coins = 0, skins = 1;
+        const nlohmann::json common =
+            nlohmann::json::parse(Read(fs::path(TRIMLINE_DATA_DIR) / "config" / "CommonData.json"));
+        const int price = common.at("skinCost").get<int>();
+        const int step = common.value("skinCostStep", 0);
         for (const auto& a : r.attempts) {
             t.defeats += a.won ? 0 : 1;
             t.earned += a.coinsEarned;
@@ -405,8 +422,10 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.shaved += a.hairsShaved;
             t.extra += a.rewardExtra;
             ++t.attempts;
-            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins))
-                << "level " << a.level;
+            // Each skin bought costs the price plus the step for every skin owned before it.
+            int spent = 0;
+            for (int owned = skins; owned < a.skinsOwned; ++owned) spent += price + step * (owned - 1);
+            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - spent) << "level " << a.level;
             EXPECT_EQ(a.defeatSector >= 0 && a.defeatSector < a.sectorCount, !a.won) << "level " << a.level;
             coins = a.coinsTotal;
             skins = a.skinsOwned;
