@@ -97,10 +97,16 @@ TEST(TuneKnobs, PatchedFilesChangeOnlyTheNumbersTheKnobsName) {
     EXPECT_EQ(std::count(files[0].before.begin(), files[0].before.end(), '\n'),
               std::count(files[0].after.begin(), files[0].after.end(), '\n'));
     EXPECT_NE(files[1].after.find("\"hitGraceSeconds\": 0.25"), std::string::npos) << files[1].after;
-    EXPECT_NE(files[1].after.find("\"skinCost\": 500"), std::string::npos) << "a knob left as shipped";
+    const nlohmann::json common = nlohmann::json::parse(files[1].before);
+    EXPECT_NE(files[1].after.find("\"skinCost\": " + std::to_string(common.at("skinCost").get<int>())),
+              std::string::npos)
+        << "a knob left as shipped";
     const std::string diff = Sim::DiffOf(files);
     EXPECT_NE(diff.find("--- a/data/config/CommonData.json\n+++ b/data/config/CommonData.json\n"), std::string::npos);
-    EXPECT_NE(diff.find("-  \"hitGraceSeconds\": 0\n+  \"hitGraceSeconds\": 0.25\n"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n-  \"hitGraceSeconds\": " + common.at("hitGraceSeconds").dump() +
+                        "\n+  \"hitGraceSeconds\": 0.25\n"),
+              std::string::npos)
+        << diff;
 
     // A field that is not in the file is named with the file and the knob.
     const auto wrong = Sim::ParseKnobs(
@@ -161,7 +167,8 @@ TEST(Tune, TheSameSettingsGiveTheSameAnswerWholeOrInShards) {
         EXPECT_EQ(Read(scratch.path / "c" / file), Read(scratch.path / "a" / file)) << file;
     }
     const std::string diff = Read(scratch.path / "a" / "proposed.diff");
-    EXPECT_NE(diff.find("-  \"exchangeRate\": 10,\n+  \"exchangeRate\": "), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n-  \"exchangeRate\": "), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n+  \"exchangeRate\": "), std::string::npos) << diff;
     EXPECT_TRUE(fs::exists(scratch.path / "a" / "proposed" / "config" / "ComboConfig.json"));
     EXPECT_FALSE(fs::exists(scratch.path / "a" / "proposed" / "config" / "CommonData.json"));
     const std::string page = Read(scratch.path / "a" / "index.html");

@@ -741,27 +741,36 @@ std::string ColourByName(const Side& a, const Side& b, const std::string& profil
     return Colour(static_cast<std::size_t>(std::max(inA, 0)) + b.run->profiles.size());
 }
 
+// A share on a linear scale from 0 to 1, or (coins, where two runs may differ a thousandfold) a count on
+// a scale of powers of ten, 0 at the bottom.
 std::string CompareLevelChart(const Side& a, const Side& b, std::string_view id, std::string_view yTitle,
-                              double (*value)(const LevelFigures&), bool share) {
+                              double (*raw)(const LevelFigures&), bool share) {
     std::int64_t last = std::max<std::int64_t>(std::max(a.figures->lastLevel, b.figures->lastLevel), 1);
-    double top = share ? 1.0 : 1.0;
+    const auto place = [share](double v) { return share ? v : std::log10(std::max(v, 0.0) + 1.0); };
+    double top = 1.0;
     if (!share)
         for (const Side* side : {&a, &b})
             for (const ProfileFigures& p : side->figures->profiles)
                 for (const LevelFigures& l : p.levels)
-                    top = std::max(top, value(l));
-    const std::vector<double> ticks = share ? std::vector<double>{0, 0.25, 0.5, 0.75, 1} : NiceTicks(0, top * 1.08, 5);
-    SvgChart::Margins margins;
+                    top = std::max(top, place(raw(l)));
+    std::vector<double> ticks{0, 0.25, 0.5, 0.75, 1};
     if (!share) {
-        const std::size_t widest = Integer(static_cast<std::int64_t>(std::llround(ticks.back()))).size();
-        margins.left = std::max(margins.left, 36.0 + 7.0 * static_cast<double>(widest));
+        ticks.clear();
+        for (int power = 0; power <= static_cast<int>(std::ceil(top)); ++power)
+            ticks.push_back(power);
+        top = ticks.back();
     }
+    SvgChart::Margins margins;
+    if (!share)
+        margins.left = std::max(margins.left, 36.0 + 7.0 * (top + 2.0));
     SvgChart chart(std::string(id), 1000, 380, margins);
     chart.SetX(0.5, static_cast<double>(last) + 0.5);
-    chart.SetY(0, share ? 1.0 : std::max(ticks.back(), top * 1.08));
+    chart.SetY(0, top);
     chart.YAxis(
         ticks,
-        [share](double v) { return share ? Percent(v) : Integer(static_cast<std::int64_t>(std::llround(v))); },
+        [share](double v) {
+            return share ? Percent(v) : Integer(static_cast<std::int64_t>(std::llround(std::pow(10.0, v)) - (v == 0 ? 1 : 0)));
+        },
         yTitle);
     chart.XAxis(LevelTicks(last), LevelLabel, "level");
     for (const Side* side : {&a, &b}) {
@@ -772,7 +781,7 @@ std::string CompareLevelChart(const Side& a, const Side& b, std::string_view id,
             std::int64_t previous = -1;
             for (const LevelFigures& level : side->figures->profiles[p].levels) {
                 path += (level.level == previous + 1 ? "L" : "M") + Px(chart.X(static_cast<double>(level.level))) +
-                        " " + Px(chart.Y(value(level)));
+                        " " + Px(chart.Y(place(raw(level))));
                 previous = level.level;
             }
             if (path.empty())
@@ -783,9 +792,9 @@ std::string CompareLevelChart(const Side& a, const Side& b, std::string_view id,
             for (const LevelFigures& level : side->figures->profiles[p].levels) {
                 chart.Add("<circle class=\"point\"" + Attr("data-plot", id) +
                           Attr("data-run", side->before ? "before" : "after") + Attr("data-profile", name) +
-                          " data-level=\"" + std::to_string(level.level) + "\" data-value=\"" + Num(value(level)) +
+                          " data-level=\"" + std::to_string(level.level) + "\" data-value=\"" + Num(raw(level)) +
                           "\" cx=\"" + Px(chart.X(static_cast<double>(level.level))) + "\" cy=\"" +
-                          Px(chart.Y(value(level))) + "\" r=\"" + (side->before ? "2" : "3") + "\" fill=\"" + colour +
+                          Px(chart.Y(place(raw(level)))) + "\" r=\"" + (side->before ? "2" : "3") + "\" fill=\"" + colour +
                           "\"><title>" + EscapeHtml(side->name + ", " + name + ", level " + std::to_string(level.level)) +
                           "</title></circle>");
             }
@@ -913,9 +922,11 @@ std::string RenderComparePage(const RunMeta& before, const Figures& beforeFigure
             Scroll(CompareLevelChart(a, b, "win-rate", "won on the first try",
                                      [](const LevelFigures& l) { return l.firstTryWinRate; }, true)) +
             "</section>";
-    html += "<section><h2>Coins in hand</h2><p class=\"note\">Median coins in hand after each level.</p>" +
+    html += "<section><h2>Coins in hand</h2><p class=\"note\">Median coins in hand after each level, on a scale "
+            "of powers of ten; the skin price is " + Integer(before.skinPrice) + " before and " +
+            Integer(after.skinPrice) + " after (plus any step per skin owned).</p>" +
             Legend(after) +
-            Scroll(CompareLevelChart(a, b, "coins", "coins in hand (median)",
+            Scroll(CompareLevelChart(a, b, "coins", "coins in hand (median, powers of ten)",
                                      [](const LevelFigures& l) { return l.medianCoins; }, false)) +
             "</section>";
     html += "<section><h2>Every skin owned</h2>" + Scroll(CompareSkinsChart(a, b)) + "</section>";

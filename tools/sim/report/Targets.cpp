@@ -1,6 +1,6 @@
 #include "tools/sim/report/Targets.hpp"
 
-#include <fmt/format.h>
+#include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
 #include <cmath>
