@@ -125,9 +125,9 @@ TEST(Tune, TheSameSettingsGiveTheSameAnswerWholeOrInShards) {
     Write(scratch.path / "profiles.json",
           R"({"profiles": [{"name": "sure", "skill": 1, "tapsPerSecond": 10, "shop": "whenAffordable"}]})");
     Write(scratch.path / "targets.json", R"({"targets": [
-        {"name": "coins", "figure": "coinsEndInSkins", "profile": "sure", "min": 0.5, "max": 4}]})");
+        {"name": "coins", "figure": "coinsEndInSkins", "profile": "sure", "max": 0.001}]})");
     Write(scratch.path / "knobs.json", R"({"knobs": [
-        {"name": "exchangeRate", "file": "config/ComboConfig.json", "field": "exchangeRate", "values": [400, 2000]}]})");
+        {"name": "exchangeRate", "file": "config/ComboConfig.json", "field": "exchangeRate", "values": [5, 1000000]}]})");
     Sim::TuneSettings s;
     s.data = TRIMLINE_DATA_DIR;
     s.profiles = scratch.path / "profiles.json";
@@ -159,7 +159,9 @@ TEST(Tune, TheSameSettingsGiveTheSameAnswerWholeOrInShards) {
 
     const std::string search = Read(scratch.path / "a" / "search.txt");
     EXPECT_NE(search.find("000  the data as shipped: 0 of 1 targets met"), std::string::npos) << search;
-    EXPECT_NE(search.find("exchangeRate=400"), std::string::npos) << search;
+    EXPECT_NE(search.find("001  exchangeRate=5: 0 of 1 targets met"), std::string::npos) << search;
+    EXPECT_NE(search.find("002  exchangeRate=1000000: 1 of 1 targets met"), std::string::npos) << search;
+    EXPECT_NE(search.find("best: candidate 002"), std::string::npos) << search;
     EXPECT_EQ(Read(scratch.path / "b" / "search.txt"), search);
     EXPECT_EQ(Read(scratch.path / "c" / "search.txt"), search);
     for (const char* file : {"proposed.diff", "chosen.json", "after/careers.csv", "after/attempts.csv"}) {
@@ -168,7 +170,7 @@ TEST(Tune, TheSameSettingsGiveTheSameAnswerWholeOrInShards) {
     }
     const std::string diff = Read(scratch.path / "a" / "proposed.diff");
     EXPECT_NE(diff.find("\n-  \"exchangeRate\": "), std::string::npos) << diff;
-    EXPECT_NE(diff.find("\n+  \"exchangeRate\": "), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\n+  \"exchangeRate\": 1000000,\n"), std::string::npos) << diff;
     EXPECT_TRUE(fs::exists(scratch.path / "a" / "proposed" / "config" / "ComboConfig.json"));
     EXPECT_FALSE(fs::exists(scratch.path / "a" / "proposed" / "config" / "CommonData.json"));
     const std::string page = Read(scratch.path / "a" / "index.html");
