@@ -158,6 +158,14 @@ public:
         _rows.push_back(_row);
     }
 
+    // An attempt that ended is kept (the stall came after it); one that never ended has no result.
+    void DropOpen() {
+        if (_ended)
+            Close();
+        else
+            _open = false;
+    }
+
     std::vector<AttemptRecord>& Rows() { return _rows; }
     int LevelsWon() const { return _levelsWon; }
     int AdsTotal() const { return _adsTotal; }
@@ -335,7 +343,9 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
                 profile.name, career, kMaxSecondsWithoutStart,
                 GameManager::Instance() ? GameManager::Instance()->GetCurrentLevel() : 0);
             result.stuck = true;
-            recorder.Close();
+            // The attempt that never ended is no defeat (it has no sector to lose in) and is left out:
+            // written as one, it made the results unreadable by the report.
+            recorder.DropOpen();
             break;
         }
     }
