@@ -456,7 +456,11 @@ void AutoplayBot::PlanAsAPerson(double now) {
         }
         _lifted = false;
     }
-    const bool want = JudgedHold(late);
+    // A hair passed over with the tool up stays ahead of a tool that has stopped: past that the pass is
+    // given up, or the tool would wait there for ever.
+    const Data::RoadConfig* road = Data::DataManager::Instance() ? Data::DataManager::Instance()->GetRoadConfig() : nullptr;
+    const bool stopped = road && late.speed <= kStoppedShare * road->GetMainForwardSpeed();
+    const bool want = JudgedHold(late) || stopped;
     if (want != planned) Queue(now, want, DrawDelay());
 }
 

@@ -168,6 +168,15 @@ TEST(AutoplayBot, PlayersWithAHumanReactionFinishEveryLevelWithoutStalling) {
     }
 }
 
+// A misjudged hair is passed over with the tool up; on a slow road the tool stops before it is past,
+// and a bot that kept passing over waited in front of it for ever.
+TEST(AutoplayBot, AHairPassedOverDoesNotHoldAStoppedToolUp) {
+    const fs::path data = DataWithMainSpeed(1.2f);
+    const auto reports = Play(0.9f, 3, 5, data, Hand{0.28f, 0.06f});
+    fs::remove_all(data);
+    ASSERT_EQ(reports.size(), 3u) << "a level did not end: the bot stalled";
+}
+
 // The delays are drawn from the seed: the same seed plays the same levels touch for touch.
 TEST(AutoplayBot, AHumanHandRepeatsForASeed) {
     const Hand hand{0.22f, 0.04f};
