@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The careers per profile and the seed of the check: few enough for a test, enough for a level's
-// first tries (targets leave out levels of fewer than their minTries).
-constexpr int kCareers = 12;
+// The careers per profile and the seed of the check: few enough for a test, enough that one level's
+// first tries are not all luck (targets leave out levels of fewer than their minTries). Below about
+// 40 the casual player's first tries at level 23 (about 74 % over 200 careers) can come out under 60 %.
+constexpr int kCareers = 40;
 constexpr std::uint64_t kSeed = 1;
 constexpr int kMaxLevels = 80;
 
