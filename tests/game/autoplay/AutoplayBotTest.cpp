@@ -70,10 +70,19 @@ TEST(AutoplayBot, AGoodPlayerWinsAndShavesABadOneLoses) {
     EXPECT_GE(good[0].gatesPassed, 1) << good[0].Line();
     EXPECT_GT(good[0].coins, 0) << good[0].Line();
 
-    const auto bad = Play(0.0f, 1, 3);
+    // The first level's two obstacles take two of three lives: with two, a player who meets every
+    // obstacle loses it.
+    const fs::path data = fs::temp_directory_path() / ("trimline-bot-health-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::copy(TRIMLINE_DATA_DIR, data, fs::copy_options::recursive);
+    nlohmann::json common = nlohmann::json::parse(std::ifstream(data / "config" / "CommonData.json"));
+    common["heroHealth"] = 2;
+    std::ofstream(data / "config" / "CommonData.json") << common.dump(2);
+    const auto bad = Play(0.0f, 1, 3, data);
+    fs::remove_all(data);
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_FALSE(bad[0].won) << bad[0].Line();
-    EXPECT_GE(bad[0].obstaclesHit, 1) << bad[0].Line();
+    EXPECT_GE(bad[0].obstaclesHit, 2) << bad[0].Line();
 }
 
 // The game's data with a slower main road: the released tool loses its speed before it is over a
