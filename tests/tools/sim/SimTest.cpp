@@ -344,8 +344,9 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
     using Shop = Ostrel::Autoplay::BotSettings::Shop;
     Sim::CareerSettings settings;
     settings.dataFolder = TRIMLINE_DATA_DIR;
-    settings.maxLevels = 3;
-    settings.maxAttempts = 12;
+    // Six levels: the first skin is a few levels of coins away.
+    settings.maxLevels = 6;
+    settings.maxAttempts = 24;
     struct Totals {
         int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0, attempts = 0, extra = 0;
     };
@@ -375,7 +376,7 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             ++t.attempts;
         }
         t.skins = r.career.skinsOwned;
-        EXPECT_EQ(r.career.levelsWon, 3);
+        EXPECT_EQ(r.career.levelsWon, settings.maxLevels);
         EXPECT_EQ(t.defeats, 0);
         EXPECT_EQ(t.skins, 1) << "never shops";
         return t;
@@ -393,7 +394,7 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
              EXPECT_GT(t.earned, 2 * b.earned) << "the roulette multiplies the level's coins";
              EXPECT_GT(t.extra, b.earned) << "the claimed rewards are counted apart";
              EXPECT_EQ(b.extra, 0);
-             EXPECT_GE(t.ads, 3) << "a rewarded advert for each of the three";
+             EXPECT_GE(t.ads, 3) << "a rewarded advert for each victory";
          }},
         {"reacts late", with([](Sim::Profile& p) {
              p.reactionSeconds = 0.3f;
