@@ -44,6 +44,8 @@ namespace {
 constexpr float kClearance = 0.03f;
 // Longest look ahead, in frames: the tool is fully up well before this.
 constexpr int kMaxPlanFrames = 90;
+// A tool up over obstacles and slower than this share of the road's speed has all but stopped.
+constexpr float kStoppedShare = 0.1f;
 
 glm::vec2 CentreOf(const Engine::Component& c) {
     if (auto* rt = c.GetComponent<Engine::RectTransform>()) return rt->GetScreenRect().Center();
@@ -129,21 +131,22 @@ void AutoplayBot::Click(const Engine::Button& button) {
     _pointer.PointerUp(at);
 }
 
-// A planned hold or release reaches the pointer after the reaction time, drawn again for each change.
-void AutoplayBot::Hold(bool held, double now) {
-    if (_settings.reactionSeconds <= 0.0f) {
-        if (held)
-            Press(JoystickCentre());
-        else
-            Lift();
-        return;
-    }
-    // Against the touch as it will stand once the queued ones have landed.
-    if (held != PlannedHold()) {
-        double at = now + _settings.reactionSeconds * _choices.Range(0.5f, 1.5f);
-        if (!_touches.empty()) at = std::max(at, _touches.back().first);
-        _touches.emplace_back(at, held);
-    }
+// Without a reaction time a decided hold or release reaches the pointer at once.
+void AutoplayBot::Hold(bool held, double) {
+    if (held)
+        Press(JoystickCentre());
+    else
+        Lift();
+}
+
+void AutoplayBot::Queue(double now, bool held, double delay, double holdSeconds) {
+    double at = now + delay;
+    if (!_touches.empty()) at = std::max(at, _touches.back().first);
+    _touches.emplace_back(at, held);
+    if (holdSeconds > 0.0) _touches.emplace_back(at + holdSeconds, !held);
+}
+
+void AutoplayBot::LandDue(double now) {
     std::size_t due = 0;
     for (; due < _touches.size() && _touches[due].first <= now; ++due) {
         if (_touches[due].second)
@@ -152,6 +155,24 @@ void AutoplayBot::Hold(bool held, double now) {
             Lift();
     }
     _touches.erase(_touches.begin(), _touches.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+// The delay of one touch: the mean and the spread, by a sum of four even draws (close to a normal
+// spread, and never further out than 3.5 spreads), never before the decision.
+double AutoplayBot::DrawDelay() {
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i) sum += _choices.Value();
+    const double z = (static_cast<double>(sum) - 2.0) * std::sqrt(3.0);
+    return std::max(0.0, static_cast<double>(_settings.reactionSeconds) + z * _settings.reactionSpreadSeconds);
+}
+
+// The bot allows for touches up to two spreads early or late: one in about twenty-five comes further
+// out than that.
+double AutoplayBot::EarliestDelay() const {
+    return std::max(0.0, static_cast<double>(_settings.reactionSeconds) - 2.0 * _settings.reactionSpreadSeconds);
+}
+double AutoplayBot::LatestDelay() const {
+    return static_cast<double>(_settings.reactionSeconds) + 2.0 * _settings.reactionSpreadSeconds;
 }
 
 // Nobody touches the game under a full-screen advert; the headless network closes it by itself.
@@ -291,7 +312,7 @@ AutoplayBot::ToolState AutoplayBot::NextFrame(const ToolState& s, bool held, flo
 // Whether an obstacle is in the bot's mind at this point: a late release sees it only when it is
 // nearly there, an early hold forgets it while the tool is still over it.
 bool AutoplayBot::Counts(const RoadObject& o, float toolZ, float speed) const {
-    if (!o.volume || !o.volume->IsEnabled()) return false;
+    if (!o.volume || !o.volume->IsEnabled() || o.takenOn) return false;
     const float reach = _toolRadius + kClearance;
     switch (o.mistake) {
         case Mistake::LateRelease: return toolZ >= o.min.z - reach - speed * o.mistakeSeconds;
@@ -300,28 +321,30 @@ bool AutoplayBot::Counts(const RoadObject& o, float toolZ, float speed) const {
     }
 }
 
-// Does the tool touch an obstacle the bot has in mind if it is held for one more frame and let go
-// after it (`toTheSkin` false), or held until it is down on the skin (`toTheSkin` true)? Letting go
-// at once is always at least as safe as the first.
-bool AutoplayBot::Hits(const ToolState& now, bool toTheSkin, float dt) const {
+// Does the tool touch an obstacle the bot has in mind if it is held for `holdFrames` more frames and
+// let go after them, or held until it is down on the skin (`holdFrames` -1)? Letting go at once is
+// always at least as safe as one more frame.
+int AutoplayBot::FirstHit(const ToolState& now, int holdFrames, float dt) const {
     const float reach = _toolRadius + kClearance;
     ToolState s = NextFrame(now, true, dt);
+    int held = 1;
     for (int frame = 0; frame < kMaxPlanFrames; ++frame) {
         for (std::size_t i = _passed; i < _road.size(); ++i) {
             const RoadObject& o = _road[i];
             if (o.min.z - reach > s.centre.z) break;
             if (!o.obstacle || o.max.z + reach < s.centre.z || !Counts(o, now.centre.z, now.speed)) continue;
-            if (DistanceToBox(s.centre, o.min, o.max) <= reach) return true;
+            if (DistanceToBox(s.centre, o.min, o.max) <= reach) return static_cast<int>(i);
         }
-        if (toTheSkin) {
-            if (s.vertical >= _player->minVertical) return false;
+        if (holdFrames < 0 || held < holdFrames) {
+            if (holdFrames < 0 && s.vertical >= _player->minVertical) return -1;
             s = NextFrame(s, true, dt);
+            ++held;
         } else {
-            if (s.vertical <= _player->maxVertical || s.speed <= 0.0f) return false;
+            if (s.vertical <= _player->maxVertical || s.speed <= 0.0f) return -1;
             s = NextFrame(s, false, dt);
         }
     }
-    return false;
+    return -1;
 }
 
 bool AutoplayBot::Slow(const ToolState& now) const {
@@ -342,41 +365,50 @@ bool AutoplayBot::HairUnder(const ToolState& now) const {
     return false;
 }
 
+AutoplayBot::ToolState AutoplayBot::ToolNow() const {
+    ToolState now;
+    now.centre = _tool->GetTransform().GetPosition();
+    now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
+    now.speed = _player->GetCurrentForwardSpeed();
+    return now;
+}
+
+float AutoplayBot::FrameSeconds() const {
+    return _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
+}
+
+AutoplayBot::ToolState AutoplayBot::Predict(ToolState s, double now, int frames, float dt) const {
+    bool held = _down;
+    std::size_t next = 0;
+    for (int k = 0; k < frames; ++k) {
+        const double at = now + k * static_cast<double>(dt);
+        for (; next < _touches.size() && _touches[next].first <= at; ++next) held = _touches[next].second;
+        s = NextFrame(s, held, dt);
+    }
+    return s;
+}
+
 // Down until an obstacle needs the tool up, let go as late as it can still rise clear, and down again
 // once it can come down to the skin without touching one. A misjudged hair is passed over with the
 // tool up; a misjudged obstacle is met with the tool down, whatever the hairs around it want.
 bool AutoplayBot::WantsHeld() {
     if (!_player || !_tool) return true;
-    ToolState now;
-    now.centre = _tool->GetTransform().GetPosition();
-    now.vertical = _player->playerVerticalTransform ? _player->playerVerticalTransform->GetLocalPosition().x : 0.0f;
-    now.speed = _player->GetCurrentForwardSpeed();
-    const float dt = _runtime.GetTime().DeltaTime() > 0.0f ? _runtime.GetTime().DeltaTime() : 1.0f / 60.0f;
-    // A slow player lets go for where the tool will be when its slowest touch lands, and comes down
-    // again only when its quickest one would be clear, so its touches err on the safe side: it passes
-    // over hairs and the tool slows, the slower the player the more.
-    ToolState early = now;
-    if (_settings.reactionSeconds > 0.0f) {
-        const bool planned = PlannedHold();
-        const auto ahead = [&](float seconds) {
-            ToolState s = now;
-            for (int i = 0, n = static_cast<int>(std::ceil(seconds / dt)); i < n; ++i) s = NextFrame(s, planned, dt);
-            return s;
-        };
-        early = ahead(0.5f * _settings.reactionSeconds);
-        now = ahead(1.5f * _settings.reactionSeconds);
-    }
+    const ToolState now = ToolNow();
+    const float dt = FrameSeconds();
     if (Hits(now, false, dt)) {
         _lifted = true;
         return false;
     }
     if (_lifted) {
         // Still over obstacles: a short touch keeps the slowing tool going, or dips it onto a hair that
-        // stands too close to an obstacle for the tool to come all the way down (a quick player only).
-        if (Hits(early, true, dt)) return _settings.reactionSeconds <= 0.0f && (Slow(now) || HairUnder(now));
+        // stands too close to an obstacle for the tool to come all the way down.
+        if (Hits(now, true, dt)) return Slow(now) || HairUnder(now);
         _lifted = false;
     }
+    return JudgedHold(now);
+}
 
+bool AutoplayBot::JudgedHold(const ToolState& now) {
     const float reach = _toolRadius + kClearance;
     // A hair is passed over from a little before it, a misjudged obstacle met with the tool on the skin.
     const float lead = now.speed * 0.4f;
@@ -390,6 +422,57 @@ bool AutoplayBot::WantsHeld() {
         passOver = passOver || !o.obstacle;
     }
     return !passOver;
+}
+
+// A person's hand: every decision is taken for the tool as it will stand when the touch lands (the
+// touches on their way included), between the earliest and the latest the hand may come. A release
+// is made for the latest, a hold only when neither the earliest nor the latest meets an obstacle.
+// While the tool is up over obstacles and slow it is tapped on where a short touch stays clear, and
+// once it has all but stopped it is put down onto the obstacle in front: a hit, not a wait.
+void AutoplayBot::PlanAsAPerson(double now) {
+    LandDue(now);
+    if (!_player || !_tool) {
+        if (!PlannedHold()) Queue(now, true, DrawDelay());
+        return;
+    }
+    const float dt = FrameSeconds();
+    const ToolState current = ToolNow();
+    const auto frames = [&](double seconds) { return static_cast<int>(std::ceil(seconds / dt - 1e-6)); };
+    const ToolState early = Predict(current, now, frames(EarliestDelay()), dt);
+    const ToolState late = Predict(current, now, frames(LatestDelay()), dt);
+    const bool planned = PlannedHold();
+    if (planned && Hits(late, false, dt)) {
+        _lifted = true;
+        Queue(now, false, DrawDelay());
+        return;
+    }
+    if (_lifted && !planned) {
+        if (Hits(early, true, dt) || Hits(late, true, dt)) {
+            if (!_touches.empty()) return;  // one decision in flight at a time while up
+            const double hold = _choices.Range(0.04f, 0.07f);
+            const int holdFrames = frames(hold);
+            if (Slow(late) && FirstHit(early, holdFrames, dt) < 0 && FirstHit(late, holdFrames, dt) < 0) {
+                Queue(now, true, DrawDelay(), hold);
+                return;
+            }
+            const Data::RoadConfig* road =
+                Data::DataManager::Instance() ? Data::DataManager::Instance()->GetRoadConfig() : nullptr;
+            if (road && late.speed > kStoppedShare * road->GetMainForwardSpeed()) return;
+            // Nearly stopped: down onto what is in front, which then no longer holds the tool up.
+            for (int guard = 0; guard < 8; ++guard) {
+                const int hit = FirstHit(late, -1, dt);
+                if (hit < 0) break;
+                _road[static_cast<std::size_t>(hit)].takenOn = true;
+            }
+        }
+        _lifted = false;
+    }
+    // A hair passed over with the tool up stays ahead of a tool that has stopped: past that the pass is
+    // given up, or the tool would wait there for ever.
+    const Data::RoadConfig* road = Data::DataManager::Instance() ? Data::DataManager::Instance()->GetRoadConfig() : nullptr;
+    const bool stopped = road && late.speed <= kStoppedShare * road->GetMainForwardSpeed();
+    const bool want = JudgedHold(late) || stopped;
+    if (want != planned) Queue(now, want, DrawDelay());
 }
 
 void AutoplayBot::BeforeFrame() {
@@ -450,7 +533,10 @@ void AutoplayBot::BeforeFrame() {
             }
             return;
         case PathMoveState::MainState:
-            Hold(WantsHeld(), now);
+            if (Human())
+                PlanAsAPerson(now);
+            else
+                Hold(WantsHeld(), now);
             return;
         case PathMoveState::FinishState: {
             auto* race = Find(_raceWindow);

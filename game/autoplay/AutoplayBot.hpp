@@ -61,11 +61,14 @@ struct BotSettings {
     float skill = 0.9f;
     float tapsPerSecond = 8.0f;  // in the race, real time
     int levels = 5;
-    // Seconds between a planned release or hold and the touch that makes it: each touch comes between
-    // half and one and a half times this late. The bot plans for the slowest, so a slow player lets go
-    // early (passing over hairs) and comes down early (meeting more obstacles) where a quick one
-    // does neither.
+    // Seconds between a decided release or hold and the touch that makes it: the mean of a player's
+    // reaction, and the spread (one standard deviation) of each touch's delay around it, drawn per
+    // touch. The bot anticipates: it decides from where the tool will be once its touch lands, and
+    // keeps on the safe side of the spread, so a late hand costs hairs passed over and, when a touch
+    // comes later than the bot allowed for, the odd hit. A tool that has slowed to a stop over a row
+    // of obstacles is tapped on or, failing that, put down: a slow player takes a hit, never waits.
     float reactionSeconds = 0.0f;
+    float reactionSpreadSeconds = 0.0f;
     // The chance of claiming the victory's extra reward by watching a rewarded advert (else declined).
     float adChance = 0.0f;
     // When the bot opens the shop at the start window and buys random skins for coins.
@@ -119,6 +122,7 @@ private:
         Engine::Ref<Engine::Component> volume;  // switched off once it has reported
         Mistake mistake = Mistake::None;
         float mistakeSeconds = 0.0f;  // how late the release or how early the hold
+        bool takenOn = false;         // a stopped tool is put down onto it: it no longer counts
     };
     // The tool, as far as the next frames go.
     struct ToolState {
@@ -132,6 +136,21 @@ private:
     void Lift();
     void Click(const Engine::Button& button);
     void Hold(bool held, double now);
+    // A touch at `now + delay`, held for `holdSeconds` when that is positive (a tap), after every
+    // touch already on its way.
+    void Queue(double now, bool held, double delay, double holdSeconds = 0.0);
+    void LandDue(double now);
+    // A human hand: the decision for this frame, taken against the tool as it will be when the touch
+    // lands. Queues what it decides.
+    void PlanAsAPerson(double now);
+    bool Human() const { return _settings.reactionSeconds > 0.0f || _settings.reactionSpreadSeconds > 0.0f; }
+    double DrawDelay();
+    double EarliestDelay() const;
+    double LatestDelay() const;
+    ToolState ToolNow() const;
+    float FrameSeconds() const;
+    // The tool after `frames` frames with the touches on their way landing as queued.
+    ToolState Predict(ToolState s, double now, int frames, float dt) const;
     bool PlannedHold() const { return _touches.empty() ? _down : _touches.back().second; }
     bool AdvertShowing() const;
     // Closes an advert the network leaves to the player, as a player does once its close is there.
@@ -139,9 +158,15 @@ private:
     bool Shopping(double now);
     bool WantsSkin();
     bool WantsHeld();
+    // What the judgements of the objects ahead want of the tool at `now`: down, unless a misjudged
+    // hair is passed over.
+    bool JudgedHold(const ToolState& now);
     void ReadRoad();
     bool Counts(const RoadObject& obstacle, float toolZ, float speed) const;
-    bool Hits(const ToolState& now, bool toTheSkin, float dt) const;
+    bool Hits(const ToolState& now, bool toTheSkin, float dt) const { return FirstHit(now, toTheSkin ? -1 : 1, dt) >= 0; }
+    // The road index of the first obstacle the tool touches when held for `holdFrames` more frames
+    // (-1: until it is down on the skin) and let go after; -1 when none.
+    int FirstHit(const ToolState& now, int holdFrames, float dt) const;
     bool Slow(const ToolState& now) const;
     bool HairUnder(const ToolState& now) const;
     ToolState NextFrame(const ToolState& s, bool held, float dt) const;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "game/ads/AdsStaticData.hpp"
 #include "game/economy/CurrencyManager.hpp"
+#include "game/economy/SaturatingMath.hpp"
 #include "game/economy/IRewardedVideoShower.hpp"
 #include "game/foundation/DataManager.hpp"
 
@@ -42,7 +43,10 @@ void ShopManager::Awake() {
 int ShopManager::SkinCost() const {
     const Data::DataManager* data = Data::DataManager::Instance();
     const Data::CommonData* common = data ? data->GetCommonData() : nullptr;
-    return common ? common->skinCost : 0;
+    if (!common) return 0;
+    // The skin every player starts with is not paid for; each one bought after it raises the price.
+    const auto owned = static_cast<int>(GetPurchasedSkins().size());
+    return SaturatingAdd(common->skinCost, SaturatingMul(common->skinCostStep, std::max(owned - 1, 0)));
 }
 
 bool ShopManager::RepairState() {
@@ -113,11 +117,13 @@ bool ShopManager::PurchaseSkin(Skin skin, bool forCoins) {
                              currencyManager ? currencyManager->CurrencyCount() : 0);
         return false;
     }
+    // The price before the skin joins the owned ones: with a price step it would be the next one's.
+    const int cost = SkinCost();
     State->PurchasedSkins.push_back(skin);
     State->LastEquippedSkin = skin;
     // One write holds the new skin, wearing it and (for coins) the debit: the debit saves every record.
     if (forCoins)
-        currencyManager->DecreaseCurrency(SkinCost());
+        currencyManager->DecreaseCurrency(cost);
     else
         Save(false);
     EquipEvent.Invoke();

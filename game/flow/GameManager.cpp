@@ -86,6 +86,13 @@ void GameManager::RaceRoadEnd() {
 void GameManager::MainPathProgress(float progress) { MainPathProgressEvent.Invoke(progress); }
 
 void GameManager::HeroDamage(int damage) {
+    // Within the grace after a hit a further obstacle breaks as ever but takes no life.
+    const Data::DataManager* data = Data::DataManager::Instance();
+    const Data::CommonData* common = data ? data->GetCommonData() : nullptr;
+    const double now = GetRuntime().GetTime().GameTime();
+    const double grace = common ? static_cast<double>(common->hitGraceSeconds) : 0.0;
+    if (grace > 0.0 && _lastHitAt >= 0.0 && now - _lastHitAt < grace) return;
+    _lastHitAt = now;
     _currentHealth -= damage;
     HeroDamageEvent.Invoke();
     if (_currentHealth <= 0) GameOver();
@@ -103,6 +110,7 @@ void GameManager::ResetHealth() {
     const Data::DataManager* data = Data::DataManager::Instance();
     const Data::CommonData* common = data ? data->GetCommonData() : nullptr;
     _currentHealth = common ? common->heroHealth : 3;
+    _lastHitAt = -1.0;
 }
 
 }  // namespace Ostrel::Managers

@@ -60,7 +60,8 @@ private:
     void ResetHealth();
 
     int _currentHealth = 0;
-    bool _defeatReported = false;  // this run's defeat has gone to analytics
+    bool _defeatReported = false;
+    double _lastHitAt = -1.0;  // game time of the last hit that took a life this run; -1: none yet  // this run's defeat has gone to analytics
     Engine::Subscriptions _subscriptions;
 };
 

@@ -138,6 +138,9 @@ void ShopWindow::UIElementsInteractable(bool isInteractable) {
         adButton->SetInteractable(isInteractable && left);
     if (buyButton)
         buyButton->SetInteractable(isInteractable && left && shopManager && shopManager->CanAfford());
+    // With a price step the next skin costs more once a purchase has ended.
+    if (buyCostText && shopManager)
+        buyCostText->SetText(std::to_string(shopManager->SkinCost()));
     ShowOffers();
 }
 

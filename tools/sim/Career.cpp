@@ -112,9 +112,14 @@ public:
         _subscriptions.Add(game->RaceRoadEndEvent.Listen([this](float bonus) { _row.raceBonus = bonus; }));
         _subscriptions.Add(game->GameWinEvent.Listen([this] { OnEnd(true); }));
         _subscriptions.Add(game->GameOverEvent.Listen([this] { OnEnd(false); }));
-        _subscriptions.Add(currency->AddCurrencyEvent.Listen([this](int count, bool) {
-            if (_open && count > 0)
+        _subscriptions.Add(currency->AddCurrencyEvent.Listen([this, currency](int count, bool) {
+            if (_open && count > 0) {
                 _row.coinsEarned += count;
+                // The claimed extra reward is paid once the next level has loaded, from the sum the
+                // victory window left for it.
+                if (currency->CurrencyCountAfterLoad() == count)
+                    _row.rewardExtra += count;
+            }
         }));
         return true;
     }
@@ -149,6 +154,14 @@ public:
         if (_row.won)
             ++_levelsWon;
         _rows.push_back(_row);
+    }
+
+    // An attempt that ended is kept (the stall came after it); one that never ended has no result.
+    void DropOpen() {
+        if (_ended)
+            Close();
+        else
+            _open = false;
     }
 
     std::vector<AttemptRecord>& Rows() { return _rows; }
@@ -287,6 +300,7 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
     bot.skill = profile.skill;
     bot.tapsPerSecond = profile.tapsPerSecond;
     bot.reactionSeconds = profile.reactionSeconds;
+    bot.reactionSpreadSeconds = profile.reactionSpreadSeconds;
     bot.adChance = profile.adChance;
     bot.shop = profile.shop;
     bot.saveUp = profile.saveUp;
@@ -328,7 +342,9 @@ CareerResult PlayCareer(const Profile& profile, int career, std::uint64_t seed,
                 profile.name, career, kMaxSecondsWithoutStart,
                 GameManager::Instance() ? GameManager::Instance()->GetCurrentLevel() : 0);
             result.stuck = true;
-            recorder.Close();
+            // The attempt that never ended is no defeat (it has no sector to lose in) and is left out:
+            // written as one, it made the results unreadable by the report.
+            recorder.DropOpen();
             break;
         }
     }

@@ -53,7 +53,7 @@ Profile ReadOne(const Json& p) {
     if (!p.is_object())
         throw Fault("a profile must be an object");
     static const std::set<std::string> known{"name",          "label",    "skill", "reactionSeconds",
-                                             "tapsPerSecond", "adChance", "shop",  "saveUp"};
+                                             "reactionSpreadSeconds", "tapsPerSecond", "adChance", "shop",  "saveUp"};
     for (const auto& [key, value] : p.items())
         if (!known.contains(key))
             throw Fault(fmt::format("{} is not a field of a profile", ShortText(key)), key);
@@ -78,6 +78,7 @@ Profile ReadOne(const Json& p) {
     }
     out.skill = static_cast<float>(Number(p, "skill", 0.0, 1.0, 0.9, true));
     out.reactionSeconds = static_cast<float>(Number(p, "reactionSeconds", 0.0, 1.0, 0.0, false));
+    out.reactionSpreadSeconds = static_cast<float>(Number(p, "reactionSpreadSeconds", 0.0, 0.2, 0.0, false));
     out.tapsPerSecond = static_cast<float>(Number(p, "tapsPerSecond", 0.1, 30.0, 8.0, false));
     out.adChance = static_cast<float>(Number(p, "adChance", 0.0, 1.0, 0.0, false));
     const std::string shop = p.contains("shop") && p.at("shop").is_string() ? p.at("shop").get<std::string>()
@@ -116,6 +117,18 @@ std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const
         error = fmt::format("{}: \"profiles\" must be a list of 1 to {} profiles", at(lines.Of("profiles")),
                             kMaxProfiles);
         return std::nullopt;
+    }
+    // Where the profiles' figures come from, for people: one line of text each.
+    if (root.contains("sources")) {
+        const Json& sources = root.at("sources");
+        bool texts = sources.is_array() && sources.size() <= 100;
+        for (const Json& line : texts ? sources : Json::array())
+            texts = texts && line.is_string() && line.get<std::string>().size() <= 1000;
+        if (!texts) {
+            error = fmt::format("{}: \"sources\" must be a list of texts (one line each, at most 1000 bytes)",
+                                at(lines.Of("sources")));
+            return std::nullopt;
+        }
     }
     std::vector<Profile> out;
     std::set<std::string> names;

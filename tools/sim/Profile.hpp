@@ -14,7 +14,8 @@ struct Profile {
     std::string name;   // [A-Za-z0-9_-]+, the key in every result file
     std::string label;  // for people
     float skill = 0.9f;
-    float reactionSeconds = 0.0f;
+    float reactionSeconds = 0.0f;        // mean delay of a touch after its decision
+    float reactionSpreadSeconds = 0.0f;  // one standard deviation of that delay
     float tapsPerSecond = 8.0f;
     float adChance = 0.0f;
     Ostrel::Autoplay::BotSettings::Shop shop = Ostrel::Autoplay::BotSettings::Shop::Never;

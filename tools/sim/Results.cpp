@@ -114,7 +114,7 @@ Cells ToCells(const AttemptRecord& r) {
     return {{r.profile, I(r.career), I(r.level), I(r.attempt), r.won ? "win" : "defeat", I(r.defeatSector),
              I(r.sectorCount), I(r.hairsShaved), I(r.hairsMissed), I(r.gateMultiplier), Real(r.raceBonus),
              I(r.coinsEarned), I(r.coinsTotal), I(r.skinsOwned), I(r.adsSeen), Real(r.seconds),
-             Real(r.careerSeconds)}};
+             Real(r.careerSeconds), I(r.rewardExtra)}};
 }
 
 Cells ToCells(const CareerRecord& r) {
@@ -142,6 +142,7 @@ AttemptRecord ToRecord(const AttemptRow& row, const RunMeta& meta) {
     r.adsSeen = static_cast<int>(row.adsSeen);
     r.seconds = row.seconds;
     r.careerSeconds = row.careerSeconds;
+    r.rewardExtra = static_cast<int>(row.rewardExtra);
     return r;
 }
 

@@ -28,6 +28,7 @@ struct AttemptRecord {
     int adsSeen = 0;
     double seconds = 0.0;
     double careerSeconds = 0.0;
+    int rewardExtra = 0;  // coins of the victory's extra reward (the roulette's), claimed with an advert
 };
 
 // One career, as careers.csv has it.

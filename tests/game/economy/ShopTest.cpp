@@ -79,6 +79,7 @@ struct SavedShop {
 struct ShopWorld : ScoreTest::ScoreWorld {
     std::shared_ptr<SlotsPickerData> timing = std::make_shared<SlotsPickerData>();
     bool adsEnabled = true;
+    int costStep = 0;
     FakeRewardedVideos* adverts = nullptr;  // installed when set up with adverts
 
     ShopManager* shop = nullptr;
@@ -114,6 +115,7 @@ struct ShopWorld : ScoreTest::ScoreWorld {
         }
         auto common = std::make_shared<Ostrel::Data::CommonData>();
         common->skinCost = kCost;
+        common->skinCostStep = costStep;
         common->isAdsEnabled = adsEnabled;
         auto* data = rt.FindObjectOfType<Ostrel::Data::DataManager>();
         data->commonData = Engine::Asset<Ostrel::Data::CommonData>(common, "test/common");
@@ -276,6 +278,28 @@ TEST(Shop, TheBuyButtonAndThePurchaseBothNeedTheBalance) {
         EXPECT_EQ(saved.owned.size(), c.buys ? 2u : 1u);
         EXPECT_EQ(saved.coins, c.buys ? c.balance - kCost : c.balance);
     }
+}
+
+// With a price step each skin bought raises the next one's price; a purchase pays the price it was
+// offered at (before the skin joined the owned ones), and the buy button shows the next price.
+TEST(Shop, APriceStepRaisesThePriceWithEachSkinBought) {
+    ShopWorld w("step");
+    w.costStep = 40;
+    w.Open();
+    w.currency->AddCurrency(kCost + (kCost + 40) + 5, false);
+    w.ShowShop();
+    EXPECT_EQ(w.shop->SkinCost(), kCost);
+    w.buyButton->OnClick.Invoke();
+    w.FinishDraw();
+    EXPECT_EQ(w.Saved().coins, kCost + 40 + 5);
+    EXPECT_EQ(w.shop->SkinCost(), kCost + 40);
+    w.buyButton->OnClick.Invoke();
+    w.FinishDraw();
+    SavedShop saved = w.Saved();
+    EXPECT_EQ(saved.owned.size(), 3u);
+    EXPECT_EQ(saved.coins, 5);
+    EXPECT_EQ(w.shop->SkinCost(), kCost + 80);
+    EXPECT_FALSE(w.buyButton->IsInteractable());
 }
 
 TEST(Shop, TheLastLockedSkinIsBoughtAtOnceThenBothPurchaseButtonsStayLocked) {

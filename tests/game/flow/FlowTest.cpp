@@ -43,6 +43,39 @@ TEST(GameManager, HitsAfterTheDefeatDoNotPlayItAgain) {
     EXPECT_EQ(w.Clips(), (std::vector<std::string>{"defeat", "start", "defeat"}));
 }
 
+// Within the grace after a hit a further obstacle takes no life; once it has passed one does again. A
+// grace of 0 keeps the rule of a life for every obstacle touched.
+TEST(GameManager, AGraceAfterAHitSparesTheNextObstaclesLives) {
+    struct Case {
+        float grace;
+        int livesAfterARowOfThree;  // three hits in three frames
+        int livesAfterOneMore;      // a fourth hit 0.7 s later
+    };
+    for (const Case c : {Case{0.0f, 0, 0}, Case{0.5f, 4, 3}, Case{1.0f, 4, 4}}) {
+        SCOPED_TRACE(c.grace);
+        FlowWorld w("grace");
+        w.heroHealth = 5;
+        w.hitGrace = c.grace;
+        w.Start();
+        w.game->StartGame();
+        int damages = 0;
+        w.game->HeroDamageEvent += [&] { ++damages; };
+        for (int i = 0; i < 3; ++i) {
+            w.game->HeroDamage(1);
+            w.Step();
+        }
+        EXPECT_EQ(w.game->GetCurrentHealth(), c.grace > 0 ? c.livesAfterARowOfThree : 2);
+        w.RunFor(0.7);
+        w.game->HeroDamage(1);
+        EXPECT_EQ(w.game->GetCurrentHealth(), c.grace > 0 ? c.livesAfterOneMore : 1);
+        EXPECT_EQ(damages, 5 - w.game->GetCurrentHealth()) << "every life taken is one damage event";
+        // A new attempt starts without a grace running.
+        w.game->StartGame();
+        w.game->HeroDamage(1);
+        EXPECT_EQ(w.game->GetCurrentHealth(), 4);
+    }
+}
+
 TEST(GameManager, StartAndWinPlayTheirSoundsAndRaceEndPassesTheFill) {
     FlowWorld w("sounds");
     w.Start();

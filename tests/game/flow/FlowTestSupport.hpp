@@ -44,6 +44,7 @@ struct FlowWorld {
     Backends::HeadlessPlatform platform;
     std::unique_ptr<Engine::Runtime> runtime;
     int heroHealth = 3;
+    float hitGrace = 0.0f;
     bool haptics = true;  // the platform's haptics installed, as the app does
 
     GameManager* game = nullptr;
@@ -80,6 +81,7 @@ struct FlowWorld {
         data.levelsContainer = Engine::Asset<Data::LevelsContainer>(levelsData, "test/levels");
         auto common = std::make_shared<Data::CommonData>();
         common->heroHealth = heroHealth;
+        common->hitGraceSeconds = hitGrace;
         data.commonData = Engine::Asset<Data::CommonData>(common, "test/common");
 
         auto sounds = std::make_shared<AudioSystem::SoundResources>();

@@ -173,6 +173,10 @@ TEST(DesignerLimits, EveryCountDurationAndSizeIsBoundedAndRefusedWithItsFileAndF
         {"config/RoadConfig.json", Set("/slowMoDurationSec", 1e38), "slowMoDurationSec must be at most 60"},
         {"config/ComboConfig.json", Set("/hairCountToCombo", 1000000000), "hairCountToCombo must be at most"},
         {"config/CommonData.json", Set("/heroHealth", 1000000000), "heroHealth must be at most 100"},
+        {"config/CommonData.json", Set("/hitGraceSeconds", 1e38), "hitGraceSeconds must be at most 5"},
+        {"config/CommonData.json", Set("/hitGraceSeconds", -0.5), "hitGraceSeconds must be at least 0"},
+        {"config/CommonData.json", Set("/skinCostStep", -1), "skinCostStep must be at least 0"},
+        {"config/CommonData.json", Set("/skinCostStep", 2000000000), "skinCostStep must be at most"},
         {"build.json", Lengthen("/scenes", 17), "\"scenes\" lists 17 scenes, more than 16"},
         // scene and template fields
         {"scenes/parts/HUD.json", SetField("CoinFlight", "coinCount", 1000000000),

@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.hpp"
 #include "game/GameSetup.hpp"
 #include "game/autoplay/AutoplayBot.hpp"
+#include "game/economy/CurrencyManager.hpp"
 #include "game/economy/ShopManager.hpp"
 #include "game/flow/LoadingManager.hpp"
 #include "game/foundation/LocalSaveProvider.hpp"
@@ -63,6 +64,11 @@ void PlaySession(const fs::path& folder, int levels) {
         levelEnded = false;
         using Ostrel::Managers::ShopSystem::ShopManager;
         auto* shop = runtime.FindObjectOfType<ShopManager>(true);
+        // Two levels pay for no skin: the first level's coins are topped up to one skin's price, a
+        // credit saved like any other, so that the session has a purchase to crash in.
+        auto* currency = runtime.FindObjectOfType<Ostrel::Managers::CurrencySystem::CurrencyManager>(true);
+        if (shop && currency && !shop->CanAfford() && shop->GetPurchasedSkins().size() == 1)
+            currency->AddCurrency(shop->SkinCost() - currency->CurrencyCount(), false);
         for (int code = 0; shop && code < 9; ++code)
             if (shop->CanAfford() && !shop->IsPurchased(static_cast<Ostrel::Data::Skin>(code))) {
                 shop->BuyPurchaseSkin(static_cast<Ostrel::Data::Skin>(code));

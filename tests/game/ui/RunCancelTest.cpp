@@ -41,9 +41,9 @@ struct RunWorld : GameSceneWorld {
 TEST(RunCancel, ARestartDuringTheExchangePaysTheVictoryOnceAndLeavesTheNewRunsScore) {
     RunWorld w("exchange");
     w.Begin();
-    w.Bank(400);
     const int rate = Ostrel::Data::DataManager::Instance()->GetComboConfig()->GetExchangeRate();
     ASSERT_GT(rate, 0);
+    w.Bank(40 * rate);
     const int before = w.currency->CurrencyCount();
     w.game->GameWin();
     const int won = ScoreManager::ExchangeToCoins(w.score->GetScoreTotalValue(), rate);

@@ -60,26 +60,28 @@ TEST(WriteReport, MalformedResultsAreRefusedNamingFileAndLine) {
              Case{"attempts.csv", 1, "profile,career,level",
                   "attempts.csv:1: the header is \"profile,career,level\""},
              Case{"attempts.csv", 0, "", "attempts.csv:1: empty; expected the header line"},
-             Case{"attempts.csv", 3, "new,0,2,1,defeat,2,5,16,2,0,0,0,40,1,0,16.25",
-                  "attempts.csv:3: 16 fields; expected 17"},
-             Case{"attempts.csv", 2, "new,0,1,1,lost,-1,5,45,3,3,10,40,40,1,1,32.5,69.5",
+             Case{"attempts.csv", 3, "new,0,2,1,defeat,2,5,16,2,0,0,0,40,1,0,16.25,89.75",
+                  "attempts.csv:3: 17 fields; expected 18"},
+             Case{"attempts.csv", 2, "new,0,1,1,lost,-1,5,45,3,3,10,40,40,1,1,32.5,69.5,0",
                   "attempts.csv:2: result is \"lost\"; expected win or defeat"},
-             Case{"attempts.csv", 4, "new,0,2,2,win,-1,5,50,3,4,20,50,9O,1,1,33.5,160.25",
+             Case{"attempts.csv", 4, "new,0,2,2,win,-1,5,50,3,4,20,50,9O,1,1,33.5,160.25,0",
                   "attempts.csv:4: coins_total is \"9O\"; expected an integer"},
-             Case{"attempts.csv", 2, "new,0,0,1,win,-1,5,45,3,3,10,40,40,1,1,32.5,69.5",
+             Case{"attempts.csv", 2, "new,0,0,1,win,-1,5,45,3,3,10,40,40,1,1,32.5,69.5,0",
                   "attempts.csv:2: level is 0; expected 1 or more"},
-             Case{"attempts.csv", 2, "pro,0,1,1,win,-1,5,45,3,3,10,40,40,1,1,32.5,69.5",
+             Case{"attempts.csv", 2, "pro,0,1,1,win,-1,5,45,3,3,10,40,40,1,1,32.5,69.5,0",
                   "attempts.csv:2: profile \"pro\" is not among the profiles of meta.json"},
-             Case{"attempts.csv", 3, "new,0,2,1,defeat,-1,5,16,2,0,0,0,40,1,0,16.25,89.75",
+             Case{"attempts.csv", 3, "new,0,2,1,defeat,-1,5,16,2,0,0,0,40,1,0,16.25,89.75,0",
                   "attempts.csv:3: defeat_sector is -1 on a defeat; expected 0 to 4"},
-             Case{"attempts.csv", 3, "new,0,2,1,defeat,5,5,16,2,0,0,0,40,1,0,16.25,89.75",
+             Case{"attempts.csv", 3, "new,0,2,1,defeat,5,5,16,2,0,0,0,40,1,0,16.25,89.75,0",
                   "attempts.csv:3: defeat_sector is 5 on a defeat; expected 0 to 4"},
-             Case{"attempts.csv", 2, "new,0,1,1,win,2,5,45,3,3,10,40,40,1,1,32.5,69.5",
+             Case{"attempts.csv", 2, "new,0,1,1,win,2,5,45,3,3,10,40,40,1,1,32.5,69.5,0",
                   "attempts.csv:2: defeat_sector is 2 on a win; expected -1"},
-             Case{"attempts.csv", 2, "new,0,1,1,win,-1,5,45,3,3,10,40,40,1,1,nan,69.5",
+             Case{"attempts.csv", 2, "new,0,1,1,win,-1,5,45,3,3,10,40,40,1,1,nan,69.5,0",
                   "attempts.csv:2: seconds is \"nan\"; expected a number"},
-             Case{"attempts.csv", 2, "new,0,1,1,win,-1,5,45,3,3,10,40,-40,1,1,32.5,69.5",
+             Case{"attempts.csv", 2, "new,0,1,1,win,-1,5,45,3,3,10,40,-40,1,1,32.5,69.5,0",
                   "attempts.csv:2: coins_total is -40; expected 0 or more"},
+             Case{"attempts.csv", 2, "new,0,1,1,win,-1,5,45,3,3,10,40,40,1,1,32.5,69.5,41",
+                  "attempts.csv:2: reward_extra is 41; expected at most coins_earned (40)"},
              Case{"attempts.csv", 5, "", "attempts.csv:5: empty line"},
              Case{"careers.csv", 1, "profile,career", "careers.csv:1: the header is \"profile,career\""},
              Case{"careers.csv", 3, "new,1,1001,4,6,80,2,-1,291.5,3,291.5",
@@ -188,8 +190,8 @@ TEST(WriteReport, AFolderOfAMillionRowsIsReadInFlatMemory) {
         careers << Sim::kCareersHeader << "\n";
         for (int c = 0; c < kCareers; ++c) {
             const std::string career = std::to_string(c);
-            attempts << "new," << career << ",1,1,win,-1,5,45,3,3,10,40," << c % 97 << ",1,1,32.5,69.5\n";
-            attempts << "new," << career << ",2,1,defeat,2,5,16,2,0,0,0," << c % 89 << ",1,0,16.25,89.75\n";
+            attempts << "new," << career << ",1,1,win,-1,5,45,3,3,10,40," << c % 97 << ",1,1,32.5,69.5,0\n";
+            attempts << "new," << career << ",2,1,defeat,2,5,16,2,0,0,0," << c % 89 << ",1,0,16.25,89.75,0\n";
             careers << "new," << career << "," << 1000 + c << ",1,2," << c % 89 << ",1,-1,-1,2,89.75\n";
         }
     }

@@ -115,6 +115,19 @@ TEST(SimProfiles, TheShippedFileHasTheFourPlayersInOrder) {
     for (const auto& p : *profiles)
         names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"new", "casual", "good", "expert"}));
+    // A person's hand: a mean reaction of 0.1 to 0.3 s, spread by tens of milliseconds.
+    for (const auto& p : *profiles) {
+        EXPECT_GE(p.reactionSeconds, 0.1f) << p.name;
+        EXPECT_LE(p.reactionSeconds, 0.3f) << p.name;
+        EXPECT_GE(p.reactionSpreadSeconds, 0.01f) << p.name;
+        EXPECT_LE(p.reactionSpreadSeconds, 0.09f) << p.name;
+    }
+    std::string why;
+    EXPECT_FALSE(Sim::ParseProfiles(R"({"sources": [1], "profiles": [{"name": "a", "skill": 1}]})", "p.json", why));
+    EXPECT_EQ(why, "p.json:1: \"sources\" must be a list of texts (one line each, at most 1000 bytes)");
+    EXPECT_FALSE(Sim::ParseProfiles(R"({"profiles": [{"name": "a", "skill": 1, "reactionSpreadSeconds": 0.5}]})",
+                                    "p.json", why));
+    EXPECT_NE(why.find("\"reactionSpreadSeconds\" is 0.5; it must be from 0 to 0.2"), std::string::npos) << why;
 }
 
 TEST(SimProfiles, ABrokenFileIsRefusedNamingTheFileTheProfileAndTheField) {
@@ -310,7 +323,7 @@ TEST(SimMerge, PartsThatDoNotMakeOneRunAreRefused) {
         {{"a1", "a1"}, "shard 1/2 is given twice"},
         {{"a1"}, "the parts lack shard 2/2"},
         {{"a1", "b2"}, "of another run"},
-        {{"a1", "torn"}, "attempts.csv:2: 3 fields; expected 17"},
+        {{"a1", "torn"}, "attempts.csv:2: 3 fields; expected 18"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -331,10 +344,11 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
     using Shop = Ostrel::Autoplay::BotSettings::Shop;
     Sim::CareerSettings settings;
     settings.dataFolder = TRIMLINE_DATA_DIR;
-    settings.maxLevels = 3;
-    settings.maxAttempts = 12;
+    // Six levels: the first skin is a few levels of coins away.
+    settings.maxLevels = 6;
+    settings.maxAttempts = 24;
     struct Totals {
-        int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0;
+        int defeats = 0, earned = 0, skins = 0, ads = 0, shaved = 0, attempts = 0, extra = 0;
     };
     struct Case {
         const char* what;
@@ -358,9 +372,11 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
             t.shaved += a.hairsShaved;
+            t.extra += a.rewardExtra;
+            ++t.attempts;
         }
         t.skins = r.career.skinsOwned;
-        EXPECT_EQ(r.career.levelsWon, 3);
+        EXPECT_EQ(r.career.levelsWon, settings.maxLevels);
         EXPECT_EQ(t.defeats, 0);
         EXPECT_EQ(t.skins, 1) << "never shops";
         return t;
@@ -376,11 +392,17 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
         {"claims every extra reward", with([](Sim::Profile& p) { p.adChance = 1.0f; }),
          [](const Totals& t, const Totals& b) {
              EXPECT_GT(t.earned, 2 * b.earned) << "the roulette multiplies the level's coins";
-             EXPECT_GE(t.ads, 3) << "a rewarded advert for each of the three";
+             EXPECT_GT(t.extra, b.earned) << "the claimed rewards are counted apart";
+             EXPECT_EQ(b.extra, 0);
+             EXPECT_GE(t.ads, 3) << "a rewarded advert for each victory";
          }},
-        {"reacts late", with([](Sim::Profile& p) { p.reactionSeconds = 0.2f; }),
+        {"reacts late", with([](Sim::Profile& p) {
+             p.reactionSeconds = 0.3f;
+             p.reactionSpreadSeconds = 0.06f;
+         }),
          [](const Totals& t, const Totals& b) {
-             EXPECT_LT(t.shaved, b.shaved) << "a slow player lets go early and passes over hairs";
+             EXPECT_LT(t.shaved * b.attempts, b.shaved * t.attempts)
+                 << "a slow player lets go early and passes over hairs";
          }},
     };
     for (const Case& c : cases) {
@@ -390,13 +412,21 @@ TEST(SimCareer, AProfilesKnobsShowInTheGamesOwnCounts) {
         ASSERT_FALSE(r.stuck);
         Totals t;
         int coins = 0, skins = 1;
+        const nlohmann::json common =
+            nlohmann::json::parse(Read(fs::path(TRIMLINE_DATA_DIR) / "config" / "CommonData.json"));
+        const int price = common.at("skinCost").get<int>();
+        const int step = common.value("skinCostStep", 0);
         for (const auto& a : r.attempts) {
             t.defeats += a.won ? 0 : 1;
             t.earned += a.coinsEarned;
             t.ads += a.adsSeen;
             t.shaved += a.hairsShaved;
-            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - 500 * (a.skinsOwned - skins))
-                << "level " << a.level;
+            t.extra += a.rewardExtra;
+            ++t.attempts;
+            // Each skin bought costs the price plus the step for every skin owned before it.
+            int spent = 0;
+            for (int owned = skins; owned < a.skinsOwned; ++owned) spent += price + step * (owned - 1);
+            EXPECT_EQ(a.coinsTotal, coins + a.coinsEarned - spent) << "level " << a.level;
             EXPECT_EQ(a.defeatSector >= 0 && a.defeatSector < a.sectorCount, !a.won) << "level " << a.level;
             coins = a.coinsTotal;
             skins = a.skinsOwned;

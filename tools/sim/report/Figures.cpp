@@ -19,6 +19,9 @@ double Ratio(std::int64_t part, std::int64_t whole) {
     return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0.0;
 }
 
+
+}  // namespace
+
 int ProfileNamed(const RunMeta& meta, const std::string& name) {
     for (std::size_t i = 0; i < meta.profiles.size(); ++i) {
         if (meta.profiles[i].name == name) {
@@ -27,8 +30,6 @@ int ProfileNamed(const RunMeta& meta, const std::string& name) {
     }
     return -1;
 }
-
-}  // namespace
 
 Spread SpreadOf(std::vector<double> values) {
     Spread spread;
@@ -101,8 +102,10 @@ void FiguresBuilder::EndCareer() {
         for (const auto& [level, last] : _careerLevels) {
             profile.coinsInHand[level].Add(static_cast<double>(last.coins));
         }
+        profile.firstSkin.Add(_careerFirstSkin > 0 ? static_cast<double>(_careerFirstSkin) : kNever);
     }
     _careerLevels.clear();
+    _careerFirstSkin = -1;
     _inCareer = false;
 }
 
@@ -157,6 +160,13 @@ void FiguresBuilder::Add(const AttemptRow& row) {
         _careerDefeated = true;
         _figures.sectors = std::max(_figures.sectors, row.sectorCount);
     }
+    // Every career starts with one skin of its own; a second is the first bought.
+    if (_careerFirstSkin < 0 && row.skinsOwned > 1) {
+        _careerFirstSkin = row.level;
+    }
+    if (row.rewardExtra > 0) {
+        _profiles[p].rewardExtra[row.level].Add(static_cast<double>(row.rewardExtra));
+    }
     LastAttempt& last = _careerLevels[row.level];
     if (row.attempt >= last.attempt) {
         last = {row.attempt, row.coinsTotal};
@@ -174,6 +184,9 @@ void FiguresBuilder::Add(const CareerRow& row) {
     } else {
         ++_figures.profiles[p].neverAllSkins;
     }
+    profile.allSkinsOrNever.Add(row.allSkinsLevel > 0 ? static_cast<double>(row.allSkinsLevel) : kNever);
+    profile.adsTotal += row.adsSeen;
+    profile.secondsTotal += row.seconds;
     profile.levelsWon.Add(static_cast<double>(row.levelsWon));
     profile.ads.Add(static_cast<double>(row.adsSeen));
     profile.minutes.Add(row.seconds / 60.0);
@@ -217,6 +230,18 @@ Figures FiguresBuilder::Finish() {
         profile.adsSeen = rows.ads.Summary();
         profile.careerMinutes = rows.minutes.Summary();
         profile.coinsEnd = rows.coinsEnd.Summary();
+        // A middle that falls between a level and "never" is never: half the careers did not come to it.
+        const auto orNever = [](Spread s) {
+            for (double* v : {&s.median, &s.p25, &s.p75})
+                if (*v > kNever / 2)
+                    *v = kNever;
+            return s;
+        };
+        profile.firstSkinLevel = orNever(rows.firstSkin.Summary());
+        profile.allSkinsLevelOrNever = orNever(rows.allSkinsOrNever.Summary());
+        profile.rewardExtra = std::move(rows.rewardExtra);
+        profile.adsTotal = rows.adsTotal;
+        profile.secondsTotal = rows.secondsTotal;
     }
     _profiles.assign(_meta.profiles.size(), PerProfile{});
 

@@ -50,6 +50,11 @@ public:
         ++_counts[value];
         ++_count;
     }
+    void Add(const Tally& other) {
+        for (const auto& [value, count] : other._counts)
+            _counts[value] += count;
+        _count += other._count;
+    }
     std::size_t Count() const { return _count; }
     Spread Summary() const;
 
@@ -84,6 +89,9 @@ struct LevelFigures {
     std::string firstDefeat;        // the first defeat read here (AttemptKeyOf); empty if none
 };
 
+// Stands for "never" in a spread of levels that counts the careers that never came to it.
+inline constexpr double kNever = 1e9;
+
 struct ProfileFigures {
     std::vector<LevelFigures> levels;           // levels played, in order
     std::vector<std::int64_t> defeatsBySector;  // index: 0-based sector of the road
@@ -98,6 +106,14 @@ struct ProfileFigures {
     Spread adsSeen;
     Spread careerMinutes;
     Spread coinsEnd;
+    // Over every career, a career that never came to it counted as kNever: the level after which the
+    // first skin was bought, and the level won when every skin was owned.
+    Spread firstSkinLevel;
+    Spread allSkinsLevelOrNever;
+    // The claimed extra rewards of the victory (coins), by level.
+    std::map<std::int64_t, Tally> rewardExtra;
+    std::int64_t adsTotal = 0;
+    double secondsTotal = 0;  // of play, over every career
 
     const LevelFigures* Level(std::int64_t level) const;
 };
@@ -143,7 +159,10 @@ private:
         std::map<std::int64_t, LevelFigures> levels;
         std::map<std::int64_t, Tally> coinsInHand;  // by level, one value per career
         std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> sectorDefeats;  // by level, sector
-        Tally allSkinsLevel, allSkinsMinutes, levelsWon, ads, minutes, coinsEnd;
+        Tally allSkinsLevel, allSkinsMinutes, levelsWon, ads, minutes, coinsEnd, firstSkin, allSkinsOrNever;
+        std::map<std::int64_t, Tally> rewardExtra;
+        std::int64_t adsTotal = 0;
+        double secondsTotal = 0;
     };
     // Hands the coins after each level of the career just read to the levels' tallies.
     void EndCareer();
@@ -157,7 +176,11 @@ private:
     std::int64_t _career = 0;
     bool _careerDefeated = false;
     std::map<std::int64_t, LastAttempt> _careerLevels;  // the career being read, by level
+    std::int64_t _careerFirstSkin = -1;                 // its level after which a first skin was owned
 };
+
+// The index of the profile of that name in the run, -1 if none.
+int ProfileNamed(const RunMeta& meta, const std::string& name);
 
 // The figures of rows in memory (in the order trimline-sim writes them).
 Figures ComputeFigures(const Results& results, const ReportOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "tools/sim/report/HtmlText.hpp"
@@ -49,6 +50,10 @@ svg .series { fill: none; stroke-width: 2.25; stroke-linejoin: round; stroke-lin
 svg .point { stroke: #fff; stroke-width: 1.25; }
 svg .threshold { stroke-width: 1.5; stroke-dasharray: 6 4; }
 svg .threshold-label, svg .price-label, svg .repeat-label { font-size: 12px; font-weight: 600; }
+svg .target { stroke-width: 2.5; stroke-dasharray: 2 3; }
+svg .target-band { opacity: 0.14; }
+.met { color: #007a4d; font-weight: 700; }
+.missed { color: #b3261e; font-weight: 700; }
 svg .price { stroke: var(--ink); stroke-width: 1.75; stroke-dasharray: 8 5; }
 svg .repeat { stroke: #9aa1ad; stroke-width: 1; stroke-dasharray: 2 4; }
 svg .repeat-label { fill: var(--muted); font-weight: 500; }
@@ -205,7 +210,8 @@ std::string HorizontalRule(const SvgChart& chart, double y, std::string_view cls
            std::string(colour) + "\"/>";
 }
 
-std::string WinRateChart(const RunMeta& run, const Figures& figures, const ReportOptions& options) {
+std::string WinRateChart(const RunMeta& run, const Figures& figures, const ReportOptions& options,
+                         const std::vector<Target>& targets) {
     SvgChart chart("win-rate", 1000, 380, {.left = 64, .right = 118, .top = 18, .bottom = 52});
     chart.SetX(0.5, static_cast<double>(figures.lastLevel) + 0.5);
     chart.SetY(0, 1);
@@ -230,6 +236,24 @@ std::string WinRateChart(const RunMeta& run, const Figures& figures, const Repor
     if (figures.easyProfile >= 0) {
         threshold(figures.easyProfile, options.easyAbove, "too easy > " + Percent(options.easyAbove),
                   options.easyAbove - options.hardBelow > 0.1);
+    }
+    for (const Target& t : targets) {
+        const int p = ProfileNamed(run, t.profile);
+        if (t.figure != TargetFigure::FirstTryWinRate || p < 0)
+            continue;
+        const double from = static_cast<double>(t.fromLevel) - 0.5;
+        const double to = std::min(static_cast<double>(t.toLevel > 0 ? t.toLevel : std::max<std::int64_t>(run.levelsInData, 1)),
+                                   static_cast<double>(figures.lastLevel)) + 0.5;
+        if (to <= from)
+            continue;
+        for (const std::optional<double>& bound : {t.min, t.max}) {
+            if (!bound)
+                continue;
+            chart.Add("<line class=\"target\"" + Attr("data-target", t.name) + " data-value=\"" + Num(*bound) +
+                      "\" stroke=\"" + Colour(static_cast<std::size_t>(p)) + "\" x1=\"" + Px(chart.X(from)) +
+                      "\" x2=\"" + Px(chart.X(to)) + "\" y1=\"" + Px(chart.Y(*bound)) + "\" y2=\"" +
+                      Px(chart.Y(*bound)) + "\"><title>target " + EscapeHtml(t.label) + "</title></line>");
+        }
     }
     LevelSeries(
         chart, run, figures, "win-rate", [](const LevelFigures& l) { return l.firstTryWinRate; },
@@ -325,9 +349,13 @@ std::string SectorChart(const RunMeta& run, const Figures& figures) {
 
 // Per profile a box from the lower to the upper quartile, whiskers to the least and the most, and the
 // median marked and written.
-std::string SpreadChart(const RunMeta& run, const Figures& figures, std::string_view id, bool minutes) {
+std::string SpreadChart(const RunMeta& run, const Figures& figures, std::string_view id, bool minutes,
+                        const std::vector<Target>& targets = {}) {
     const std::size_t profiles = figures.profiles.size();
     double top = 1;
+    for (const Target& t : targets)
+        if (!minutes && t.figure == TargetFigure::AllSkinsLevel && ProfileNamed(run, t.profile) >= 0)
+            top = std::max(top, t.max ? *t.max : *t.min);
     for (const ProfileFigures& profile : figures.profiles) {
         const Spread& s = minutes ? profile.allSkinsMinutes : profile.allSkinsLevel;
         if (s.count > 0) {
@@ -351,6 +379,16 @@ std::string SpreadChart(const RunMeta& run, const Figures& figures, std::string_
         const Spread& s = minutes ? profile.allSkinsMinutes : profile.allSkinsLevel;
         const double y = chart.Top() + rowHeight * (static_cast<double>(p) + 0.5);
         const std::string colour = Colour(p);
+        for (const Target& t : targets) {
+            if (minutes || t.figure != TargetFigure::AllSkinsLevel || t.profile != run.profiles[p].name)
+                continue;
+            const double low = t.min ? *t.min : 0.0;
+            const double high = t.max ? *t.max : ticks.back();
+            chart.Add("<rect class=\"target-band\"" + Attr("data-target", t.name) + " data-min=\"" + Num(low) +
+                      "\" data-max=\"" + Num(high) + "\" fill=\"" + colour + "\" x=\"" + Px(chart.X(low)) +
+                      "\" y=\"" + Px(y - 18) + "\" width=\"" + Px(std::max(chart.X(high) - chart.X(low), 2.0)) +
+                      "\" height=\"36\"><title>target " + EscapeHtml(t.label) + "</title></rect>");
+        }
         chart.Add("<text class=\"row-label\" x=\"" + Px(chart.Left() - 10) + "\" y=\"" + Px(y) +
                   "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + EscapeHtml(LabelOf(run, p)) +
                   "</text>");
@@ -603,8 +641,30 @@ std::string FileLinks(const std::vector<RawFile>& files) {
 
 }  // namespace
 
+std::string TargetsTable(const std::vector<Target>& targets, const std::vector<TargetResult>& results,
+                         const std::vector<TargetResult>* before) {
+    std::string html = "<table class=\"targets\"><thead><tr><th>Target</th><th>Profile</th><th>Wanted</th>";
+    if (before)
+        html += "<th class=\"num\">Before</th>";
+    html += "<th class=\"num\">Measured</th><th></th></tr></thead><tbody>";
+    for (std::size_t i = 0; i < targets.size() && i < results.size(); ++i) {
+        const Target& t = targets[i];
+        const TargetResult& r = results[i];
+        const char* verdict = !r.measured ? "not measured" : r.met ? "met" : "missed";
+        html += "<tr" + Attr("data-target", t.name) + Attr("data-figure", FigureName(t.figure)) +
+                Attr("data-verdict", verdict) + (r.measured ? " data-value=\"" + Num(r.value) + "\"" : "") +
+                "><td>" + EscapeHtml(t.label) + "</td><td>" + EscapeHtml(t.profile) + "</td><td>" +
+                EscapeHtml(r.wantText) + "</td>";
+        if (before && i < before->size())
+            html += "<td class=\"num\">" + EscapeHtml((*before)[i].valueText) + "</td>";
+        html += "<td class=\"num\">" + EscapeHtml(r.valueText) + "</td><td class=\"" +
+                std::string(!r.measured ? "" : r.met ? "met" : "missed") + "\">" + verdict + "</td></tr>";
+    }
+    return html + "</tbody></table>";
+}
+
 std::string RenderReportPage(const RunMeta& run, const Figures& figures, const ReportOptions& options,
-                             const std::vector<RawFile>& rawFiles) {
+                             const std::vector<RawFile>& rawFiles, const std::vector<Target>& targets) {
     const RunMeta& meta = run;
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -625,6 +685,14 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
         html += "<p>Data: <code>" + EscapeHtml(meta.data) + "</code></p>";
     }
     html += "</header>";
+    if (!targets.empty()) {
+        const std::vector<TargetResult> results = JudgeAll(targets, run, figures);
+        const auto met = std::count_if(results.begin(), results.end(), [](const TargetResult& r) { return r.met; });
+        html += "<section><h2>Targets</h2><p class=\"note\" data-targets-met=\"" + std::to_string(met) + "\">" +
+                std::to_string(met) + " of " + std::to_string(results.size()) +
+                " of the designer's targets (<code>targets.json</code>) are met.</p>" +
+                Scroll(TargetsTable(targets, results)) + "</section>";
+    }
     html += Headlines(run, figures, options);
 
     html += "<section><h2>Profiles</h2>" + Scroll(SummaryTable(run, figures)) + "</section>";
@@ -632,7 +700,7 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
     html +=
         "<section><h2>Win rate per level</h2><p class=\"note\">The share of careers that won the level on "
         "their first try. Dashed lines are the thresholds of the table below.</p>" +
-        Legend(run) + Scroll(WinRateChart(run, figures, options)) + "</section>";
+        Legend(run) + Scroll(WinRateChart(run, figures, options, targets)) + "</section>";
 
     html += "<section><h2>Levels that stand out</h2><p class=\"note\">Too hard: ";
     html +=
@@ -668,7 +736,7 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
         "<section><h2>Time to own every skin</h2><p class=\"note\">Per profile: the box spans the middle "
         "half of the careers, the whiskers the least and the most, the thick mark is the median. Careers "
         "that never owned every skin are counted apart.</p><div class=\"pair\"><div><h3>In levels</h3>" +
-        Scroll(SpreadChart(run, figures, "all-skins-levels", false)) +
+        Scroll(SpreadChart(run, figures, "all-skins-levels", false, targets)) +
         "</div><div><h3>In minutes of play</h3>" +
         Scroll(SpreadChart(run, figures, "all-skins-minutes", true)) + "</div></div></section>";
 
@@ -681,6 +749,218 @@ std::string RenderReportPage(const RunMeta& run, const Figures& figures, const R
         html += " from results of " + EscapeHtml(meta.tool);
     }
     html += "</footer></main></body></html>\n";
+    return html;
+}
+
+namespace {
+
+// One run of a comparison.
+struct Side {
+    const RunMeta* run;
+    const Figures* figures;
+    std::string name;
+    bool before;
+};
+
+// The colour of a profile by its name: its place in the second run, else in the first.
+std::string ColourByName(const Side& a, const Side& b, const std::string& profile) {
+    const int inB = ProfileNamed(*b.run, profile);
+    if (inB >= 0)
+        return Colour(static_cast<std::size_t>(inB));
+    const int inA = ProfileNamed(*a.run, profile);
+    return Colour(static_cast<std::size_t>(std::max(inA, 0)) + b.run->profiles.size());
+}
+
+// A share on a linear scale from 0 to 1, or (coins, where two runs may differ a thousandfold) a count on
+// a scale of powers of ten, 0 at the bottom.
+std::string CompareLevelChart(const Side& a, const Side& b, std::string_view id, std::string_view yTitle,
+                              double (*raw)(const LevelFigures&), bool share) {
+    std::int64_t last = std::max<std::int64_t>(std::max(a.figures->lastLevel, b.figures->lastLevel), 1);
+    const auto place = [share](double v) { return share ? v : std::log10(std::max(v, 0.0) + 1.0); };
+    double top = 1.0;
+    if (!share)
+        for (const Side* side : {&a, &b})
+            for (const ProfileFigures& p : side->figures->profiles)
+                for (const LevelFigures& l : p.levels)
+                    top = std::max(top, place(raw(l)));
+    std::vector<double> ticks{0, 0.25, 0.5, 0.75, 1};
+    if (!share) {
+        ticks.clear();
+        for (int power = 0; power <= static_cast<int>(std::ceil(top)); ++power)
+            ticks.push_back(power);
+        top = ticks.back();
+    }
+    SvgChart::Margins margins;
+    if (!share)
+        margins.left = std::max(margins.left, 36.0 + 7.0 * (top + 2.0));
+    SvgChart chart(std::string(id), 1000, 380, margins);
+    chart.SetX(0.5, static_cast<double>(last) + 0.5);
+    chart.SetY(0, top);
+    chart.YAxis(
+        ticks,
+        [share](double v) {
+            return share ? Percent(v) : Integer(static_cast<std::int64_t>(std::llround(std::pow(10.0, v)) - (v == 0 ? 1 : 0)));
+        },
+        yTitle);
+    chart.XAxis(LevelTicks(last), LevelLabel, "level");
+    for (const Side* side : {&a, &b}) {
+        for (std::size_t p = 0; p < side->figures->profiles.size(); ++p) {
+            const std::string& name = side->run->profiles[p].name;
+            const std::string colour = ColourByName(a, b, name);
+            std::string path;
+            std::int64_t previous = -1;
+            for (const LevelFigures& level : side->figures->profiles[p].levels) {
+                path += (level.level == previous + 1 ? "L" : "M") + Px(chart.X(static_cast<double>(level.level))) +
+                        " " + Px(chart.Y(place(raw(level))));
+                previous = level.level;
+            }
+            if (path.empty())
+                continue;
+            chart.Add("<path class=\"series\"" + Attr("data-run", side->before ? "before" : "after") +
+                      Attr("data-profile", name) + " stroke=\"" + colour + "\"" +
+                      (side->before ? " stroke-dasharray=\"5 4\" opacity=\"0.6\"" : "") + " d=\"" + path + "\"/>");
+            for (const LevelFigures& level : side->figures->profiles[p].levels) {
+                chart.Add("<circle class=\"point\"" + Attr("data-plot", id) +
+                          Attr("data-run", side->before ? "before" : "after") + Attr("data-profile", name) +
+                          " data-level=\"" + std::to_string(level.level) + "\" data-value=\"" + Num(raw(level)) +
+                          "\" cx=\"" + Px(chart.X(static_cast<double>(level.level))) + "\" cy=\"" +
+                          Px(chart.Y(place(raw(level)))) + "\" r=\"" + (side->before ? "2" : "3") + "\" fill=\"" + colour +
+                          "\"><title>" + EscapeHtml(side->name + ", " + name + ", level " + std::to_string(level.level)) +
+                          "</title></circle>");
+            }
+        }
+    }
+    return chart.Markup(std::string(yTitle) + " per level, both runs");
+}
+
+std::string CompareSkinsChart(const Side& a, const Side& b) {
+    std::vector<std::string> names;
+    for (const Side* side : {&b, &a})
+        for (const ProfileInfo& p : side->run->profiles)
+            if (std::find(names.begin(), names.end(), p.name) == names.end())
+                names.push_back(p.name);
+    double top = 1;
+    for (const Side* side : {&a, &b})
+        for (const ProfileFigures& p : side->figures->profiles)
+            if (p.allSkinsLevel.count > 0)
+                top = std::max(top, p.allSkinsLevel.max);
+    const std::vector<double> ticks = NiceTicks(0, top * 1.05, 5);
+    const double rowHeight = 52;
+    SvgChart chart("all-skins-compare", 1000, 64 + rowHeight * static_cast<double>(names.size()),
+                   {.left = 130, .right = 200, .top = 6, .bottom = 52});
+    chart.SetX(0, ticks.back());
+    chart.SetY(0, static_cast<double>(names.size()));
+    for (const double t : ticks)
+        chart.Add("<line class=\"grid\" x1=\"" + Px(chart.X(t)) + "\" x2=\"" + Px(chart.X(t)) + "\" y1=\"" +
+                  Px(chart.Top()) + "\" y2=\"" + Px(chart.Bottom()) + "\"/>");
+    chart.XAxis(ticks, [](double v) { return Fixed(v, 0); }, "level won when every skin is owned");
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        const double y = chart.Top() + rowHeight * (static_cast<double>(row) + 0.5);
+        const std::string colour = ColourByName(a, b, names[row]);
+        chart.Add("<text class=\"row-label\" x=\"" + Px(chart.Left() - 10) + "\" y=\"" + Px(y) +
+                  "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + EscapeHtml(names[row]) + "</text>");
+        std::string labels;
+        for (const Side* side : {&a, &b}) {
+            const int p = ProfileNamed(*side->run, names[row]);
+            const double yy = y + (side->before ? -10 : 10);
+            if (p < 0)
+                continue;
+            const ProfileFigures& f = side->figures->profiles[static_cast<std::size_t>(p)];
+            const Spread& s = f.allSkinsLevel;
+            labels += std::string(labels.empty() ? "" : " → ") +
+                      (s.count == 0 ? std::string("never") : "median " + Fixed(s.median, 0));
+            if (s.count == 0)
+                continue;
+            chart.Add("<g class=\"range\"" + Attr("data-run", side->before ? "before" : "after") +
+                      Attr("data-profile", names[row]) + " data-value=\"" + Num(s.median) + "\"><line class=\"whisker\" stroke=\"" +
+                      colour + "\" x1=\"" + Px(chart.X(s.min)) + "\" x2=\"" + Px(chart.X(s.max)) + "\" y1=\"" + Px(yy) +
+                      "\" y2=\"" + Px(yy) + "\"/><rect class=\"box\" fill=\"" + colour + "\" stroke=\"" + colour + "\"" +
+                      (side->before ? " opacity=\"0.45\"" : "") + " x=\"" + Px(chart.X(s.p25)) + "\" y=\"" + Px(yy - 7) +
+                      "\" width=\"" + Px(std::max(chart.X(s.p75) - chart.X(s.p25), 2.0)) +
+                      "\" height=\"14\" rx=\"3\"/><title>" + EscapeHtml(side->name) + ": median " + Fixed(s.median, 0) +
+                      "</title></g>");
+        }
+        chart.Add("<text class=\"value-label\" x=\"" + Px(chart.Right() + 14) + "\" y=\"" + Px(y) +
+                  "\" dominant-baseline=\"middle\">" + EscapeHtml(labels) + "</text>");
+    }
+    return chart.Markup("Level won when every skin is owned, before (upper, pale) and after (lower)");
+}
+
+std::string CompareTable(const Side& a, const Side& b) {
+    std::string html =
+        "<table><thead><tr><th>Profile</th><th class=\"num\">Coins at the end</th><th class=\"num\">Every skin "
+        "owned at level</th><th class=\"num\">Levels won</th><th class=\"num\">Adverts a minute</th></tr></thead><tbody>";
+    for (const ProfileInfo& info : b.run->profiles) {
+        const auto cell = [&](auto figure) {
+            std::string text;
+            for (const Side* side : {&a, &b}) {
+                const int p = ProfileNamed(*side->run, info.name);
+                text += std::string(text.empty() ? "" : " → ") +
+                        (p < 0 ? std::string("—") : figure(side->figures->profiles[static_cast<std::size_t>(p)]));
+            }
+            return "<td class=\"num\">" + EscapeHtml(text) + "</td>";
+        };
+        html += "<tr" + Attr("data-profile", info.name) + "><td>" + EscapeHtml(info.label) + "</td>" +
+                cell([](const ProfileFigures& f) { return Integer(std::llround(f.coinsEnd.median)); }) +
+                cell([](const ProfileFigures& f) {
+                    return f.allSkinsLevelOrNever.count == 0 || f.allSkinsLevelOrNever.median >= kNever
+                               ? std::string("never")
+                               : Fixed(f.allSkinsLevelOrNever.median, 0);
+                }) +
+                cell([](const ProfileFigures& f) { return Fixed(f.levelsWon.median, 0); }) +
+                cell([](const ProfileFigures& f) {
+                    return f.secondsTotal > 0 ? Fixed(static_cast<double>(f.adsTotal) / (f.secondsTotal / 60.0), 2)
+                                              : std::string("—");
+                }) +
+                "</tr>";
+    }
+    return html + "</tbody></table>";
+}
+
+}  // namespace
+
+std::string RenderComparePage(const RunMeta& before, const Figures& beforeFigures, const std::string& beforeName,
+                              const RunMeta& after, const Figures& afterFigures, const std::string& afterName,
+                              const std::vector<Target>& targets) {
+    const Side a{&before, &beforeFigures, beforeName, true};
+    const Side b{&after, &afterFigures, afterName, false};
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Trimline balancing: before and after</title><style>";
+    html += kStyle;
+    html += "</style></head><body><main><header><h1>Trimline balancing: before and after</h1><p>Before: <code>" +
+            EscapeHtml(beforeName) + "</code> (dashed) · after: <code>" + EscapeHtml(afterName) +
+            "</code> (solid)</p><p>" + Integer(before.careersPerProfile) + " and " + Integer(after.careersPerProfile) +
+            " careers per profile, seeds " + std::to_string(before.seed) + " and " + std::to_string(after.seed) +
+            " · skin price " + Integer(before.skinPrice) + " and " + Integer(after.skinPrice) + "</p></header>";
+    if (!targets.empty()) {
+        const std::vector<TargetResult> was = JudgeAll(targets, before, beforeFigures);
+        const std::vector<TargetResult> now = JudgeAll(targets, after, afterFigures);
+        const auto met = [](const std::vector<TargetResult>& r) {
+            return std::count_if(r.begin(), r.end(), [](const TargetResult& t) { return t.met; });
+        };
+        html += "<section><h2>Targets</h2><p class=\"note\" data-targets-met-before=\"" + std::to_string(met(was)) +
+                "\" data-targets-met=\"" + std::to_string(met(now)) + "\">" + std::to_string(met(was)) + " of " +
+                std::to_string(targets.size()) + " targets met before, " + std::to_string(met(now)) + " after.</p>" +
+                Scroll(TargetsTable(targets, now, &was)) + "</section>";
+    }
+    html += "<section><h2>Profiles</h2><p class=\"note\">Medians over each profile's careers, before → after.</p>" +
+            Scroll(CompareTable(a, b)) + "</section>";
+    html += "<section><h2>Win rate per level</h2><p class=\"note\">The share of careers that won the level on "
+            "their first try.</p>" + Legend(after) +
+            Scroll(CompareLevelChart(a, b, "win-rate", "won on the first try",
+                                     [](const LevelFigures& l) { return l.firstTryWinRate; }, true)) +
+            "</section>";
+    html += "<section><h2>Coins in hand</h2><p class=\"note\">Median coins in hand after each level, on a scale "
+            "of powers of ten; the skin price is " + Integer(before.skinPrice) + " before and " +
+            Integer(after.skinPrice) + " after (plus any step per skin owned).</p>" +
+            Legend(after) +
+            Scroll(CompareLevelChart(a, b, "coins", "coins in hand (median, powers of ten)",
+                                     [](const LevelFigures& l) { return l.medianCoins; }, false)) +
+            "</section>";
+    html += "<section><h2>Every skin owned</h2>" + Scroll(CompareSkinsChart(a, b)) + "</section>";
+    html += "<footer>Written by trimline-sim compare</footer></main></body></html>\n";
     return html;
 }
 

@@ -45,6 +45,7 @@ struct AttemptRow {
     std::int64_t adsSeen = 0;
     double seconds = 0;
     double careerSeconds = 0;
+    std::int64_t rewardExtra = 0;  // coins of the victory's extra reward, claimed with an advert
 };
 
 // One row of careers.csv: one career from a fresh save.

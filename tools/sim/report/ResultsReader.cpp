@@ -514,6 +514,11 @@ bool AttemptReader::Next(AttemptRow& row) {
     row.adsSeen = file.Integer(f, 14, 0, kMaxCount);
     row.seconds = file.Real(f, 15, 0);
     row.careerSeconds = file.Real(f, 16, 0);
+    row.rewardExtra = file.Integer(f, 17, 0, kMaxCount);
+    if (row.rewardExtra > row.coinsEarned) {
+        file.FailHere("reward_extra is " + std::to_string(row.rewardExtra) + "; expected at most coins_earned (" +
+                      std::to_string(row.coinsEarned) + ")");
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace Sim {
 // The header lines that trimline-sim writes; a file with any other header is refused.
 inline constexpr const char* kAttemptsHeader =
     "profile,career,level,attempt,result,defeat_sector,sector_count,hairs_shaved,hairs_missed,"
-    "gate_multiplier,race_bonus,coins_earned,coins_total,skins_owned,ads_seen,seconds,career_seconds";
+    "gate_multiplier,race_bonus,coins_earned,coins_total,skins_owned,ads_seen,seconds,career_seconds,"
+    "reward_extra";
 inline constexpr const char* kCareersHeader =
     "profile,career,seed,levels_won,attempts,coins_end,skins_owned,all_skins_level,all_skins_seconds,"
     "ads_seen,seconds";
