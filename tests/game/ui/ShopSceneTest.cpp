@@ -227,8 +227,12 @@ TEST(ShopScene, TheShopSaysWhyRandomIsLockedAndWhenEverySkinIsOwned) {
     EXPECT_TRUE(s.ButtonAt("ShopWindow/Buy").IsInteractable());
     ASSERT_TRUE(ShippedShop::Touch(s.ButtonAt("ShopWindow/Buy")));
     s.RunFor(10.0);
+    // The next skin costs the price and the data's step for the one now owned, all of it missing.
+    auto* shop = s.runtime->FindObjectOfType<Ostrel::Managers::ShopSystem::ShopManager>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_GT(shop->SkinCost(), 500);
     EXPECT_EQ(s.At("ShopWindow/Buy/Reason/Text").GetComponent<Engine::RichText>()->GetText(),
-              "NEED 500 MORE");
+              "NEED " + std::to_string(shop->SkinCost()) + " MORE");
     EXPECT_TRUE(s.At("ShopWindow/Buy/Reason").IsActiveInHierarchy());
 }
 
