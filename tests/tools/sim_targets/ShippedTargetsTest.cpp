@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "WebSkip.hpp"
 #include "engine/core/FileUtil.hpp"
 #include "tools/sim/Options.hpp"
 #include "tools/sim/Simulation.hpp"
@@ -23,7 +24,18 @@ constexpr int kCareers = 40;
 constexpr std::uint64_t kSeed = 1;
 constexpr int kMaxLevels = 80;
 
+// Thousands of levels played: the debug build judges the data; under the sanitizers (where it takes
+// several minutes and checks no more of the code) and on the web's one thread it is left out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizers = true;
+#else
+constexpr bool kUnderSanitizers = false;
+#endif
+
 TEST(ShippedData, MeetsEveryTargetOfTheTargetsFile) {
+    TRIMLINE_SKIP_ON_WEB("thousands of levels on one thread");
+    if (kUnderSanitizers)
+        GTEST_SKIP() << "the shipped data's targets are judged by the debug build";
     const fs::path data = TRIMLINE_DATA_DIR;
     const fs::path out = fs::temp_directory_path() / ("trimline-shipped-targets-" + std::to_string(::getpid()));
     fs::remove_all(out);
