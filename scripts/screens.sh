@@ -141,7 +141,8 @@ window "$(folder adverts 3)" 8 --screenshot-at "4=$out/advert.png" --screenshot-
 
 # Headings in Russian and Japanese, each drawn whole in one face (Cherry Bomb where it has every
 # character, else a heavy Noto face): the first level's victory in Russian, the defeat in Japanese
-# (kana and kanji in one heading).
+# (kana and kanji in one heading). Adverts never fill here, as in the first pictures.
+ads=fill=0
 lang=RU
 window "$(folder heading-ru)" 22 --bot --skill 1 --levels 1 --screenshot-at "21.5=$out/victory-ru.png"
 lang=JP
@@ -152,10 +153,11 @@ lang=EN
 # Landscape windows: the interstitial, and the first level played by the bot with its victory.
 w=$height
 h=$width
+ads="fill=1,load-fail=0,latency=0.3,countdown=5,seed=1"
 window "$(folder landscape-adverts 3)" 4 --screenshot-at "4=$out/landscape-advert.png"
+ads=fill=0
 window "$(folder landscape-pause 3)" 6 --script "$(script landscape-pause '4.5 down 0.5 0.4' '5.0 up 0.5 0.4' '5.5 back')" \
   --screenshot-at "6=$out/landscape-pause.png"
-ads=fill=0
 window "$(folder landscape)" 22 --bot --skill 1 --levels 1 \
   --screenshot-at "6.0=$out/landscape-play.png" \
   --screenshot-at "21.5=$out/landscape-victory.png"
