@@ -120,6 +120,24 @@ TEST(TuneKnobs, PatchedFilesChangeOnlyTheNumbersTheKnobsName) {
 
 // A tiny search: one quick profile, two levels, one knob. The same settings give the same search and
 // proposal again, and so do two shards of the careers run side by side on one shared folder.
+// Every value of every shipped knob reaches numbers of the shipped data and changes the file it names,
+// so an edit of a data file that moves a field a knob names fails here, not in a designer's tuning run.
+TEST(TuneKnobs, EveryShippedKnobSetsTheShippedData) {
+    const fs::path data = TRIMLINE_DATA_DIR;
+    std::string error;
+    const auto knobs = Sim::LoadKnobs(data / "sim" / "knobs.json", error);
+    ASSERT_TRUE(knobs) << error;
+    for (std::size_t k = 0; k < knobs->size(); ++k)
+        for (std::size_t v = 0; v < (*knobs)[k].values.size(); ++v) {
+            SCOPED_TRACE((*knobs)[k].name + " value " + std::to_string(v));
+            Sim::Assignment assignment(knobs->size(), -1);
+            assignment[k] = static_cast<int>(v);
+            std::vector<Sim::PatchedFile> files;
+            ASSERT_TRUE(Sim::PatchData(data, *knobs, assignment, files, error)) << error;
+            EXPECT_FALSE(files.empty());
+        }
+}
+
 TEST(Tune, TheSameSettingsGiveTheSameAnswerWholeOrInShards) {
     Scratch scratch("search");
     Write(scratch.path / "profiles.json",
