@@ -18,21 +18,9 @@ namespace {
 using Json = nlohmann::json;
 using Shop = Ostrel::Autoplay::BotSettings::Shop;
 
-// A fault of one profile, and the field it is in (empty for the profile as a whole).
-struct Fault : std::runtime_error {
-    Fault(std::string what, std::string key = {})
-        : std::runtime_error(std::move(what)), field(std::move(key)) {}
-    std::string field;
-};
+using Fault = RecordFault;
 
-bool IsName(const std::string& s) {
-    if (s.empty() || s.size() > 40)
-        return false;
-    for (const char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-            return false;
-    return true;
-}
+bool IsName(const std::string& s) { return IsRecordName(s); }
 
 double Number(const Json& p, const char* key, double min, double max, double fallback, bool required) {
     if (!p.contains(key)) {
@@ -130,32 +118,7 @@ std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const
             return std::nullopt;
         }
     }
-    std::vector<Profile> out;
-    std::set<std::string> names;
-    const Json& list = root.at("profiles");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string place = fmt::format("profiles[{}]", i);
-        try {
-            Profile p = ReadOne(list[i]);
-            if (!names.insert(p.name).second)
-                throw Fault(fmt::format("\"name\" \"{}\" is used twice", p.name), "name");
-            out.push_back(std::move(p));
-        } catch (const std::exception& e) {
-            // A Fault, or whatever nlohmann throws on a value its checks above let through.
-            const auto* f = dynamic_cast<const Fault*>(&e);
-            const long line = f && !f->field.empty() && lines.Of(place + "." + f->field) > 0
-                                  ? lines.Of(place + "." + f->field)
-                                  : lines.Of(place);
-            const std::string who = list[i].is_object() && list[i].contains("name") &&
-                                            list[i].at("name").is_string() &&
-                                            IsName(list[i].at("name").get<std::string>())
-                                        ? fmt::format("profile \"{}\"", list[i].at("name").get<std::string>())
-                                        : fmt::format("profile {}", i + 1);
-            error = fmt::format("{}: {}: {}", at(line), who, e.what());
-            return std::nullopt;
-        }
-    }
-    return out;
+    return ReadNamedRecords<Profile>(root.at("profiles"), "profiles", "profile", lines, at, false, ReadOne, error);
 }
 
 std::optional<std::vector<Profile>> LoadProfiles(const std::filesystem::path& file, std::string& error) {

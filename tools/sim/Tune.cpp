@@ -31,19 +31,9 @@ using Json = nlohmann::json;
 constexpr std::size_t kMaxKnobs = 50;
 constexpr std::size_t kMaxValues = 50;
 
-struct Fault : std::runtime_error {
-    Fault(const std::string& what, std::string key = {}) : std::runtime_error(what), field(std::move(key)) {}
-    std::string field;
-};
+using Fault = RecordFault;
 
-bool IsName(const std::string& s) {
-    if (s.empty() || s.size() > 40)
-        return false;
-    for (const char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
-            return false;
-    return true;
-}
+bool IsName(const std::string& s) { return IsRecordName(s); }
 
 // A data file below the folder: a relative path of plain names ending in .json.
 bool IsDataFile(const std::string& s) {
@@ -291,31 +281,7 @@ std::optional<std::vector<Knob>> ParseKnobs(const std::string& text, const std::
         error = fmt::format("{}: \"knobs\" must be a list of 1 to {} knobs", at(lines.Of("knobs")), kMaxKnobs);
         return std::nullopt;
     }
-    std::vector<Knob> out;
-    std::set<std::string> names;
-    const Json& list = root.at("knobs");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string place = fmt::format("knobs[{}]", i);
-        try {
-            Knob k = ReadKnob(list[i]);
-            if (!names.insert(k.name).second)
-                throw Fault(fmt::format("\"name\" \"{}\" is used twice", k.name), "name");
-            out.push_back(std::move(k));
-        } catch (const std::exception& e) {
-            const auto* f = dynamic_cast<const Fault*>(&e);
-            const long line = f && !f->field.empty() && lines.Of(place + "." + f->field) > 0
-                                  ? lines.Of(place + "." + f->field)
-                                  : lines.Of(place);
-            const bool named = list[i].is_object() && list[i].contains("name") && list[i].at("name").is_string() &&
-                               IsName(list[i].at("name").get<std::string>());
-            error = fmt::format("{}: {}{}: {}", at(line),
-                                named ? fmt::format("knob \"{}\"", list[i].at("name").get<std::string>())
-                                      : fmt::format("knob {}", i + 1),
-                                f && !f->field.empty() ? fmt::format(" (field \"{}\")", f->field) : "", e.what());
-            return std::nullopt;
-        }
-    }
-    return out;
+    return ReadNamedRecords<Knob>(root.at("knobs"), "knobs", "knob", lines, at, true, ReadKnob, error);
 }
 
 std::optional<std::vector<Knob>> LoadKnobs(const fs::path& file, std::string& error) {

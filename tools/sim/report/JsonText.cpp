@@ -1,5 +1,7 @@
 #include "tools/sim/report/JsonText.hpp"
 
+#include <cctype>
+
 #include "engine/core/compat/FromChars.hpp"
 
 #include <charconv>
@@ -195,6 +197,15 @@ std::string ShortJson(const nlohmann::json& value, std::size_t max) {
 
 std::string ShortText(std::string_view text, std::size_t max) {
     return "\"" + Cut(text, max) + "\"";
+}
+
+bool IsRecordName(const std::string& s) {
+    if (s.empty() || s.size() > 40)
+        return false;
+    for (const char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
 }
 
 }  // namespace Sim

@@ -3,9 +3,14 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
 
 namespace Sim {
 
@@ -47,5 +52,51 @@ std::string ShortJson(const nlohmann::json& value, std::size_t max = 40);
 
 // Text as a message shows it, in quotes and cut to `max` characters.
 std::string ShortText(std::string_view text, std::size_t max = 40);
+
+// A fault of one record of a designer's list (a profile, a target, a knob), and the field it is in
+// (empty for the record as a whole).
+struct RecordFault : std::runtime_error {
+    RecordFault(const std::string& what, std::string key = {}) : std::runtime_error(what), field(std::move(key)) {}
+    std::string field;
+};
+
+// A record's name: 1 to 40 letters, digits, '_' or '-'.
+bool IsRecordName(const std::string& s);
+
+// The records of `list` (the file's list `key`), each read by `readOne`, which throws RecordFault or
+// whatever nlohmann throws; a name used twice is refused. On a fault: nullopt, and `error` says
+// "FILE:LINE: KIND \"NAME\" (field \"F\"): WHAT" (`at` turns a line into the file's place; the record is
+// named by its name, or else its number from 1; the field is said only `withField`).
+template <class T, class At, class ReadOne>
+std::optional<std::vector<T>> ReadNamedRecords(const nlohmann::json& list, const std::string& key, const char* kind,
+                                               const JsonLines& lines, const At& at, bool withField,
+                                               const ReadOne& readOne, std::string& error) {
+    std::vector<T> out;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string place = fmt::format("{}[{}]", key, i);
+        try {
+            T record = readOne(list[i]);
+            if (!names.insert(record.name).second)
+                throw RecordFault(fmt::format("\"name\" \"{}\" is used twice", record.name), "name");
+            out.push_back(std::move(record));
+        } catch (const std::exception& e) {
+            // A RecordFault, or whatever nlohmann throws on a value the checks let through.
+            const auto* f = dynamic_cast<const RecordFault*>(&e);
+            const long line = f && !f->field.empty() && lines.Of(place + "." + f->field) > 0
+                                  ? lines.Of(place + "." + f->field)
+                                  : lines.Of(place);
+            const bool named = list[i].is_object() && list[i].contains("name") && list[i].at("name").is_string() &&
+                               IsRecordName(list[i].at("name").template get<std::string>());
+            const std::string who = named ? fmt::format("{} \"{}\"", kind, list[i].at("name").template get<std::string>())
+                                          : fmt::format("{} {}", kind, i + 1);
+            const std::string field =
+                withField && f && !f->field.empty() ? fmt::format(" (field \"{}\")", f->field) : "";
+            error = fmt::format("{}: {}{}: {}", at(line), who, field, e.what());
+            return std::nullopt;
+        }
+    }
+    return out;
+}
 
 }  // namespace Sim

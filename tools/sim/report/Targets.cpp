@@ -21,10 +21,7 @@ using Json = nlohmann::json;
 constexpr std::size_t kMaxTargets = 100;
 constexpr std::size_t kMaxTargetLabelBytes = 200;
 
-struct Fault : std::runtime_error {
-    Fault(const std::string& what, std::string key = {}) : std::runtime_error(what), field(std::move(key)) {}
-    std::string field;
-};
+using Fault = RecordFault;
 
 struct FigureInfo {
     TargetFigure figure;
@@ -49,13 +46,7 @@ const FigureInfo& InfoOf(TargetFigure figure) {
     return kFigures[0];
 }
 
-bool IsName(const std::string& s) {
-    if (s.empty() || s.size() > 40)
-        return false;
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
-}
+bool IsName(const std::string& s) { return IsRecordName(s); }
 
 std::string Text(const Json& t, const char* key, bool required) {
     if (!t.contains(key)) {
@@ -213,31 +204,7 @@ std::optional<std::vector<Target>> ParseTargets(const std::string& text, const s
         error = fmt::format("{}: \"targets\" must be a list of 1 to {} targets", at(lines.Of("targets")), kMaxTargets);
         return std::nullopt;
     }
-    std::vector<Target> out;
-    std::set<std::string> names;
-    const Json& list = root.at("targets");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string place = fmt::format("targets[{}]", i);
-        try {
-            Target t = ReadOne(list[i]);
-            if (!names.insert(t.name).second)
-                throw Fault(fmt::format("\"name\" \"{}\" is used twice", t.name), "name");
-            out.push_back(std::move(t));
-        } catch (const std::exception& e) {
-            const auto* f = dynamic_cast<const Fault*>(&e);
-            const long line = f && !f->field.empty() && lines.Of(place + "." + f->field) > 0
-                                  ? lines.Of(place + "." + f->field)
-                                  : lines.Of(place);
-            const bool named = list[i].is_object() && list[i].contains("name") && list[i].at("name").is_string() &&
-                               IsName(list[i].at("name").get<std::string>());
-            const std::string who = named ? fmt::format("target \"{}\"", list[i].at("name").get<std::string>())
-                                          : fmt::format("target {}", i + 1);
-            const std::string field = f && !f->field.empty() ? fmt::format(" (field \"{}\")", f->field) : "";
-            error = fmt::format("{}: {}{}: {}", at(line), who, field, e.what());
-            return std::nullopt;
-        }
-    }
-    return out;
+    return ReadNamedRecords<Target>(root.at("targets"), "targets", "target", lines, at, true, ReadOne, error);
 }
 
 std::optional<std::vector<Target>> LoadTargets(const std::filesystem::path& file, std::string& error) {
