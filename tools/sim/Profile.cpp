@@ -90,22 +90,12 @@ Profile ReadOne(const Json& p) {
 
 std::optional<std::vector<Profile>> ParseProfiles(const std::string& text, const std::string& file,
                                                   std::string& error) {
-    const auto at = [&](long line) { return line > 0 ? fmt::format("{}:{}", file, line) : file; };
-    JsonFault fault;
+    const auto at = [&](long line) { return FilePlace(file, line); };
     JsonLines lines;
-    const std::optional<Json> parsed = ParseJsonText(text, fault, &lines);
-    if (!parsed) {
-        error = fmt::format("{}: {}{}", at(fault.line), fault.field.empty() ? "" : "at " + fault.field + ": ",
-                            fault.what);
+    const std::optional<Json> parsed = ParseRecordListFile(text, file, "profiles", kMaxProfiles, lines, error);
+    if (!parsed)
         return std::nullopt;
-    }
     const Json& root = *parsed;
-    if (!root.is_object() || !root.contains("profiles") || !root.at("profiles").is_array() ||
-        root.at("profiles").empty() || root.at("profiles").size() > kMaxProfiles) {
-        error = fmt::format("{}: \"profiles\" must be a list of 1 to {} profiles", at(lines.Of("profiles")),
-                            kMaxProfiles);
-        return std::nullopt;
-    }
     // Where the profiles' figures come from, for people: one line of text each.
     if (root.contains("sources")) {
         const Json& sources = root.at("sources");

@@ -266,21 +266,12 @@ void Say(const std::string& line) {
 }  // namespace
 
 std::optional<std::vector<Knob>> ParseKnobs(const std::string& text, const std::string& file, std::string& error) {
-    const auto at = [&](long line) { return line > 0 ? fmt::format("{}:{}", file, line) : file; };
-    JsonFault fault;
+    const auto at = [&](long line) { return FilePlace(file, line); };
     JsonLines lines;
-    const std::optional<Json> parsed = ParseJsonText(text, fault, &lines);
-    if (!parsed) {
-        error = fmt::format("{}: {}{}", at(fault.line), fault.field.empty() ? "" : "at " + fault.field + ": ",
-                            fault.what);
+    const std::optional<Json> parsed = ParseRecordListFile(text, file, "knobs", kMaxKnobs, lines, error);
+    if (!parsed)
         return std::nullopt;
-    }
     const Json& root = *parsed;
-    if (!root.is_object() || !root.contains("knobs") || !root.at("knobs").is_array() || root.at("knobs").empty() ||
-        root.at("knobs").size() > kMaxKnobs) {
-        error = fmt::format("{}: \"knobs\" must be a list of 1 to {} knobs", at(lines.Of("knobs")), kMaxKnobs);
-        return std::nullopt;
-    }
     return ReadNamedRecords<Knob>(root.at("knobs"), "knobs", "knob", lines, at, true, ReadKnob, error);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <fmt/format.h>
+
 #include "engine/core/compat/FromChars.hpp"
 
 #include <charconv>
@@ -206,6 +208,29 @@ bool IsRecordName(const std::string& s) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
             return false;
     return true;
+}
+
+std::string FilePlace(const std::string& file, long line) {
+    return line > 0 ? fmt::format("{}:{}", file, line) : file;
+}
+
+std::optional<nlohmann::json> ParseRecordListFile(std::string_view text, const std::string& file,
+                                                  const std::string& key, std::size_t max, JsonLines& lines,
+                                                  std::string& error) {
+    JsonFault fault;
+    std::optional<nlohmann::json> parsed = ParseJsonText(text, fault, &lines);
+    if (!parsed) {
+        error = fmt::format("{}: {}{}", FilePlace(file, fault.line),
+                            fault.field.empty() ? "" : "at " + fault.field + ": ", fault.what);
+        return std::nullopt;
+    }
+    const nlohmann::json& root = *parsed;
+    if (!root.is_object() || !root.contains(key) || !root.at(key).is_array() || root.at(key).empty() ||
+        root.at(key).size() > max) {
+        error = fmt::format("{}: \"{}\" must be a list of 1 to {} {}", FilePlace(file, lines.Of(key)), key, max, key);
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 }  // namespace Sim

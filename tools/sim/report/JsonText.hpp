@@ -53,6 +53,15 @@ std::string ShortJson(const nlohmann::json& value, std::size_t max = 40);
 // Text as a message shows it, in quotes and cut to `max` characters.
 std::string ShortText(std::string_view text, std::size_t max = 40);
 
+// "FILE:LINE", or FILE where the line is not known.
+std::string FilePlace(const std::string& file, long line);
+
+// A designer's file whose top is an object with the list `key` of 1 to `max` records ("profiles"),
+// parsed as ParseJsonText parses; nullopt with `error` naming the file and line when it is not that.
+std::optional<nlohmann::json> ParseRecordListFile(std::string_view text, const std::string& file,
+                                                  const std::string& key, std::size_t max, JsonLines& lines,
+                                                  std::string& error);
+
 // A fault of one record of a designer's list (a profile, a target, a knob), and the field it is in
 // (empty for the record as a whole).
 struct RecordFault : std::runtime_error {

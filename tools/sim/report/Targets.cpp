@@ -189,21 +189,12 @@ std::string FigureName(TargetFigure figure) {
 
 std::optional<std::vector<Target>> ParseTargets(const std::string& text, const std::string& file,
                                                 std::string& error) {
-    const auto at = [&](long line) { return line > 0 ? fmt::format("{}:{}", file, line) : file; };
-    JsonFault fault;
+    const auto at = [&](long line) { return FilePlace(file, line); };
     JsonLines lines;
-    const std::optional<Json> parsed = ParseJsonText(text, fault, &lines);
-    if (!parsed) {
-        error = fmt::format("{}: {}{}", at(fault.line), fault.field.empty() ? "" : "at " + fault.field + ": ",
-                            fault.what);
+    const std::optional<Json> parsed = ParseRecordListFile(text, file, "targets", kMaxTargets, lines, error);
+    if (!parsed)
         return std::nullopt;
-    }
     const Json& root = *parsed;
-    if (!root.is_object() || !root.contains("targets") || !root.at("targets").is_array() ||
-        root.at("targets").empty() || root.at("targets").size() > kMaxTargets) {
-        error = fmt::format("{}: \"targets\" must be a list of 1 to {} targets", at(lines.Of("targets")), kMaxTargets);
-        return std::nullopt;
-    }
     return ReadNamedRecords<Target>(root.at("targets"), "targets", "target", lines, at, true, ReadOne, error);
 }
 
