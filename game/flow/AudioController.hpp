@@ -25,6 +25,11 @@ public:
 
     // Once, overlapping whatever plays, at the table's volume times `volumeScale`.
     void PlaySound(UISounds sound, float volumeScale = 1.0f);
+    // A button's click, where the scene has the controller (a window tested alone may not).
+    static void PlayClick() {
+        if (AudioController* audio = Instance())
+            audio->PlaySound(UISounds::Click);
+    }
     // Loops `sound` from its start (the roulette) until StopSound.
     void PlaySoundLoop(UISounds sound);
     void StopSound();

@@ -10,14 +10,7 @@
 namespace Ostrel::UI {
 
 using Managers::AudioSystem::AudioController;
-using Managers::AudioSystem::UISounds;
 
-namespace {
-void PlayClick() {
-    if (AudioController* audio = AudioController::Instance())
-        audio->PlaySound(UISounds::Click);
-}
-}  // namespace
 
 void SettingsWindow::DescribeFields(Engine::FieldVisitor& f) {
     f("closeButton", closeButton);
@@ -35,7 +28,7 @@ void SettingsWindow::OnDestroy() {
 }
 
 void SettingsWindow::OnCloseClick() {
-    PlayClick();
+    AudioController::PlayClick();
     HideWindow();
 }
 
@@ -55,7 +48,7 @@ void OpenWindowButton::OnDestroy() {
 }
 
 void OpenWindowButton::OnClick() {
-    PlayClick();
+    AudioController::PlayClick();
     if (window)
         window->ShowWindow();
 }
@@ -76,7 +69,7 @@ void PolicyLinkButton::OnDestroy() {
 }
 
 void PolicyLinkButton::OnClick() {
-    PlayClick();
+    AudioController::PlayClick();
     if (!PolicyPopup::LinkOpener::IsOpenableAddress(url)) {
         Engine::Log::Error("POLICY: \"{}\" is no https address; the link stays closed", url);
         return;

@@ -14,14 +14,7 @@ namespace Ostrel::UI::StartWindow {
 
 using Managers::GameManager;
 using Managers::AudioSystem::AudioController;
-using Managers::AudioSystem::UISounds;
 
-namespace {
-void PlayClick() {
-    if (AudioController* audio = AudioController::Instance())
-        audio->PlaySound(UISounds::Click);
-}
-}  // namespace
 
 void StartWindowController::DescribeFields(Engine::FieldVisitor& f) {
     f("shopButton", shopButton);
@@ -73,7 +66,7 @@ void StartWindowController::AttachPanelClick() {
 
 void StartWindowController::OnPanelClick() {
     _panelClick.Clear();
-    PlayClick();
+    AudioController::PlayClick();
     if (GameManager* game = GameManager::Instance())
         game->StartGame();
     HideWindow();
@@ -81,12 +74,12 @@ void StartWindowController::OnPanelClick() {
 
 // No purchase stands behind the button yet.
 void StartWindowController::OnAdsButtonClick() {
-    PlayClick();
+    AudioController::PlayClick();
 }
 
 // The level is loaded afresh (which shows this window again) and the shop opens over it.
 void StartWindowController::OnShopButtonClick() {
-    PlayClick();
+    AudioController::PlayClick();
     if (loadingManager)
         loadingManager->LoadLevel();
     if (shopWindow)
